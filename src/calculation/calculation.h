@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// The Calculate command: turns the two typed inputs of the selected result kind and input
+// combination into the design quantity, marking the inputs on the chart as it goes.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "hydraulics/design.h"
+#include "hydraulics/messages.h"
+
+namespace tilewise {
+
+// The result kinds, in the order of the window's tabs.
+enum class ResultKind { DrainageArea = 0, TileSize = 1, Slope = 2, DischargeRate = 3, Velocity = 4 };
+inline constexpr int kResultKindCount = 5;
+inline constexpr int kInputBoxCount = 10;
+
+// What the command reads from the window at its start.
+struct CalculationRequest {
+  ResultKind Kind = ResultKind::DrainageArea;
+  // The index of the selected input combination of that kind (0, 1, 2, 9, 11, ... 29).
+  int Combination = 0;
+  // The texts of the ten input boxes; tab k owns boxes 2k and 2k + 1.
+  std::array<std::string, kInputBoxCount> InValue;
+};
+
+// The operations Calculate calls back, in the order its steps call them. Any of them may raise
+// ArithmeticFault (a mark of a zero slope takes the logarithm of 0); that counts as a fault of
+// the command.
+class CalculationHost : public MessageSink {
+ public:
+  virtual void DrawChart() = 0;                   // clears and redraws; refreshes the tile lines
+  virtual void MarkSlope(float percent) = 0;      // slope in percent
+  virtual void MarkDischarge(float cfs) = 0;      // discharge in cfs
+  virtual void MarkArea(float squareFeet) = 0;    // drainage area in ft²
+  virtual void MarkTileLine(float inch) = 0;      // tile diameter in inch
+  virtual void MarkVelocityLine(float fps) = 0;   // velocity in ft/s
+};
+
+// Runs the command: redraws the chart, sets SolutionFound and DrainCoef, runs the selected
+// combination and returns the result text. After a fault it shows "Please check your input
+// data." (title "Warning", critical icon) through the host and returns nothing; the state fields
+// written before the fault keep their new values. A request whose combination does not belong
+// to its kind runs nothing after DrainCoef and returns the text of the kind's unchanged state,
+// as a window whose group has no selected button would.
+std::optional<std::string> Calculate(const CalculationRequest& request,
+                                     const DesignSettings& settings, DesignState& state,
+                                     CalculationHost& host);
+
+// The quantities a user types.
+enum class Quantity { TileSize, Slope, Area, Discharge, Velocity };
+
+// One input combination: its kind, its index, its caption and what its two rows hold. A
+// combination with one input has no second row (HasSecond false).
+struct InputCombination {
+  ResultKind Kind;
+  int Index;
+  const char* Caption;
+  Quantity First;  // the first row's quantity
+  bool HasSecond;
+  Quantity Second;
+};
+
+// The sixteen combinations, kind after kind, each kind's in the order Calculate tests them.
+std::span<const InputCombination> InputCombinations();
+// The combination with that index, or nullptr.
+const InputCombination* FindCombination(int index);
+// The box of the first and of the second row of a tab: tab 0 boxes 0 and 1, tab k boxes 2k + 1
+// and 2k.
+int FirstRowBox(ResultKind kind);
+int SecondRowBox(ResultKind kind);
+// Row captions such as "Tile Size (inch)", "Velocity (f/s)".
+const char* QuantityCaption(Quantity q);
+// Tab captions ("Drainage Area") and the result caption ("Drainage Area (acre)").
+const char* ResultKindCaption(ResultKind kind);
+std::string ResultCaption(ResultKind kind);
+
+inline constexpr const char* kCheckInputPrompt = "Please check your input data.";
+inline constexpr const char* kWarningTitle = "Warning";
+
+}  // namespace tilewise

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Reading numbers from text and writing results back as text, plus Log10 and Pi.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tilewise {
+
+// The lenient reading of every input box: blanks, tabs and line feeds are skipped wherever they
+// stand ('1 2' reads 12); then an optional sign, digits with at most one '.', and optionally an
+// exponent (E or e, optional sign, digits). Reading stops at the first character that cannot
+// continue the number. No leading number (the empty text included) reads as 0. Never fails:
+// a value beyond the double range saturates at the largest finite double of its sign (so no
+// infinity is ever handed on, and the first single-precision store of it overflows).
+// '12.5 in' -> 12.5, '.5' -> 0.5, 'abc' -> 0.
+double ReadNumber(std::string_view text);
+
+// The strict reading: the whole text, apart from leading and trailing blanks, must be one
+// number ('0.125', '-2', '1e3'); anything else, the empty text included, raises
+// ConversionFailed. Rounded to single; beyond the single range raises Overflow.
+float ReadStrictNumber(std::string_view text);
+
+// Fixed formats: decimals digits after the point, at least one before it, a leading minus for
+// negatives, no grouping. A tie rounds away from zero on the exact binary value of v, so a
+// single 0.25 gives '0.3' with one decimal and 0.125 gives '0.13' with two.
+std::string FormatFixed(double v, int decimals);
+inline std::string Format0_0(double v) { return FormatFixed(v, 1); }
+inline std::string Format0_00(double v) { return FormatFixed(v, 2); }
+
+// The plain number-to-text conversion of a single: up to 7 significant digits, no trailing
+// zeros, no decimal point for a whole number (12 -> '12', 0.375 -> '0.375').
+std::string PlainText(float v);
+// The same for a double, with up to 15 significant digits.
+std::string PlainText(double v);
+
+// The sign-reserving conversion used where a number is written back into a text box: the plain
+// conversion of a double, with one blank before a value of 0 or more (the minus sign otherwise),
+// and no zero before the point between -1 and 1: 25 -> ' 25', 0.375 -> ' .375', -0.5 -> '-.5'.
+std::string SignReservedText(double v);
+
+// ln(v) / ln(10); v <= 0 raises LogOfNonPositive. Log10(1000) is 3.
+double Log10(double v);
+
+// π in single precision: 4 · atan(1) rounded to single. It differs from the double π in the
+// eighth significant digit.
+float SinglePi();
+
+}  // namespace tilewise

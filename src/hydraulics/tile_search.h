@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// Which tile carries a discharge at a slope: the standard size from the chart lines, or the
+// exact diameter by the secant method beyond the largest one; the chart forms of Manning's
+// formula for a whole tile; the rounding of a diameter up to a commercial size.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "design.h"
+#include "hydraulics.h"
+#include "messages.h"
+
+namespace tilewise {
+
+// Inside diameters in inch, in the one order every table of the program uses.
+inline constexpr std::array<float, kStandardTileCount> StandardTileSizes{
+    3, 4, 5, 6, 8, 10, 12, 15, 18, 21, 24, 30, 36, 42};
+
+inline constexpr int kSecantPassLimit = 5000;
+inline constexpr float kSecantTolerance = 1e-7f;  // ft
+
+// Chart y = log10(100·Q) of the discharge a tile of d inch carries at p percent slope with the
+// current material and sediment. Plastic 12 inch at 0.1 %: log10(86.15618) = 1.9353.
+double TileLineY(float d, float p, const Design& design);
+// Chart x = log10(10^4·S) of the slope at which a tile of d inch carries q cfs.
+double TileLineX(float d, float q, const Design& design);
+// The chart y at x = log10(10^4·s) of the straight line through (x0, y0) and (x1, y1).
+float InterpolateTileLine(float x0, float y0, float x1, float y1, float s);
+
+struct TileLineHeights {
+  float Low = 0;   // chart y at 0.05 %
+  float High = 0;  // chart y at 10 %
+};
+// Computes the heights of standard line k (0-based) for the current settings and stores them in
+// entry k of TileLineLow and TileLineHigh. Every chart drawing calls it for each size in order,
+// so a fault at size k leaves the entries from k on as they were.
+TileLineHeights StoreTileLineHeights(std::size_t k, const Design& design);
+
+// Residual in cfs of a tile of x ft: what it carries at Slope minus Discharge.
+float FindingDia(float x, const Design& design);
+// The diameter in ft that carries Discharge at Slope, searched from x0 and x1. After 5000 passes
+// without convergence it shows the "Secant result" message, sets SolutionFound to false and
+// returns 0.
+float SecantMethod(float x0, float x1, const Design& design, MessageSink& messages);
+// The tile in inch for Discharge q at Slope: the smallest standard size whose chart line lies on
+// or above the point (TileLineLow/High must be current), else the secant result in inch from
+// 42 and 120 inch (0 when the search fails).
+float ChartTileSize(float q, const Design& design, MessageSink& messages);
+// The commercial size in inch for a diameter: the next standard size up to 42 inch (inclusive
+// bounds), beyond that the whole-number conversion of realsize + 0.5 (53.79 -> 54).
+float PruductTile(float realsize);
+
+}  // namespace tilewise
