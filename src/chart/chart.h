@@ -19,6 +19,10 @@ namespace tilewise {
 // "Drainage Coefficient: 3/8 in/day", or the Other text as typed.
 std::string DrainageCoefficientLine(const DesignSettings& settings);
 
+// The caption of a child label: the tile sizes with an inch mark ('3"' to '42"') and the
+// velocities "0.5 f/s", "1.4 f/s", "3.5 f/s".
+std::string ChartLabelCaption(LabelGroup group, int index);
+
 // What the chart needs of the platform besides its surface: the message box and the beep, used
 // only when a rotated font cannot be released.
 struct ChartNotices {
