@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// Qt drawing surfaces. A picture box of widthTwips x heightTwips is round(width / 15) x
+// round(height / 15) logical pixels (the chart box, 7332 x 7932 twips, is 489 x 529 px); its
+// twip scale then runs 15 twips to the logical pixel (ScaleWidth 7335, ScaleHeight 7935).
+// Lines are drawn without antialiasing so a 1-px grid line covers exactly one pixel column or
+// row (two at a device pixel ratio of 2); text is antialiased.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QSize>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "chart/surface.h"
+
+namespace tilewise {
+
+// The surface's own font: Liberation Sans at 11 px (8.25 pt at 96 dpi), bold when asked for.
+QFont DefaultSurfaceFont();
+
+// Everything a surface does, painted through a QPainter in logical pixels; the subclasses say
+// which painter.
+class QtPainterSurface : public DrawingSurface {
+ public:
+  struct LabelState {
+    bool Visible = false;
+    QPointF TopLeft;  // logical pixels from the box's top-left corner
+  };
+
+  QtPainterSurface(double leftTwips, double widthTwips, double heightTwips, Color back);
+  ~QtPainterSurface() override;
+  QtPainterSurface(const QtPainterSurface&) = delete;
+  QtPainterSurface& operator=(const QtPainterSurface&) = delete;
+
+  QSize LogicalSize() const { return size_; }
+  // Replaces the surface's own font (its bold setting follows FontBold).
+  void SetFont(const QFont& font);
+  LabelState Label(LabelGroup group, int index) const;
+  // Called after drawing or a label change, so a widget can schedule a repaint.
+  void SetChangeListener(std::function<void()> listener);
+  Color BackColor() const { return back_; }
+
+  // A point in the current units in logical pixels: in the twip scale (1500, 300) is (100, 20).
+  QPointF ToPixels(double x, double y) const;
+
+  void Cls() override;
+  void SetTwipScale() override;
+  void SetScale(double x1, double y1, double x2, double y2) override;
+  double ScaleWidth() const override { return scaleWidth_; }
+  double ScaleHeight() const override { return scaleHeight_; }
+  void SetScaleHeight(double h) override;
+  double PixelsToScaleY(double px) const override;
+  double Left() const override { return left_; }
+  double Width() const override { return width_; }
+
+  void SetForeColor(Color c) override { fore_ = c; }
+  Color ForeColor() const override { return fore_; }
+  void SetBackColor(Color c) override { back_ = c; }
+  void SetFillColor(Color c) override { fillColor_ = c; }
+  void SetFillStyle(FillStyle s) override { fillStyle_ = s; }
+  void SetDrawWidth(int pixels) override;
+  int DrawWidth() const override { return drawWidth_; }
+  void SetDrawStyle(DrawStyle s) override { drawStyle_ = s; }
+  void SetFontBold(bool bold) override;
+
+  void Line(double x1, double y1, double x2, double y2) override;
+  void Line(double x1, double y1, double x2, double y2, Color c) override;
+  void Box(double x1, double y1, double x2, double y2, Color c, bool filled) override;
+  void Circle(double x, double y, double r) override;
+
+  double CurrentX() const override { return currentX_; }
+  double CurrentY() const override { return currentY_; }
+  void SetCurrentX(double x) override { currentX_ = x; }
+  void SetCurrentY(double y) override { currentY_ = y; }
+  void Print(std::string_view text) override;
+  double TextWidth(std::string_view text) const override;
+
+  FontHandle CreateFont(const FontRequest& request) override;
+  FontHandle SelectFont(FontHandle font) override;
+  TextMetrics GetTextMetrics() const override;
+  bool DeleteFont(FontHandle font) override;
+
+  void ShowLabel(LabelGroup group, int index, double left, double top) override;
+  void HideLabel(LabelGroup group, int index) override;
+
+ protected:
+  // The painter to draw with, begun on the device, in logical pixels.
+  virtual QPainter& Painter() = 0;
+
+ private:
+  struct SelectedFont {
+    QFont Font;
+    double Angle = 0;  // degrees counter-clockwise
+  };
+  const SelectedFont& Selected() const;
+  void Changed() const;
+  void DrawSegment(QPointF a, QPointF b, Color c);
+  double PixelsPerUnitX() const { return size_.width() / scaleWidth_; }
+  double PixelsPerUnitY() const { return size_.height() / scaleHeight_; }
+
+  double left_, width_;
+  QSize size_;
+  double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 0, scaleHeight_ = 0;
+  Color fore_ = colors::Black, back_, fillColor_ = colors::Black;
+  FillStyle fillStyle_ = FillStyle::Transparent;
+  int drawWidth_ = 1;
+  DrawStyle drawStyle_ = DrawStyle::Solid;
+  double currentX_ = 0, currentY_ = 0;
+  SelectedFont own_;
+  std::map<FontHandle, SelectedFont> fonts_;
+  FontHandle selected_ = 0;
+  FontHandle nextHandle_ = 1;
+  std::map<std::pair<int, int>, LabelState> labels_;
+  std::function<void()> listener_;
+};
+
+// A surface over a persistent QImage of LogicalSize() x dpr device pixels with that device
+// pixel ratio, so lines and text are sharp on high-DPI screens. One painter stays open across
+// drawing calls and is closed whenever the image is read.
+class QtImageSurface final : public QtPainterSurface {
+ public:
+  QtImageSurface(double leftTwips, double widthTwips, double heightTwips, double dpr = 1.0,
+                 Color back = colors::White);
+  ~QtImageSurface() override;
+  // The persistent image, with every drawing call so far on it.
+  const QImage& Image() const;
+
+ protected:
+  QPainter& Painter() override;
+
+ private:
+  mutable QImage image_;
+  mutable std::unique_ptr<QPainter> painter_;
+};
+
+// A surface that paints through a painter already begun on some device (an SVG generator, a
+// printer) whose coordinates are the box's logical pixels. The painter must outlive it.
+class QtDeviceSurface final : public QtPainterSurface {
+ public:
+  QtDeviceSurface(QPainter& painter, double leftTwips, double widthTwips, double heightTwips,
+                  Color back = colors::White);
+
+ protected:
+  QPainter& Painter() override { return painter_; }
+
+ private:
+  QPainter& painter_;
+};
+
+}  // namespace tilewise
