@@ -71,8 +71,7 @@ class ChartHost : public CalculationHost {
   void MarkArea(float squareFeet) override { chart_.MarkArea(squareFeet); }
   void MarkTileLine(float inch) override { chart_.MarkTileLine(inch); }
   void MarkVelocityLine(float fps) override { chart_.MarkVelocityLine(fps); }
-  void ShowMessage(const std::string& prompt, const std::string& title,
-                   MessageIcon icon) override {
+  void ShowMessage(const std::string& prompt, const std::string& title, MessageIcon icon) override {
     sink_.ShowMessage(prompt, title, icon);
   }
 

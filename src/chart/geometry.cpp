@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+#include "chart/geometry.h"
+
+#include "hydraulics/fault.h"
+#include "hydraulics/numbers.h"
+#include "hydraulics/tile_search.h"
+
+namespace tilewise {
+
+namespace {
+
+bool Within(float v, float lo, float hi) { return v >= lo && v <= hi; }
+
+bool SamePoint(ChartPoint a, ChartPoint b) { return a.X == b.X && a.Y == b.Y; }
+
+}  // namespace
+
+float ChartLeftX() { return ToSingle(Log10(5)); }
+
+bool IsInsideBox(ChartPoint p) {
+  const float xl = ChartLeftX();
+  return p.X > xl && p.X < 3 && p.Y > 0 && p.Y < 3;
+}
+
+float LineY(float x, float m, float x0, float y0) { return ToSingle(Add(Mul(Sub(x, x0), m), y0)); }
+
+ChartPoint ExitLeftward(float m, float x0, float y0) {
+  const float xl = ChartLeftX();
+  const float yl = LineY(xl, m, x0, y0);
+  if (Within(yl, 0, 3)) return {xl, yl};
+  if (yl > 3) {
+    const float xt = ToSingle(Add(Div(Sub(3, y0), m), x0));
+    if (xt > xl && xt < 3) return {xt, 3};
+  }
+  return {x0, y0};
+}
+
+ChartPoint ExitRightward(float m, float x0, float y0) {
+  const float xl = ChartLeftX();
+  const float yr = LineY(3, m, x0, y0);
+  if (Within(yr, 0, 3)) return {3, yr};
+  if (yr < 0) {
+    const float xb = ToSingle(Add(Div(-static_cast<double>(y0), m), x0));
+    if (xb > xl && xb < 3) return {xb, 0};
+  }
+  return {x0, y0};
+}
+
+std::optional<ChartPiece> CutLowerLeftCorner(float m, float x0, float y0) {
+  const float xl = ChartLeftX();
+  const float yl = LineY(xl, m, x0, y0);
+  if (!Within(yl, 0, 3)) return std::nullopt;
+  const float xb = ToSingle(Add(Div(-static_cast<double>(y0), m), x0));
+  return ChartPiece{{xb, 0}, {xl, yl}};
+}
+
+std::optional<ChartPiece> CutUpperRightCorner(float m, float x0, float y0) {
+  const float yr = LineY(3, m, x0, y0);
+  if (!Within(yr, 0, 3)) return std::nullopt;
+  const float xt = ToSingle(Add(Div(Sub(3, y0), m), x0));
+  return ChartPiece{{xt, 3}, {3, yr}};
+}
+
+std::optional<ChartPiece> TileLineEnds(float yLow, float yHigh, float xBottom, float xTop) {
+  const float xl = ChartLeftX();
+  const bool lowIn = Within(yLow, 0, 3);
+  const bool highIn = Within(yHigh, 0, 3);
+  const bool topIn = Within(xTop, 0, 3);
+  if (lowIn && highIn) return ChartPiece{{xl, yLow}, {3, yHigh}};
+  if (lowIn && topIn) return ChartPiece{{xl, yLow}, {xTop, 3}};
+  if (yLow < 0 && highIn) return ChartPiece{{xBottom, 0}, {3, yHigh}};
+  if (yLow < 0 && topIn) return ChartPiece{{xBottom, 0}, {xTop, 3}};
+  return std::nullopt;
+}
+
+VelocityCurve VelocityCurvePoints(float v, const Design& design) {
+  VelocityCurve points{};
+  for (std::size_t k = 0; k < VelocityLineSizes.size(); ++k) {
+    const float d = VelocityLineSizes[k];
+    // The flow area alone decides the discharge at a velocity; the roughness enters only
+    // through the slope at which the tile carries it.
+    const Section section = SiltedArea(ToSingle(Div(d, 12)), design);
+    const float q = ToSingle(Mul(section.A, v));
+    points[k].X = ToSingle(TileLineX(d, q, design));
+    points[k].Y = ToSingle(Log10(Mul(100, q)));
+  }
+  return points;
+}
+
+float ExtensionSlope(const VelocityCurve& points) {
+  return ToSingle(Div(Sub(points[1].Y, points[0].Y), Sub(points[1].X, points[0].X)));
+}
+
+std::optional<ChartPiece> TraceVelocityCurve(const VelocityCurve& points, float m0,
+                                             const std::function<void(const ChartPiece&)>& draw) {
+  const float xl = ChartLeftX();
+  std::optional<ChartPiece> label;
+  auto hand = [&](const std::optional<ChartPiece>& piece) {
+    if (!piece || SamePoint(piece->From, piece->To)) return;
+    if (!label) label = piece;
+    draw(*piece);
+  };
+
+  for (std::size_t s = 0; s + 1 < points.size(); ++s) {
+    const ChartPoint p = points[s];
+    const ChartPoint q = points[s + 1];
+    const float m = ToSingle(Div(Sub(q.Y, p.Y), Sub(q.X, p.X)));
+    const bool pIn = IsInsideBox(p);
+    const bool qIn = IsInsideBox(q);
+    if (pIn && qIn) {
+      hand(ChartPiece{p, q});
+    } else if (pIn) {
+      hand(ChartPiece{p, ExitLeftward(m, p.X, p.Y)});
+    } else if (qIn) {
+      hand(ChartPiece{ExitRightward(m, q.X, q.Y), q});
+    } else {
+      const bool pBelow = p.X > xl && p.X < 3 && p.Y < 0;
+      const bool pRight = p.X > 3 && p.Y > 0 && p.Y < 3;
+      if (pBelow) {
+        if (q.X < xl && q.Y > 0 && q.Y < 3) hand(CutLowerLeftCorner(m, q.X, q.Y));
+      } else if (pRight) {
+        if (q.X > xl && q.X < 3 && q.Y > 3) hand(CutUpperRightCorner(m, q.X, q.Y));
+      }
+    }
+  }
+
+  const ChartPoint e = points.back();
+  const bool across = e.X > xl && e.X < 3;
+  if (across && e.Y > 0 && e.Y < 3) {
+    hand(ChartPiece{e, ExitLeftward(m0, e.X, e.Y)});
+  } else if ((across && e.Y < 0) || e.X > 3) {
+    const ChartPoint from = ExitRightward(m0, e.X, e.Y);
+    hand(ChartPiece{from, ExitLeftward(m0, e.X, e.Y)});
+  }
+  return label;
+}
+
+double AreaToChartY(float area, float dc) {
+  const float ft2 = ToSingle(Mul(area, 43560));
+  const double q = Mul(Mul(DrainageFactor(), ft2), dc);
+  return Log10(Mul(100, q));
+}
+
+std::string FormatOneOrTwoDecimals(double v) {
+  std::string text = FormatFixed(v, 2);
+  if (!text.empty() && text.back() == '0') text.pop_back();
+  return text;
+}
+
+}  // namespace tilewise
