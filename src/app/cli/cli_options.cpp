@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: MIT
+#include "app/cli/cli_options.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace tilewise::cli {
+
+namespace {
+
+struct KindEntry {
+  ResultKind Kind;
+  const char* Name;
+};
+constexpr std::array<KindEntry, kResultKindCount> kKinds{{
+    {ResultKind::DrainageArea, "area"},
+    {ResultKind::TileSize, "tile"},
+    {ResultKind::Slope, "slope"},
+    {ResultKind::DischargeRate, "discharge"},
+    {ResultKind::Velocity, "velocity"},
+}};
+
+struct QuantityEntry {
+  Quantity Q;
+  const char* Name;
+  const char* Unit;
+};
+constexpr std::array<QuantityEntry, 5> kQuantities{{
+    {Quantity::TileSize, "tile", "tile size, inch"},
+    {Quantity::Slope, "slope", "slope, %"},
+    {Quantity::Area, "area", "drainage area, acre"},
+    {Quantity::Discharge, "discharge", "discharge rate, cfs"},
+    {Quantity::Velocity, "velocity", "velocity, ft/s"},
+}};
+
+struct MaterialEntry {
+  Material M;
+  const char* Name;
+};
+constexpr std::array<MaterialEntry, 4> kMaterials{{
+    {Material::Plastic, "plastic"},
+    {Material::ClayConcrete, "clay"},
+    {Material::SmoothWall, "smooth"},
+    {Material::Other, "other"},
+}};
+
+struct ChoiceEntry {
+  DrainageChoice C;
+  const char* Name;
+};
+constexpr std::array<ChoiceEntry, 5> kChoices{{
+    {DrainageChoice::ThreeEighths, "3/8"},
+    {DrainageChoice::OneHalf, "1/2"},
+    {DrainageChoice::ThreeQuarters, "3/4"},
+    {DrainageChoice::One, "1"},
+    {DrainageChoice::Other, "other"},
+}};
+
+std::string KindList() {
+  std::string s;
+  for (const auto& k : kKinds) s += (s.empty() ? "" : ", ") + std::string(k.Name);
+  return s;
+}
+
+std::string QuantityList() {
+  std::string s;
+  for (const auto& q : kQuantities) s += (s.empty() ? "" : ", ") + std::string(q.Name);
+  return s;
+}
+
+// "tile+slope, discharge or tile+velocity"
+std::string OfferedSets(ResultKind kind) {
+  std::vector<std::string> sets;
+  for (const auto& c : InputCombinations()) {
+    if (c.Kind != kind) continue;
+    std::string s = QuantityName(c.First);
+    if (c.HasSecond) s += std::string("+") + QuantityName(c.Second);
+    sets.push_back(s);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (i > 0) out += (i + 1 == sets.size()) ? " or " : ", ";
+    out += sets[i];
+  }
+  return out;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::optional<int> ParseScale(std::string_view s) {
+  if (s.empty() || s.size() > 2) return std::nullopt;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  if (v < 1 || v > 8) return std::nullopt;
+  return v;
+}
+
+bool TakesValue(std::string_view name) {
+  static constexpr std::array<std::string_view, 7> kValued{"material", "n",   "dc",   "dc-value",
+                                                           "sediment", "out", "scale"};
+  return std::find(kValued.begin(), kValued.end(), name) != kValued.end();
+}
+
+}  // namespace
+
+const char* KindName(ResultKind kind) {
+  for (const auto& k : kKinds)
+    if (k.Kind == kind) return k.Name;
+  return "?";
+}
+
+const char* QuantityName(Quantity q) {
+  for (const auto& e : kQuantities)
+    if (e.Q == q) return e.Name;
+  return "?";
+}
+
+std::optional<ResultKind> KindFromName(std::string_view name) {
+  for (const auto& k : kKinds)
+    if (name == k.Name) return k.Kind;
+  return std::nullopt;
+}
+
+std::optional<Quantity> QuantityFromName(std::string_view name) {
+  for (const auto& e : kQuantities)
+    if (name == e.Name) return e.Q;
+  return std::nullopt;
+}
+
+std::string CombinationQuantities(const InputCombination& c) {
+  std::string s = QuantityName(c.First);
+  if (c.HasSecond) s += std::string(" ") + QuantityName(c.Second);
+  return s;
+}
+
+std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args) {
+  CliOptions o;
+  for (const auto& a : args)
+    if (a == "--help" || a == "-h") {
+      o.RunMode = Mode::Help;
+      return o;
+    }
+  if (args.empty()) return UsageError{"missing KIND (one of " + KindList() + ")"};
+
+  std::size_t i = 0;
+  if (args[0] == "chart") {
+    o.RunMode = Mode::Chart;
+    i = 1;
+  }
+
+  std::optional<ResultKind> kind;
+  std::map<Quantity, std::string> given;
+  std::vector<Quantity> order;
+  bool outGiven = false;
+
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() > 1 && a[0] == '-') {
+      if (a.size() < 3 || a[1] != '-') return UsageError{"unknown option '" + a + "'"};
+      std::string name = a.substr(2);
+      std::optional<std::string> value;
+      if (auto eq = name.find('='); eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name.resize(eq);
+      }
+      if (name == "json") {
+        if (value) return UsageError{"option --json takes no value"};
+        o.Json = true;
+        continue;
+      }
+      if (!TakesValue(name)) return UsageError{"unknown option '--" + name + "'"};
+      if (!value) {
+        if (i + 1 >= args.size()) return UsageError{"option --" + name + " needs a value"};
+        value = args[++i];
+      }
+      const std::string& v = *value;
+      if (name == "material") {
+        auto it = std::find_if(kMaterials.begin(), kMaterials.end(),
+                               [&](const MaterialEntry& e) { return v == e.Name; });
+        if (it == kMaterials.end())
+          return UsageError{"unknown material '" + v + "' (plastic, clay, smooth or other)"};
+        o.Settings.Mat = it->M;
+      } else if (name == "n") {
+        o.Settings.OtherN = v;
+      } else if (name == "dc") {
+        auto it = std::find_if(kChoices.begin(), kChoices.end(),
+                               [&](const ChoiceEntry& e) { return v == e.Name; });
+        if (it == kChoices.end())
+          return UsageError{"unknown drainage coefficient '" + v + "' (3/8, 1/2, 3/4, 1 or other)"};
+        o.Settings.Choice = it->C;
+      } else if (name == "dc-value") {
+        o.Settings.OtherCoefficient = v;
+      } else if (name == "sediment") {
+        o.Settings.SedimentPercent = v;
+      } else if (name == "out") {
+        if (o.RunMode != Mode::Chart) return UsageError{"option --out goes with chart only"};
+        if (v.empty()) return UsageError{"option --out needs a file name"};
+        o.OutPath = v;
+        outGiven = true;
+      } else if (name == "scale") {
+        if (o.RunMode != Mode::Chart) return UsageError{"option --scale goes with chart only"};
+        auto s = ParseScale(v);
+        if (!s) return UsageError{"--scale must be a whole number from 1 to 8, not '" + v + "'"};
+        o.Scale = *s;
+      }
+      continue;
+    }
+
+    const auto eq = a.find('=');
+    if (!kind) {
+      if (eq != std::string::npos)
+        return UsageError{"missing KIND before '" + a + "' (one of " + KindList() + ")"};
+      kind = KindFromName(a);
+      if (!kind) return UsageError{"unknown kind '" + a + "' (one of " + KindList() + ")"};
+      continue;
+    }
+    const std::string qname = a.substr(0, eq);
+    const auto q = QuantityFromName(qname);
+    if (!q) {
+      if (eq == std::string::npos && KindFromName(a))
+        return UsageError{"more than one KIND ('" + std::string(KindName(*kind)) + "' and '" + a +
+                          "')"};
+      return UsageError{"unknown quantity '" + qname + "' (one of " + QuantityList() + ")"};
+    }
+    if (eq == std::string::npos)
+      return UsageError{"missing value for " + qname + " (write " + qname + "=VALUE)"};
+    if (given.count(*q)) return UsageError{"quantity " + qname + " given twice"};
+    given[*q] = a.substr(eq + 1);
+    order.push_back(*q);
+  }
+
+  if (o.RunMode == Mode::Chart) {
+    if (!outGiven) return UsageError{"chart needs --out FILE (.bmp, .png or .svg)"};
+    const auto dot = o.OutPath.find_last_of('.');
+    const auto slash = o.OutPath.find_last_of('/');
+    const std::string ext =
+        (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            ? std::string()
+            : Lower(o.OutPath.substr(dot));
+    if (ext != ".bmp" && ext != ".png" && ext != ".svg")
+      return UsageError{"cannot tell the file type of '" + o.OutPath +
+                        "': name it .bmp, .png or .svg"};
+    if (!kind) return o;
+  } else if (!kind) {
+    return UsageError{"missing KIND (one of " + KindList() + ")"};
+  }
+
+  const InputCombination* match = nullptr;
+  for (const auto& c : InputCombinations()) {
+    if (c.Kind != *kind) continue;
+    const std::size_t n = c.HasSecond ? 2 : 1;
+    if (given.size() == n && given.count(c.First) && (!c.HasSecond || given.count(c.Second))) {
+      match = &c;
+      break;
+    }
+  }
+  if (!match) {
+    std::string got;
+    for (Quantity q : order) got += (got.empty() ? "" : "+") + std::string(QuantityName(q));
+    return UsageError{std::string(KindName(*kind)) + " takes " + OfferedSets(*kind) +
+                      (got.empty() ? std::string(", none given") : ", not " + got)};
+  }
+
+  CalculationRequest r;
+  r.Kind = *kind;
+  r.Combination = match->Index;
+  r.InValue[static_cast<std::size_t>(FirstRowBox(*kind))] = given[match->First];
+  if (match->HasSecond)
+    r.InValue[static_cast<std::size_t>(SecondRowBox(*kind))] = given[match->Second];
+  o.Request = std::move(r);
+  return o;
+}
+
+std::string HelpText() {
+  std::string h =
+      "Usage: tilewise-cli KIND QTY=VALUE [QTY=VALUE] [options]\n"
+      "       tilewise-cli chart --out FILE [--scale N] [options] [KIND QTY=VALUE ...]\n"
+      "\n"
+      "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
+      "Computes KIND from the given quantities and prints the result as the result box shows\n"
+      "it; messages go to standard error as 'TITLE: PROMPT'. The chart subcommand draws the\n"
+      "design chart (with the calculation's marks when a KIND is given) into FILE.\n"
+      "\n"
+      "Kinds, and the quantities each one takes (any order):\n";
+  for (const auto& k : kKinds) {
+    h += "  " + std::string(k.Name) + std::string(12 - std::string_view(k.Name).size(), ' ') +
+         ResultCaption(k.Kind) + "\n";
+    for (const auto& c : InputCombinations()) {
+      if (c.Kind != k.Kind) continue;
+      std::string qs;
+      qs += QuantityName(c.First) + std::string("=V");
+      if (c.HasSecond) qs += std::string(" ") + QuantityName(c.Second) + "=V";
+      h += "      " + qs + std::string(qs.size() < 24 ? 24 - qs.size() : 1, ' ') + "combination " +
+           std::to_string(c.Index) + ", \"" + c.Caption + "\"\n";
+    }
+  }
+  h += "\nQuantities (VALUE goes into the input box as typed):\n";
+  for (const auto& q : kQuantities)
+    h += "  " + std::string(q.Name) + std::string(12 - std::string_view(q.Name).size(), ' ') +
+         q.Unit + "\n";
+  h += "\nOptions (defaults are the window's start settings):\n"
+       "  --material plastic|clay|smooth|other  tile material (default plastic)\n"
+       "  --n TEXT            Manning's n of the other material (default 0.012)\n"
+       "  --dc 3/8|1/2|3/4|1|other  drainage coefficient in in/day (default 3/8)\n"
+       "  --dc-value TEXT     the other drainage coefficient in in/day (default 0.125)\n"
+       "  --sediment TEXT     sediment depth in percent of the inside diameter (default 0)\n"
+       "  --json              print one JSON object: kind, combination, result, marks,\n"
+       "                      messages and state\n"
+       "  --out FILE          chart: the file to write, BMP (.bmp), PNG (.png) or SVG (.svg)\n"
+       "  --scale N           chart: render a raster N times as sharp, 1 to 8 (default 1)\n"
+       "  --help              show this help\n"
+       "\n"
+       "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
+       "file could not be written; 2 bad usage.\n"
+       "\n"
+       "Example: tilewise-cli area tile=12 slope=0.1   prints 54.7\n";
+  return h;
+}
+
+}  // namespace tilewise::cli
