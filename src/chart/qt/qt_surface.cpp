@@ -26,6 +26,14 @@ QString ToQString(std::string_view text) {
 
 bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
+// Puts a point on the pixel grid as a picture box does: on the centre of the pixel that holds
+// it for an odd pen width, on that pixel's top-left corner for an even one. A 1-px line then
+// covers exactly one logical pixel column, and two device columns at a pixel ratio of 2.
+QPointF Snapped(QPointF p, int width) {
+  const double shift = width % 2 == 1 ? 0.5 : 0;
+  return {std::floor(p.x()) + shift, std::floor(p.y()) + shift};
+}
+
 // Cuts the segment a-b to the square |x|, |y| <= kFar (Liang-Barsky); false when nothing of
 // it lies inside.
 bool ClipToFar(QPointF& a, QPointF& b) {
@@ -148,6 +156,8 @@ void QtPainterSurface::SetFontBold(bool bold) { own_.Font.setBold(bold); }
 
 void QtPainterSurface::DrawSegment(QPointF a, QPointF b, Color c) {
   if (!Finite(a) || !Finite(b) || !ClipToFar(a, b)) return;
+  a = Snapped(a, drawWidth_);
+  b = Snapped(b, drawWidth_);
   QPainter& p = Painter();
   const bool dotted = drawStyle_ == DrawStyle::Dotted;
   p.setPen(QPen(ToQColor(c), drawWidth_, dotted ? Qt::DotLine : Qt::SolidLine,
@@ -175,11 +185,17 @@ void QtPainterSurface::Box(double x1, double y1, double x2, double y2, Color c, 
   const auto cut = [](QPointF q) {
     return QPointF(std::clamp(q.x(), -kFar, kFar), std::clamp(q.y(), -kFar, kFar));
   };
-  const QRectF rect = QRectF(cut(a), cut(b)).normalized();
+  a = cut(a);
+  b = cut(b);
   QPainter& p = Painter();
   if (filled) {
-    p.fillRect(rect, ToQColor(c));
+    // Both corner pixels belong to the filled box.
+    const QPointF low(std::floor(std::min(a.x(), b.x())), std::floor(std::min(a.y(), b.y())));
+    const QPointF high(std::floor(std::max(a.x(), b.x())) + 1,
+                       std::floor(std::max(a.y(), b.y())) + 1);
+    p.fillRect(QRectF(low, high), ToQColor(c));
   } else {
+    const QRectF rect = QRectF(Snapped(a, drawWidth_), Snapped(b, drawWidth_)).normalized();
     const bool dotted = drawStyle_ == DrawStyle::Dotted;
     p.setPen(QPen(ToQColor(c), drawWidth_, dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,
                   Qt::MiterJoin));
@@ -207,7 +223,7 @@ void QtPainterSurface::Circle(double x, double y, double r) {
   } else {
     p.setBrush(Qt::NoBrush);
   }
-  p.drawEllipse(centre, radius, radius);
+  p.drawEllipse(Snapped(centre, drawWidth_), radius, radius);
   Changed();
 }
 
