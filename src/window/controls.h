@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// Two small controls of the window: the sediment slider, which reports the release of a mouse
+// button (and of a key that moved it), and the decorative strip Picture1, which reports a click.
+#pragma once
+
+#include <QImage>
+#include <QSlider>
+#include <QTabBar>
+#include <QWidget>
+#include <functional>
+
+namespace tilewise {
+
+class SedimentSlider final : public QSlider {
+ public:
+  explicit SedimentSlider(QWidget* parent);
+  // Runs after a mouse button is released on the slider (a drag of the handle or a click on
+  // the groove), and after a key that moved it is released.
+  std::function<void()> OnRelease;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  // The wheel would move the slider without applying anything, so it is left to the parent.
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  bool movedByKey_ = false;
+};
+
+// The strip's picture, 384 x 47 px: blue sky, a strip of brown field soil and a line of drain
+// tiles in section, drawn here so it carries no outside artwork.
+QImage DecorativeStrip();
+
+class DecorStrip final : public QWidget {
+ public:
+  explicit DecorStrip(QWidget* parent);
+  // Runs on a click: a press and a release of the left button inside the strip.
+  std::function<void()> OnClick;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QImage image_;
+  bool pressed_ = false;
+};
+
+}  // namespace tilewise
+
+namespace tilewise {
+
+// A tab bar whose tabs share its whole width equally and wrap their captions onto two lines,
+// so the five result kinds fit the narrow tab control without scroll buttons.
+class SharedWidthTabBar final : public QTabBar {
+ public:
+  SharedWidthTabBar(int width, QWidget* parent);
+
+ protected:
+  QSize tabSizeHint(int index) const override;
+  QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int width_;
+};
+
+}  // namespace tilewise

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+// The main window: the design chart on the left, and on the right the material and
+// drainage-coefficient panels, the tabs with the inputs of each result kind, the pipe view with
+// the sediment controls, the buttons and the result. The window wires controls to the core:
+// it answers the design settings from its controls, owns the design state, and runs Calculate
+// with the chart and its dialogs as host. Controls carry their names as objectName
+// ("txtInValue_3", "optDInput_22", "lblDia_13").
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "calculation/calculation.h"
+#include "chart/chart.h"
+#include "chart/qt/qt_surface.h"
+#include "hydraulics/design.h"
+#include "window/dialogs.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace tilewise {
+
+class ChartView;
+class DecorStrip;
+class SedimentSlider;
+class SurfaceView;
+
+// The size of the window's client area: 12495 x 8205 twips.
+inline constexpr int kWindowWidth = 833;
+inline constexpr int kWindowHeight = 547;
+
+class frmMain final : public QWidget, public DesignSettings {
+ public:
+  // Runs the start-up: Pi, the chart, the result caption, the empty pipe, ArrangeInputs.
+  // Talks to the user through dialogs (the Qt dialogs when null); a given one must outlive
+  // the window.
+  explicit frmMain(Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  // The design settings, read from the controls at each call.
+  Material CurrentMaterial() const override;
+  std::string OtherNText() const override;
+  DrainageChoice CurrentDrainageChoice() const override;
+  std::string OtherCoefficientText() const override;
+  std::string SedimentPercentText() const override;
+
+  const DesignState& State() const { return state_; }
+  const QtImageSurface& ChartSurface() const { return *chartSurface_; }
+  const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
+  const QtImageSurface& GaugeSurface() const { return *gaugeSurface_; }
+
+  // The request Calculate reads: the selected tab, the selected button of its group and the
+  // ten input texts.
+  CalculationRequest ReadRequest() const;
+  // What the Calculate button does: runs Calculate and writes a returned text into txtResult.
+  void RunCalculate();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // frm_main.cpp
+  void StartUp();
+  // DrawChart after a settings change; a fault is reported with the calculation's warning and
+  // the program goes on with the choice made.
+  void RedrawChartReporting();
+  void ReportInputProblem();
+  void SyncChartLabels();
+
+  // inputs_panel.cpp: the tabs, their option groups and input rows, the result panel.
+  void BuildInputsPanel();
+  void BuildResultPanel();
+  void SetResultCaption();
+  void InputCombinationClick(int index);
+  void LayOutRows(int index);
+  void ArrangeInputs();
+  int SelectedCombination(int tab) const;
+  void LayOutTabPages();
+
+  // materials_panel.cpp: the materials and drainage-coefficient frames.
+  void BuildMaterialsPanel();
+  void BuildDrainagePanel();
+  void FixedMaterialClick(const char* caption);
+  void OtherMaterialClick();
+  void FixedCoefficientClick();
+  void OtherCoefficientClick();
+  void OthersChange();
+
+  // sediment_panel.cpp: the sediment frame, the slider, the pipe view and the gauge.
+  void BuildSedimentPanel();
+  void DrawEmptyPipe();
+  void DrawSediment(int& dd);
+  void DrawSedimentGauge(int d);
+  void ApplySedimentPercent(int& key);
+  void SedimentUnitClick(int index);
+  void DperKeyPress(int& key);
+  void DInKeyPress(int& key);
+  void SliderMouseUp();
+  // Runs an apply that started in txtDper or on the slider; a redraw fault leaves the depth
+  // applied as far as it got, empties the result and is reported.
+  template <typename F>
+  void ApplyReporting(F&& apply);
+
+  // save_panel.cpp: Save Plot and the strip beside it.
+  void BuildSavePanel();
+  void SaveGraphClick();
+  QString PrepareSaveDialog(const QString& kind);
+  void PictureClick();
+
+ public:
+  // The controls, by the names they carry.
+  ChartView* picPlottingArea = nullptr;
+  QGroupBox* fraKind = nullptr;
+  QRadioButton* optPlastic = nullptr;
+  QRadioButton* optClayConcrete = nullptr;
+  QRadioButton* optSmoothW = nullptr;
+  QRadioButton* optOtherM = nullptr;
+  QLineEdit* txtOthersN = nullptr;
+  QGroupBox* Frame1 = nullptr;
+  QRadioButton* optDC3_8 = nullptr;
+  QRadioButton* optDC1_2 = nullptr;
+  QRadioButton* optDC3_4 = nullptr;
+  QRadioButton* optDC_1 = nullptr;
+  QRadioButton* optOthers = nullptr;
+  QLineEdit* txtOthers = nullptr;
+  QTabWidget* sstResults = nullptr;
+  std::array<QGroupBox*, kResultKindCount> fraInput{};
+  std::array<QGroupBox*, kResultKindCount> fraInValue{};
+  std::array<QButtonGroup*, kResultKindCount> optDInputGroup{};
+  std::map<int, QRadioButton*> optDInput;
+  std::array<QLabel*, kInputBoxCount> lblInputName{};
+  std::array<QLineEdit*, kInputBoxCount> txtInValue{};
+  SurfaceView* picPipe = nullptr;
+  SurfaceView* picDInch = nullptr;
+  QPushButton* cmdSaveGraph = nullptr;
+  DecorStrip* Picture1 = nullptr;
+  QPushButton* cmdCalculate = nullptr;
+  QPushButton* cmdExit = nullptr;
+  QGroupBox* fraSed = nullptr;
+  std::array<QRadioButton*, 2> optPer{};
+  QButtonGroup* optPerGroup = nullptr;
+  QLineEdit* txtDper = nullptr;
+  QLineEdit* txtDIn = nullptr;
+  QLineEdit* txtSediment = nullptr;
+  SedimentSlider* Slider1 = nullptr;
+  QGroupBox* Frame2 = nullptr;
+  QLabel* lblResult = nullptr;
+  QLineEdit* txtResult = nullptr;
+
+ private:
+  std::unique_ptr<QtDialogs> ownDialogs_;
+  Dialogs& dialogs_;
+  DesignState state_;
+  std::unique_ptr<QtImageSurface> chartSurface_;
+  std::unique_ptr<QtImageSurface> pipeSurface_;
+  std::unique_ptr<QtImageSurface> gaugeSurface_;
+  std::unique_ptr<DesignChart> chart_;
+  std::unique_ptr<ChartHost> host_;
+  // Controls on the tab pages, placed in twips within the tab control itself.
+  struct TabPlacement {
+    QWidget* Control;
+    QRect InTab;
+  };
+  std::vector<TabPlacement> tabPlacements_;
+  // The name the Save As dialog proposes: the one chosen last, empty before the first save.
+  QString lastSaveName_;
+};
+
+}  // namespace tilewise

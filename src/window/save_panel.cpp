@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// "Save Plot", which writes the chart's persistent image as a BMP file under a name chosen in
+// the Save As dialog, and the decorative strip beside it, whose click repaints the window and
+// prints its image.
+#include <QDir>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "chart/qt/image_file.h"
+#include "window/controls.h"
+#include "window/frm_main.h"
+#include "window/qt_text.h"
+#include "window/twips.h"
+
+namespace tilewise {
+
+void frmMain::BuildSavePanel() {
+  cmdSaveGraph = new QPushButton(QStringLiteral("Save Plot"), this);
+  cmdSaveGraph->setObjectName(QStringLiteral("cmdSaveGraph"));
+  PlaceTwips(cmdSaveGraph, 9240, 5640, 1452, 492);
+  cmdSaveGraph->setToolTip(QStringLiteral("Save the chart as a bitmap file"));
+  connect(cmdSaveGraph, &QPushButton::clicked, this, [this] { SaveGraphClick(); });
+
+  Picture1 = new DecorStrip(this);
+  Picture1->setObjectName(QStringLiteral("Picture1"));
+  PlaceTwips(Picture1, 10920, 5640, 1452, 492);
+  Picture1->setToolTip(QStringLiteral("Print the window"));
+  Picture1->OnClick = [this] { PictureClick(); };
+
+  cmdCalculate = new QPushButton(QStringLiteral("Calculate"), this);
+  cmdCalculate->setObjectName(QStringLiteral("cmdCalculate"));
+  PlaceTwips(cmdCalculate, 9240, 6240, 1452, 372);
+  connect(cmdCalculate, &QPushButton::clicked, this, [this] { RunCalculate(); });
+
+  cmdExit = new QPushButton(QStringLiteral("Exit"), this);
+  cmdExit->setObjectName(QStringLiteral("cmdExit"));
+  PlaceTwips(cmdExit, 10920, 6240, 1452, 372);
+  // Ends the program at once: nothing is asked and nothing saved.
+  connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+QString frmMain::PrepareSaveDialog(const QString& kind) {
+  // Without drive letters, the user's pictures folder stands in for the root of drive C.
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  QString filter;
+  if (kind == QLatin1String("bmp")) filter = QStringLiteral("Bitmap Files (*.bmp);;All Files (*)");
+  return dialogs_.SaveAsFileName(folder, filter, lastSaveName_);
+}
+
+void frmMain::SaveGraphClick() {
+  const QString name = PrepareSaveDialog(QStringLiteral("bmp"));
+  if (name.isEmpty()) return;  // cancelled: nothing is written
+  lastSaveName_ = name;
+  // BMP whatever the name says; the image is replaced whole or not at all.
+  QString error;
+  if (!SaveImageAsBmp(chartSurface_->Image(), name, &error)) {
+    dialogs_.ShowMessage(QStringLiteral("The chart could not be saved to \"%1\".\n%2")
+                             .arg(name, error)
+                             .toStdString(),
+                         "", MessageIcon::Exclamation);
+  }
+}
+
+void frmMain::PictureClick() {
+  // The window is repainted at once, and that picture goes to the printer.
+  repaint();
+  const QPixmap image = grab();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(windowTitle());
+  if (!dialogs_.ChoosePrinter(printer)) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    dialogs_.ShowMessage("The window could not be printed: the printer is not available.", "",
+                         MessageIcon::Exclamation);
+    return;
+  }
+  const QRect page = painter.viewport();
+  QSize size = image.size();
+  size.scale(page.size(), Qt::KeepAspectRatio);
+  painter.setViewport(page.x(), page.y(), size.width(), size.height());
+  painter.setWindow(image.rect());
+  painter.drawPixmap(0, 0, image);
+  painter.end();
+}
+
+}  // namespace tilewise
