@@ -1,1 +1,99 @@
 // SPDX-License-Identifier: MIT
+#include "hydraulics/hydraulics.h"
+
+#include "hydraulics/fault.h"
+#include "hydraulics/numbers.h"
+
+namespace tilewise {
+
+double Arccos(double x) {
+  if (x == 1) return 0;
+  // The arc cosine from the arc tangent: x = -1 divides by zero, |x| > 1 takes the root of a
+  // negative number, and both are reported as faults by the checked steps.
+  const double root = Sqrt(Sub(1, Mul(x, x)));
+  return Add(Atan(Div(-x, root)), Mul(2, Atan(1)));
+}
+
+float PipeArea(float a, float b, float theta, float pi) {
+  // The chord part of the sediment triangle plus the sector above the sediment.
+  const double chord = Mul(Mul(Div(Sub(a, Mul(2, b)), 4), a), Sin(theta));
+  const double sector = Div(Mul(Mul(Sub(pi, theta), a), a), 4);
+  return ToSingle(Add(chord, sector));
+}
+
+double WP(float a, float /*b*/, float theta, float pi) {
+  // The arc above the sediment plus the sediment surface.
+  return Add(Mul(Sub(pi, theta), a), Mul(a, Sin(theta)));
+}
+
+Section SiltedArea(float d, const Design& design) {
+  Section s;
+  const double percent = ReadNumber(design.Settings.SedimentPercentText());
+  s.S = ToSingle(Div(Mul(percent, d), 100));
+  // k is the cosine of the half-angle: the sediment surface lies k · d/2 below the centre.
+  const float k = ToSingle(Div(Sub(d, Mul(2, s.S)), d));
+  s.Theta = ToSingle(Arccos(k));
+  s.A = PipeArea(d, s.S, s.Theta, design.State.Pi);
+  return s;
+}
+
+Section SiltedSection(float d, const Design& design) {
+  Section s = SiltedArea(d, design);
+  s.P = WP(d, s.S, s.Theta, design.State.Pi);
+  s.R = ToSingle(Div(s.A, s.P));
+  return s;
+}
+
+float VToSlope(float vv, float nn, float rr) {
+  const double t = Div(Mul(vv, nn), Mul(Pow(rr, kTwoThirds), kManning));
+  return ToSingle(Mul(t, t));
+}
+
+double DrainageFactor() {
+  static const double factor = Mul(Pow(10, -7), 9.64506173);
+  return factor;
+}
+
+float QToArea(float qq, float drainCoef) {
+  return ToSingle(Div(qq, Mul(DrainageFactor(), drainCoef)));
+}
+
+float AreaToQ(float aa, float drainCoef) {
+  return ToSingle(Mul(Mul(DrainageFactor(), aa), drainCoef));
+}
+
+float Roughness(float a, const DesignSettings& settings) {
+  switch (settings.CurrentMaterial()) {
+    case Material::Plastic:
+      if (a <= 8) return 0.015f;
+      if (a <= 12) return 0.017f;
+      return 0.02f;
+    case Material::ClayConcrete:
+      return 0.013f;
+    case Material::SmoothWall:
+      return 0.011f;
+    case Material::Other:
+      break;
+  }
+  return ToSingle(ReadNumber(settings.OtherNText()));
+}
+
+float DrainageCoeff(const DesignSettings& settings) {
+  switch (settings.CurrentDrainageChoice()) {
+    case DrainageChoice::ThreeEighths:
+      return 0.375f;
+    case DrainageChoice::OneHalf:
+      return 0.5f;
+    case DrainageChoice::ThreeQuarters:
+      return 0.75f;
+    case DrainageChoice::One:
+      return 1.0f;
+    case DrainageChoice::Other:
+      return ReadStrictNumber(settings.OtherCoefficientText());
+    case DrainageChoice::None:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace tilewise

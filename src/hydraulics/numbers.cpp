@@ -1,1 +1,309 @@
 // SPDX-License-Identifier: MIT
+#include "hydraulics/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <system_error>
+
+#include "hydraulics/fault.h"
+
+namespace tilewise {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// A number gathered from text without its blanks: the mantissa digits (with the point), the
+// exponent text, and the decimal magnitude of its leading digit, which tells an overflow from
+// an underflow when the conversion is out of range.
+struct Gathered {
+  bool Negative = false;
+  std::string Text;  // digits, '.', 'e', exponent sign and digits: what from_chars reads
+  long Magnitude = 0;
+  bool HasDigits = false;
+};
+
+// Converts a gathered number; out of range it saturates at the largest double of its sign, or
+// gives 0 when it is too small.
+double Convert(const Gathered& g, bool* overflowed) {
+  double v = 0;
+  const char* first = g.Text.data();
+  const char* last = first + g.Text.size();
+  const auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+  (void)ptr;
+  if (overflowed != nullptr) *overflowed = false;
+  if (ec == std::errc::result_out_of_range) {
+    if (g.Magnitude > 0) {
+      if (overflowed != nullptr) *overflowed = true;
+      v = std::numeric_limits<double>::max();
+    } else {
+      v = 0;
+    }
+  } else if (ec != std::errc()) {
+    v = 0;
+  }
+  if (v == 0) return 0;  // never a negative zero
+  return g.Negative ? -v : v;
+}
+
+// The decimal magnitude of the mantissa digits: how many places the leading nonzero digit
+// stands before the point (negative behind it), clamped so that no sum overflows.
+void AddExponent(Gathered& g, long mantissaMagnitude, bool anyNonzero, long exponent) {
+  g.Magnitude = anyNonzero ? mantissaMagnitude + exponent : -1;
+}
+
+constexpr long kExponentClamp = 100000;
+
+}  // namespace
+
+double ReadNumber(std::string_view text) {
+  Gathered g;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  auto skip = [&] {
+    while (i < n && IsSkipped(text[i])) ++i;
+  };
+  skip();
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    g.Negative = text[i] == '-';
+    ++i;
+  }
+  bool point = false;
+  bool anyNonzero = false;
+  long intDigits = 0;     // digits before the point, after leading zeros
+  long leadingZeros = 0;  // zeros after the point before the first nonzero digit
+  for (;;) {
+    skip();
+    if (i >= n) break;
+    const char c = text[i];
+    if (IsDigit(c)) {
+      g.Text.push_back(c);
+      g.HasDigits = true;
+      if (c != '0') anyNonzero = true;
+      if (!point && anyNonzero) ++intDigits;
+      if (point && !anyNonzero) ++leadingZeros;
+      ++i;
+    } else if (c == '.' && !point) {
+      g.Text.push_back('.');
+      point = true;
+      ++i;
+    } else {
+      break;
+    }
+  }
+  if (!g.HasDigits) return 0;
+  long exponent = 0;
+  // An exponent counts only with at least one digit; '1e' and '1e+' read as 1.
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    auto skipAt = [&] {
+      while (j < n && IsSkipped(text[j])) ++j;
+    };
+    skipAt();
+    bool negative = false;
+    if (j < n && (text[j] == '+' || text[j] == '-')) {
+      negative = text[j] == '-';
+      ++j;
+    }
+    std::string digits;
+    for (;;) {
+      skipAt();
+      if (j >= n || !IsDigit(text[j])) break;
+      if (exponent < kExponentClamp) exponent = exponent * 10 + (text[j] - '0');
+      digits.push_back(text[j]);
+      ++j;
+    }
+    if (!digits.empty()) {
+      if (exponent > kExponentClamp) exponent = kExponentClamp;
+      if (negative) exponent = -exponent;
+      g.Text += 'e';
+      g.Text += std::to_string(exponent);
+    } else {
+      exponent = 0;
+    }
+  }
+  const long mantissaMagnitude = intDigits > 0 ? intDigits : -leadingZeros;
+  AddExponent(g, mantissaMagnitude, anyNonzero, exponent);
+  return Convert(g, nullptr);
+}
+
+float ReadStrictNumber(std::string_view text) {
+  std::size_t b = 0;
+  std::size_t e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  const std::string_view t = text.substr(b, e - b);
+  Gathered g;
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    g.Negative = t[i] == '-';
+    ++i;
+  }
+  bool point = false;
+  bool anyNonzero = false;
+  long intDigits = 0;
+  long leadingZeros = 0;
+  while (i < t.size() && (IsDigit(t[i]) || (t[i] == '.' && !point))) {
+    const char c = t[i];
+    if (c == '.') {
+      point = true;
+    } else {
+      g.HasDigits = true;
+      if (c != '0') anyNonzero = true;
+      if (!point && anyNonzero) ++intDigits;
+      if (point && !anyNonzero) ++leadingZeros;
+    }
+    g.Text.push_back(c);
+    ++i;
+  }
+  if (!g.HasDigits) RaiseFault(FaultKind::ConversionFailed, "not a number");
+  long exponent = 0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+      negative = t[i] == '-';
+      ++i;
+    }
+    bool digits = false;
+    while (i < t.size() && IsDigit(t[i])) {
+      if (exponent < kExponentClamp) exponent = exponent * 10 + (t[i] - '0');
+      digits = true;
+      ++i;
+    }
+    if (!digits) RaiseFault(FaultKind::ConversionFailed, "not a number");
+    if (exponent > kExponentClamp) exponent = kExponentClamp;
+    if (negative) exponent = -exponent;
+    g.Text += 'e';
+    g.Text += std::to_string(exponent);
+  }
+  if (i != t.size()) RaiseFault(FaultKind::ConversionFailed, "not a number");
+  const long mantissaMagnitude = intDigits > 0 ? intDigits : -leadingZeros;
+  AddExponent(g, mantissaMagnitude, anyNonzero, exponent);
+  bool overflowed = false;
+  const double v = Convert(g, &overflowed);
+  if (overflowed) RaiseFault(FaultKind::Overflow, "beyond single range");
+  return ToSingle(v);
+}
+
+std::string FormatFixed(double v, int decimals) {
+  Finite(v);
+  if (decimals < 0) decimals = 0;
+  // The digits of |v| far enough past the rounding place that the digit right after it is
+  // exact: a double lies at least 2^-55 · 10^(-2·decimals) from any tie it is not equal to, so
+  // 2·decimals + 20 further places cannot carry into that digit.
+  const int precision = 2 * decimals + 20;
+  char buf[400];
+  const int len = std::snprintf(buf, sizeof buf, "%.*f", precision, std::fabs(v));
+  if (len <= 0 || len >= static_cast<int>(sizeof buf)) {
+    RaiseFault(FaultKind::Overflow, "number too long to write");
+  }
+  std::string digits(buf, static_cast<std::size_t>(len));
+  const std::size_t pointAt = digits.find('.');
+  std::string intPart = digits.substr(0, pointAt);
+  std::string frac = digits.substr(pointAt + 1, static_cast<std::size_t>(decimals));
+  const char next = digits[pointAt + 1 + static_cast<std::size_t>(decimals)];
+  std::string kept = intPart + frac;  // all digits up to the rounding place
+  if (next >= '5') {
+    // Half away from zero: carry one into the last kept digit.
+    std::size_t k = kept.size();
+    while (k > 0) {
+      --k;
+      if (kept[k] == '9') {
+        kept[k] = '0';
+      } else {
+        ++kept[k];
+        break;
+      }
+      if (k == 0) kept.insert(kept.begin(), '1');
+    }
+  }
+  const std::size_t intLen = kept.size() - static_cast<std::size_t>(decimals);
+  std::string out = kept.substr(0, intLen);
+  if (decimals > 0) {
+    out += '.';
+    out += kept.substr(intLen);
+  }
+  // A negative value that rounds to zero is written without its minus: "0.0", not "-0.0".
+  const bool nonzero = kept.find_first_not_of('0') != std::string::npos;
+  if (v < 0 && nonzero) out.insert(out.begin(), '-');
+  return out;
+}
+
+namespace {
+
+// Writes v with up to `digits` significant digits, no trailing zeros, in plain decimal for
+// decimal exponents -5 to digits - 1 and as 1.5E+07 / 1E-05 outside.
+std::string PlainDigits(double v, int digits) {
+  Finite(v);
+  if (v == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(v));
+  // buf is d.ddddde±XX
+  std::string s(buf);
+  const std::size_t ePos = s.find('e');
+  std::string mant;
+  for (std::size_t k = 0; k < ePos; ++k) {
+    if (s[k] != '.') mant.push_back(s[k]);
+  }
+  const int exp10 = std::atoi(s.c_str() + ePos + 1);
+  while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
+  std::string out;
+  if (exp10 < -5 || exp10 >= digits) {
+    out = mant.substr(0, 1);
+    if (mant.size() > 1) {
+      out += '.';
+      out += mant.substr(1);
+    }
+    char e[16];
+    std::snprintf(e, sizeof e, "E%c%02d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
+    out += e;
+  } else if (exp10 < 0) {
+    out = "0.";
+    out.append(static_cast<std::size_t>(-exp10 - 1), '0');
+    out += mant;
+  } else {
+    const std::size_t intLen = static_cast<std::size_t>(exp10) + 1;
+    if (mant.size() <= intLen) {
+      out = mant;
+      out.append(intLen - mant.size(), '0');
+    } else {
+      out = mant.substr(0, intLen);
+      out += '.';
+      out += mant.substr(intLen);
+    }
+  }
+  if (v < 0) out.insert(out.begin(), '-');
+  return out;
+}
+
+}  // namespace
+
+std::string PlainText(float v) { return PlainDigits(static_cast<double>(v), 7); }
+
+std::string PlainText(double v) { return PlainDigits(v, 15); }
+
+std::string SignReservedText(double v) {
+  std::string s = PlainText(v);
+  const bool negative = s[0] == '-';
+  if (negative) s.erase(0, 1);
+  if (s.size() > 1 && s[0] == '0' && s[1] == '.') s.erase(0, 1);
+  s.insert(s.begin(), negative ? '-' : ' ');
+  return s;
+}
+
+double Log10(double v) {
+  Finite(v);
+  if (v <= 0) RaiseFault(FaultKind::LogOfNonPositive, "logarithm of a number not above 0");
+  // The quotient is formed in extended precision and rounded once to double, which makes the
+  // logarithms of the powers of ten come out whole (Log10(1000) is 3, not 2.9999999999999996).
+  static const long double ln10 = std::log(10.0L);
+  return Finite(static_cast<double>(std::log(static_cast<long double>(v)) / ln10));
+}
+
+float SinglePi() { return static_cast<float>(4.0 * std::atan(1.0)); }
+
+}  // namespace tilewise

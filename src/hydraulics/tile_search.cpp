@@ -1,1 +1,134 @@
 // SPDX-License-Identifier: MIT
+#include "hydraulics/tile_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "hydraulics/fault.h"
+#include "hydraulics/numbers.h"
+
+namespace tilewise {
+
+namespace {
+
+// Q = S^0.5 · (R^(2/3) · (A · 1.486)) / n of a whole section, in cfs.
+double ManningDischarge(double slope, const Section& s, float n) {
+  return Div(Mul(Pow(slope, 0.5), Mul(Pow(s.R, kTwoThirds), Mul(s.A, kManning))), n);
+}
+
+// How many single-precision steps lie between two estimates of the same sign.
+std::uint32_t StepsApart(float a, float b) {
+  const auto ia = std::bit_cast<std::uint32_t>(a);
+  const auto ib = std::bit_cast<std::uint32_t>(b);
+  return ia > ib ? ia - ib : ib - ia;
+}
+
+const char* const kSecantPrompt =
+    "No Tile in range between 42 inch and 120 inch is found.\r\rPlease check your input data.";
+
+}  // namespace
+
+double TileLineY(float d, float p, const Design& design) {
+  const float slope = ToSingle(Div(p, 100));
+  const float dd = ToSingle(Div(d, 12));
+  const Section s = SiltedSection(dd, design);
+  const float n = Roughness(ToSingle(Mul(dd, 12)), design.Settings);
+  return Log10(Mul(100, ManningDischarge(slope, s, n)));
+}
+
+double TileLineX(float d, float q, const Design& design) {
+  const float dd = ToSingle(Div(d, 12));
+  const Section s = SiltedSection(dd, design);
+  const float n = Roughness(ToSingle(Mul(dd, 12)), design.Settings);
+  const double t = Div(Mul(n, q), Mul(Pow(s.R, kTwoThirds), Mul(s.A, kManning)));
+  const double slope = Mul(t, t);
+  return Log10(Mul(100, Mul(100, slope)));
+}
+
+float InterpolateTileLine(float x0, float y0, float x1, float y1, float s) {
+  const float xs = ToSingle(Log10(Mul(s, 10000)));
+  const float m = ToSingle(Div(Sub(y1, y0), Sub(x1, x0)));
+  return ToSingle(Add(y0, Mul(Sub(xs, x0), m)));
+}
+
+TileLineHeights StoreTileLineHeights(std::size_t k, const Design& design) {
+  const float d = StandardTileSizes[k];
+  TileLineHeights h;
+  h.Low = ToSingle(TileLineY(d, 0.05f, design));
+  design.State.TileLineLow[k] = h.Low;
+  h.High = ToSingle(TileLineY(d, 10, design));
+  design.State.TileLineHigh[k] = h.High;
+  return h;
+}
+
+float FindingDia(float x, const Design& design) {
+  const Section s = SiltedSection(x, design);
+  const float n = Roughness(ToSingle(Mul(x, 12)), design.Settings);
+  const double carried =
+      Mul(Pow(design.State.Slope, 0.5), Mul(Pow(s.R, kTwoThirds), Mul(s.A, Div(kManning, n))));
+  return ToSingle(Sub(carried, design.State.Discharge));
+}
+
+float SecantMethod(float x0, float x1, const Design& design, MessageSink& messages) {
+  // Estimates of 1 ft and more are spaced wider than the tolerance, so a search there may end
+  // with its estimate settled rather than with a step below the tolerance: the estimate stops
+  // moving (the next step would divide 0 by 0), its residual is exactly 0, or it alternates
+  // between a few neighbouring values until the pass limit. Each of these has found the root as
+  // closely as single precision allows and returns the settled estimate; a search whose last
+  // estimates still spread wider (a discharge caught at the jump in plastic roughness) fails.
+  constexpr int kSettledWindow = 8;           // the last estimates looked at, at the pass limit
+  constexpr std::uint32_t kSettledSteps = 8;  // how far apart they may lie
+  float a = x0;
+  float b = x1;
+  float lowest = b;
+  float highest = b;
+  int passes = 0;
+  for (;;) {
+    const float fa = FindingDia(a, design);
+    const float fb = FindingDia(b, design);
+    if (fb == 0) return b;  // an exact root
+    const float delta = ToSingle(Div(Sub(b, a), Sub(1, Div(fa, fb))));
+    a = b;
+    b = ToSingle(Sub(b, delta));
+    ++passes;
+    if (passes > kSecantPassLimit - kSettledWindow) {
+      if (passes == kSecantPassLimit - kSettledWindow + 1) lowest = highest = b;
+      lowest = std::min(lowest, b);
+      highest = std::max(highest, b);
+    }
+    if (passes > kSecantPassLimit) {
+      if (StepsApart(lowest, highest) <= kSettledSteps) return b;
+      break;
+    }
+    if (std::fabs(delta) < kSecantTolerance) return b;
+    if (b == a) return b;  // settled: the estimate no longer moves
+  }
+  messages.ShowMessage(kSecantPrompt, "Secant result", MessageIcon::Exclamation);
+  design.State.SolutionFound = false;
+  return 0;
+}
+
+float ChartTileSize(float q, const Design& design, MessageSink& messages) {
+  const float xl = ToSingle(Log10(5));
+  const float y = ToSingle(Log10(Mul(q, 100)));
+  std::array<float, kStandardTileCount> line{};
+  for (std::size_t k = 0; k < kStandardTileCount; ++k) {
+    line[k] = InterpolateTileLine(xl, design.State.TileLineLow[k], 3, design.State.TileLineHigh[k],
+                                  design.State.Slope);
+  }
+  for (std::size_t k = 0; k < kStandardTileCount; ++k) {
+    if (y <= line[k]) return StandardTileSizes[k];
+  }
+  return ToSingle(Mul(SecantMethod(3.5f, 10, design, messages), 12));
+}
+
+float PruductTile(float realsize) {
+  for (const float size : StandardTileSizes) {
+    if (realsize <= size) return size;
+  }
+  return ToWhole(Add(realsize, 0.5));
+}
+
+}  // namespace tilewise
