@@ -33,7 +33,7 @@ double NullSurface::UnitsPerPixelX() const { return kTwipsPerPixel * scaleWidth_
 
 void NullSurface::Print(std::string_view) {
   currentX_ = scaleLeft_;
-  currentY_ += PixelsToScaleY(GetTextMetrics().Height);
+  currentY_ += PixelsToScaleY(SelectedMetrics().Height);
 }
 
 double NullSurface::TextWidth(std::string_view text) const {
@@ -55,7 +55,9 @@ FontHandle NullSurface::SelectFont(FontHandle font) {
   return before;
 }
 
-TextMetrics NullSurface::GetTextMetrics() const {
+TextMetrics NullSurface::GetTextMetrics() const { return SelectedMetrics(); }
+
+TextMetrics NullSurface::SelectedMetrics() const {
   const auto it = fonts_.find(selected_);
   if (it == fonts_.end()) return {kSurfaceCellHeight, kSurfaceLeading};
   return {static_cast<double>(it->second.Height), kCreatedFontLeading};

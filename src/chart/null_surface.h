@@ -83,6 +83,7 @@ class NullSurface : public DrawingSurface {
 
  private:
   double UnitsPerPixelX() const;
+  TextMetrics SelectedMetrics() const;
 
   double left_, width_, height_;
   double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_, scaleHeight_;

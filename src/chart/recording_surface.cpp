@@ -11,7 +11,7 @@ DrawOp RecordingSurface::Op(OpKind kind) const {
   op.Style = CurrentDrawStyle();
   op.FillColour = FillColor();
   op.Font = SelectedFont();
-  op.Bold = FontBold();
+  op.Bold = op.Font == 0 && FontBold();
   op.UserScale = userScale_;
   return op;
 }

@@ -68,11 +68,15 @@ class RecordingSurface : public NullSurface {
   std::vector<DrawOp> Picture() const;
   // The operations of the picture of one kind, optionally of one colour.
   std::vector<DrawOp> PictureOf(OpKind kind, std::optional<Color> colour = std::nullopt) const;
-  void Clear() { ops_.clear(); }
+  // Forgets the operations and the label-call count (not the labels' states).
+  void Clear() {
+    ops_.clear();
+    labelCalls_ = 0;
+  }
 
   // The label as last set; a label never touched is hidden at (0, 0).
   LabelState Label(LabelGroup group, int index) const;
-  // How often a label was hidden or shown.
+  // How often a label was hidden or shown since construction or Clear.
   int LabelCalls() const { return labelCalls_; }
 
   // The font calls in order: "create 1", "select 1 -> 0", "metrics", "delete 1 ok".
