@@ -2,6 +2,7 @@
 // The sediment depth: entered in percent (txtDper) or inches (txtDIn), or set with the slider;
 // held as a whole percent in the hidden txtSediment; shown in the pipe cross-section and the
 // gauge; applied by redrawing the chart and calculating again.
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -53,7 +54,8 @@ void frmMain::BuildSedimentPanel() {
     auto* button = new QRadioButton(QString::fromLatin1(captions[k]), fraSed);
     button->setObjectName(QStringLiteral("optPer_%1").arg(k));
     // The unit buttons keep the style's own text colour, unlike the other options.
-    button->setPalette(palette());
+    SetTextColor(button, QPalette::WindowText,
+                 QApplication::palette(button).color(QPalette::WindowText));
     PlaceTwips(button, lefts[k], 270, k == 0 ? 480 : 660, 255);
     optPerGroup->addButton(button, k);
     optPer[k] = button;

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// The window test classes, one per panel.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace tilewise {
+
+std::unique_ptr<QObject> MakeLayoutTest();
+std::unique_ptr<QObject> MakePanelsTest();
+std::unique_ptr<QObject> MakeSedimentTest();
+std::unique_ptr<QObject> MakeSaveTest();
+
+}  // namespace tilewise

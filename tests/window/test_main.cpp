@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// Runs the window test classes offscreen: all of them, or the one named first on the command
+// line (the rest of the arguments go to Qt Test).
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "test_classes.h"
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  QStandardPaths::setTestModeEnabled(true);
+  // Exit closes the only window of a test; the next test still needs the application.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  std::vector<std::pair<const char*, std::unique_ptr<QObject>>> classes;
+  classes.emplace_back("LayoutTest", tilewise::MakeLayoutTest());
+  classes.emplace_back("PanelsTest", tilewise::MakePanelsTest());
+  classes.emplace_back("SedimentTest", tilewise::MakeSedimentTest());
+  classes.emplace_back("SaveTest", tilewise::MakeSaveTest());
+
+  const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
+  std::vector<char*> args{argv[0]};
+  for (int i = only ? 2 : 1; i < argc; ++i) args.push_back(argv[i]);
+  int failures = 0;
+  bool ran = false;
+  for (auto& [name, test] : classes) {
+    if (only && std::strcmp(only, name) != 0) continue;
+    ran = true;
+    failures += QTest::qExec(test.get(), static_cast<int>(args.size()), args.data());
+  }
+  if (!ran) return 2;
+  return failures == 0 ? 0 : 1;
+}
