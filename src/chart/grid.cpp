@@ -19,7 +19,6 @@ void clsDrawGrid::DrawGridLines(DrawingSurface& plottingArea) const {
   pic.Line(xl, 3, 3, 3);
   pic.Line(3, 0, 3, 3);
 
-  const Color gray = pic.ForeColor();
   for (int i = 0; i <= 2; ++i) {
     for (int j = 1; j <= 9; ++j) {
       const double v = Mul(j, Pow(10, i));
@@ -35,7 +34,7 @@ void clsDrawGrid::DrawGridLines(DrawingSurface& plottingArea) const {
           pic.SetCurrentX(0.53);
           pic.SetCurrentY(Add(lv, 0.05));
           pic.Print(number);
-          pic.SetForeColor(gray);
+          pic.SetForeColor(colors::Gray);
         }
       }
       pic.Line(xl, lv, 3, lv);
