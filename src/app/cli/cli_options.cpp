@@ -228,9 +228,6 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     const std::string qname = a.substr(0, eq);
     const auto q = QuantityFromName(qname);
     if (!q) {
-      if (eq == std::string::npos && KindFromName(a))
-        return UsageError{"more than one KIND ('" + std::string(KindName(*kind)) + "' and '" + a +
-                          "')"};
       return UsageError{"unknown quantity '" + qname + "' (one of " + QuantityList() + ")"};
     }
     if (eq == std::string::npos)

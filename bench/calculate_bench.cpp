@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// Calculate for each of the sixteen input combinations on a chart host over a NullSurface, so the
+// redraw's arithmetic (grid, tile lines, velocity curves, marks) is counted but nothing is
+// painted; and the longest tile search, one that runs the secant method to its pass limit.
+// Goals: an ordinary Calculate under 20 µs, the search at its limit under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+#include "calculation/calculation.h"
+#include "chart/chart.h"
+#include "chart/null_surface.h"
+#include "hydraulics/design.h"
+#include "hydraulics/fault.h"
+#include "hydraulics/numbers.h"
+
+namespace {
+
+using namespace tilewise;
+
+class CountingSink final : public MessageSink {
+ public:
+  void ShowMessage(const std::string&, const std::string& title, MessageIcon) override {
+    if (title == "Secant result") ++SearchFailures;
+  }
+  int SearchFailures = 0;
+};
+
+// The window after start-up: Pi set, the chart drawn once.
+struct Desk {
+  explicit Desk(FixedSettings s)
+      : Settings(std::move(s)), Chart(Surface, Settings, State), Host(Chart, Sink) {
+    State.Pi = SinglePi();
+    try {
+      Chart.DrawChart();
+    } catch (const ArithmeticFault&) {
+    }
+  }
+  FixedSettings Settings;
+  NullSurface Surface;
+  DesignState State;
+  DesignChart Chart;
+  CountingSink Sink;
+  ChartHost Host;
+};
+
+// Typical inputs: a 12 inch tile, 0.1 %, 10 acres, 0.5 cfs, 1.1 ft/s.
+const std::map<Quantity, std::string> kTypical{{Quantity::TileSize, "12"},
+                                               {Quantity::Slope, "0.1"},
+                                               {Quantity::Area, "10"},
+                                               {Quantity::Discharge, "0.5"},
+                                               {Quantity::Velocity, "1.1"}};
+
+CalculationRequest TypicalRequest(const InputCombination& c) {
+  CalculationRequest r;
+  r.Kind = c.Kind;
+  r.Combination = c.Index;
+  r.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))] = kTypical.at(c.First);
+  if (c.HasSecond)
+    r.InValue[static_cast<std::size_t>(SecondRowBox(c.Kind))] = kTypical.at(c.Second);
+  return r;
+}
+
+void RunCalculate(benchmark::State& st, const CalculationRequest& request, FixedSettings settings,
+                  bool expectSearchFailure) {
+  Desk desk(std::move(settings));
+  const auto first = Calculate(request, desk.Settings, desk.State, desk.Host);
+  if (expectSearchFailure != (desk.Sink.SearchFailures > 0)) {
+    st.SkipWithError(expectSearchFailure ? "the search did not reach its pass limit"
+                                         : "the search failed");
+    return;
+  }
+  if (!expectSearchFailure && (!first || first->empty())) {
+    st.SkipWithError("no result");
+    return;
+  }
+  for (auto _ : st) {
+    auto text = Calculate(request, desk.Settings, desk.State, desk.Host);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+void BM_DrawChart(benchmark::State& st) {
+  Desk desk(FixedSettings{});
+  for (auto _ : st) {
+    desk.Chart.DrawChart();
+    benchmark::DoNotOptimize(desk.State.TileLineHigh);
+  }
+}
+BENCHMARK(BM_DrawChart);
+
+// 6.5 cfs at 0.05 % in a tile 80 % full of sediment: no standard line carries it, and the secant
+// search from 42 and 120 inch ends at 5000 passes (the "Secant result" message).
+FixedSettings WorstCaseSettings() {
+  FixedSettings s;
+  s.SedimentPercent = "80";
+  return s;
+}
+
+CalculationRequest WorstCaseTileSize() {
+  CalculationRequest r;
+  r.Kind = ResultKind::TileSize;
+  r.Combination = 9;
+  r.InValue[3] = "6.5";   // discharge, cfs
+  r.InValue[2] = "0.05";  // slope, %
+  return r;
+}
+
+CalculationRequest WorstCaseVelocity() {
+  CalculationRequest r;
+  r.Kind = ResultKind::Velocity;
+  r.Combination = 26;
+  r.InValue[9] = "6.5";
+  r.InValue[8] = "0.05";
+  return r;
+}
+
+const int kRegistered = [] {
+  for (const InputCombination& c : InputCombinations()) {
+    const std::string name =
+        "Calculate/" + std::to_string(c.Index) + " " + ResultKindCaption(c.Kind) + ": " + c.Caption;
+    const CalculationRequest request = TypicalRequest(c);
+    benchmark::RegisterBenchmark(name.c_str(), [request](benchmark::State& st) {
+      RunCalculate(st, request, FixedSettings{}, false);
+    });
+  }
+  benchmark::RegisterBenchmark("SearchAtPassLimit/Tile Size", [](benchmark::State& st) {
+    RunCalculate(st, WorstCaseTileSize(), WorstCaseSettings(), true);
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SearchAtPassLimit/Velocity", [](benchmark::State& st) {
+    RunCalculate(st, WorstCaseVelocity(), WorstCaseSettings(), true);
+  })->Unit(benchmark::kMillisecond);
+  return 0;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// libFuzzer target: arbitrary texts through the two number readings, and arbitrary settings and
+// box texts through Calculate on a chart that draws nothing. Every run must end in a result text
+// that is a finite number (or the empty text of a failed tile search, with its message) or in the
+// "Warning" message; nothing infinite or not-a-number may be shown, marked or stored.
+//
+// The input is read as lines, so the seeds stay readable:
+//   text for the readings / material / n text / drainage choice / coefficient text /
+//   sediment text, then one or more calculations of three lines each: combination, first box,
+//   second box. A choice line picks by its first character (empty is 0).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cli/recording_host.h"
+#include "calculation/calculation.h"
+#include "chart/chart.h"
+#include "chart/null_surface.h"
+#include "hydraulics/design.h"
+#include "hydraulics/fault.h"
+#include "hydraulics/numbers.h"
+
+namespace {
+
+using namespace tilewise;
+
+[[noreturn]] void Fail(const char* what, std::string_view detail) {
+  std::fprintf(stderr, "fuzz_calculate: %s: '%.*s'\n", what, static_cast<int>(detail.size()),
+               detail.data());
+  std::abort();
+}
+
+class Lines {
+ public:
+  Lines(const std::uint8_t* data, std::size_t size)
+      : text_(reinterpret_cast<const char*>(data), size) {}
+  bool AtEnd() const { return pos_ > text_.size(); }
+  std::string Next() {
+    if (pos_ > text_.size()) return {};
+    const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
+    std::string line(text_.substr(pos_, end - pos_));
+    pos_ = end + 1;
+    return line;
+  }
+  std::size_t Pick(std::size_t count) {
+    const std::string line = Next();
+    return line.empty() ? 0 : static_cast<unsigned char>(line[0]) % count;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+bool HasNonFinite(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos;
+}
+
+void CheckReadings(const std::string& text) {
+  if (!std::isfinite(ReadNumber(text))) Fail("ReadNumber gave a non-finite value", text);
+  try {
+    if (!std::isfinite(ReadStrictNumber(text)))
+      Fail("ReadStrictNumber gave a non-finite value", text);
+  } catch (const ArithmeticFault&) {
+  }
+}
+
+void CheckState(const DesignState& s, std::string_view context) {
+  const float fields[] = {s.Pi,    s.TileDia,   s.DrainArea, s.Discharge,
+                          s.Slope, s.DrainCoef, s.Velocity};
+  for (float f : fields)
+    if (!std::isfinite(f)) Fail("a non-finite value was stored", context);
+  for (std::size_t k = 0; k < kStandardTileCount; ++k)
+    if (!std::isfinite(s.TileLineLow[k]) || !std::isfinite(s.TileLineHigh[k]))
+      Fail("a non-finite tile-line height was stored", context);
+}
+
+void CheckResultText(const std::string& text) {
+  if (HasNonFinite(text)) Fail("result shows a non-finite value", text);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v))
+    Fail("result is not a finite number", text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Lines in(data, size);
+  CheckReadings(in.Next());
+
+  FixedSettings settings;
+  constexpr Material kMaterials[] = {Material::Plastic, Material::SmoothWall,
+                                     Material::ClayConcrete, Material::Other};
+  constexpr DrainageChoice kChoices[] = {DrainageChoice::ThreeEighths,  DrainageChoice::OneHalf,
+                                         DrainageChoice::ThreeQuarters, DrainageChoice::One,
+                                         DrainageChoice::Other,         DrainageChoice::None};
+  settings.Mat = kMaterials[in.Pick(std::size(kMaterials))];
+  settings.OtherN = in.Next();
+  settings.Choice = kChoices[in.Pick(std::size(kChoices))];
+  settings.OtherCoefficient = in.Next();
+  settings.SedimentPercent = in.Next();
+  CheckReadings(settings.OtherN);
+  CheckReadings(settings.OtherCoefficient);
+  CheckReadings(settings.SedimentPercent);
+
+  // Start-up as the window makes it; messages are recorded, never shown.
+  NullSurface surface;
+  DesignState state;
+  cli::MessageRecorder messages;
+  DesignChart chart(surface, settings, state, ChartNotices{&messages, [] {}});
+  state.Pi = SinglePi();
+  try {
+    chart.DrawChart();
+  } catch (const ArithmeticFault&) {
+  }
+  CheckState(state, "start-up");
+  ChartHost chartHost(chart, messages);
+  cli::RecordingHost host(chartHost);
+
+  const auto combinations = InputCombinations();
+  for (int run = 0; run < 4 && !in.AtEnd(); ++run) {
+    const InputCombination& c = combinations[in.Pick(combinations.size())];
+    CalculationRequest request;
+    request.Kind = c.Kind;
+    request.Combination = c.Index;
+    request.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))] = in.Next();
+    request.InValue[static_cast<std::size_t>(SecondRowBox(c.Kind))] = in.Next();
+    const std::string context = std::string(c.Caption) + " / " +
+                                request.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))];
+
+    const std::size_t shownBefore = messages.Messages().size();
+    const std::size_t callsBefore = host.Calls().size();
+    const auto result = Calculate(request, settings, state, host);
+    const auto& shown = messages.Messages();
+
+    if (result && !result->empty()) {
+      CheckResultText(*result);
+    } else if (result) {
+      // Only a failed tile search answers with the empty text, after its message.
+      bool searchMessage = false;
+      for (std::size_t i = shownBefore; i < shown.size(); ++i)
+        searchMessage = searchMessage || shown[i].Title == "Secant result";
+      if (c.Kind != ResultKind::TileSize || state.SolutionFound || !searchMessage)
+        Fail("empty result without a failed search", context);
+    } else {
+      if (shown.size() == shownBefore || shown.back().Prompt != kCheckInputPrompt ||
+          shown.back().Title != kWarningTitle || shown.back().Icon != MessageIcon::Critical)
+        Fail("a fault without the Warning message", context);
+    }
+    for (std::size_t i = callsBefore; i < host.Calls().size(); ++i)
+      if (host.Calls()[i].Value && !std::isfinite(*host.Calls()[i].Value))
+        Fail("a mark of a non-finite value", context);
+    CheckState(state, context);
+  }
+  return 0;
+}

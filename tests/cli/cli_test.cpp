@@ -1,0 +1,508 @@
+// SPDX-License-Identifier: MIT
+// Runs the tilewise-cli binary as a user would and checks what it prints, its exit status and
+// the files it writes. Plastic tubing, 3/8 in/day and no sediment unless a row says otherwise.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory of its own for each test, removed afterwards.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string tmpl = (fs::temp_directory_path() / "tilewise-cli-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& Path() const { return path_; }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
+    return names;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct CliRun {
+  int Code = -1;  // exit status, or -signal when the program was killed
+  std::string Out, Err;
+
+  std::vector<std::string> ErrLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(Err);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+};
+
+CliRun RunCli(const std::vector<std::string>& args) {
+  ScratchDir dir;
+  const fs::path outPath = dir.Path() / "stdout", errPath = dir.Path() / "stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  std::vector<std::string> all{TILEWISE_CLI};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  CliRun r;
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, TILEWISE_CLI, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << TILEWISE_CLI;
+    return r;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  r.Out = ReadFile(outPath);
+  r.Err = ReadFile(errPath);
+  return r;
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+  std::string s;
+  for (const auto& a : args) s += (s.empty() ? "" : " ") + a;
+  return s;
+}
+
+constexpr const char* kWarning = "Warning: Please check your input data.";
+constexpr const char* kSecant =
+    "Secant result: No Tile in range between 42 inch and 120 inch is found. Please check your "
+    "input data.";
+
+// ---- Results printed as the result box shows them ------------------------------------------
+
+struct ResultRow {
+  const char* Name;
+  std::vector<std::string> Args;
+  const char* Text;
+};
+void PrintTo(const ResultRow& row, std::ostream* os) { *os << row.Name; }
+
+class CliResultText : public testing::TestWithParam<ResultRow> {};
+
+TEST_P(CliResultText, PrintsTheResultBoxTextAndNothingElse) {
+  const ResultRow& row = GetParam();
+  const CliRun r = RunCli(row.Args);
+  EXPECT_EQ(r.Code, 0) << Joined(row.Args) << "\n" << r.Err;
+  EXPECT_EQ(r.Out, std::string(row.Text) + "\n") << Joined(row.Args);
+  EXPECT_EQ(r.Err, "") << Joined(row.Args);
+}
+
+// The n ratios check the material options against the plastic 12 inch tile (n 0.017, 54.68
+// acres at 0.1 %): clay 0.013 gives 54.68 × 17/13 = 71.5, and the drainage coefficient divides
+// the same area: 1 in/day gives 54.68 × 0.375 = 20.5.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliResultText,
+    testing::Values(
+        ResultRow{"DrainageAreaFromTileAndSlope", {"area", "tile=12", "slope=0.1"}, "54.7"},
+        ResultRow{"QuantitiesInAnyOrder", {"area", "slope=0.1", "tile=12"}, "54.7"},
+        ResultRow{"ValueGoesIntoTheBoxAsTyped", {"area", "tile=12 in", "slope=0.1"}, "54.7"},
+        ResultRow{"BlanksInsideAValueAreSkipped", {"area", "tile=1 2", "slope=.1"}, "54.7"},
+        ResultRow{"DrainageAreaFromDischarge", {"area", "discharge=1"}, "63.5"},
+        ResultRow{"ClayTile", {"area", "tile=12", "slope=0.1", "--material", "clay"}, "71.5"},
+        ResultRow{"SmoothWallTile", {"area", "tile=12", "slope=0.1", "--material=smooth"}, "84.5"},
+        ResultRow{"OtherMaterialWithTheSameN",
+                  {"area", "tile=12", "slope=0.1", "--material", "other", "--n", "0.017"},
+                  "54.7"},
+        ResultRow{"OtherMaterialDefaultN",
+                  {"area", "tile=12", "slope=0.1", "--material", "other"},
+                  "77.5"},
+        ResultRow{"OneInchPerDay", {"area", "tile=12", "slope=0.1", "--dc", "1"}, "20.5"},
+        ResultRow{"OtherCoefficient",
+                  {"area", "tile=12", "slope=0.1", "--dc", "other", "--dc-value", "0.375"},
+                  "54.7"},
+        ResultRow{"DischargeFromAreaAtHalfInch", {"discharge", "area=10", "--dc", "1/2"}, "0.21"},
+        ResultRow{"DischargeFromTileAndSlope", {"discharge", "tile=12", "slope=0.1"}, "0.86"},
+        ResultRow{"SlopeFromTileAndVelocity", {"slope", "tile=12", "velocity=1.0969745"}, "0.10"},
+        ResultRow{"SlopeFromTileAndDischarge", {"slope", "discharge=0.8615618", "tile=12"}, "0.10"},
+        ResultRow{"TileSizeFromDischargeAndSlope", {"tile", "discharge=0.5", "slope=0.1"}, "10"},
+        ResultRow{"TileSizeFromAreaAndSlope", {"tile", "slope=0.1", "area=10"}, "8"},
+        ResultRow{"VelocityFromTileAndSlope", {"velocity", "tile=12", "slope=0.1"}, "1.1"},
+        ResultRow{
+            "VelocityFromSearchedDiameter", {"velocity", "discharge=0.5", "slope=0.1"}, "1.0"},
+        ResultRow{"VelocityFromSlopeAndArea", {"velocity", "slope=0.5", "area=10"}, "1.4"},
+        ResultRow{"HalfFullOfSediment",
+                  {"velocity", "tile=12", "discharge=1", "--sediment", "50"},
+                  "2.5"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Faults and empty results --------------------------------------------------------------
+
+struct FaultRow {
+  const char* Name;
+  std::vector<std::string> Args;
+  std::vector<std::string> Messages;  // standard error, line by line
+};
+void PrintTo(const FaultRow& row, std::ostream* os) { *os << row.Name; }
+
+class CliFault : public testing::TestWithParam<FaultRow> {};
+
+TEST_P(CliFault, ShowsTheMessagesPrintsNothingAndExitsOne) {
+  const FaultRow& row = GetParam();
+  const CliRun r = RunCli(row.Args);
+  EXPECT_EQ(r.Code, 1) << Joined(row.Args);
+  EXPECT_EQ(r.Out, "") << Joined(row.Args);
+  EXPECT_EQ(r.ErrLines(), row.Messages) << Joined(row.Args);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliFault,
+    testing::Values(
+        FaultRow{"EmptyTileBox", {"area", "tile=", "slope=0.1"}, {kWarning}},
+        FaultRow{"TileBoxThatIsNoNumber", {"discharge", "tile=abc", "slope=0.1"}, {kWarning}},
+        FaultRow{"ZeroSlope", {"velocity", "tile=12", "slope=0"}, {kWarning}},
+        FaultRow{"NegativeSlope", {"discharge", "tile=12", "slope=-1"}, {kWarning}},
+        FaultRow{"EmptyDischarge", {"area", "discharge="}, {kWarning}},
+        FaultRow{"OtherMaterialNOfZero",
+                 {"area", "tile=12", "slope=0.1", "--material", "other", "--n", "0"},
+                 {kWarning}},
+        // The start-up drawing faults too, but only the calculation reports it.
+        FaultRow{"OtherCoefficientOfZero",
+                 {"discharge", "area=10", "--dc", "other", "--dc-value", "0"},
+                 {kWarning}},
+        FaultRow{"OtherCoefficientThatIsNoNumber",
+                 {"discharge", "area=10", "--dc", "other", "--dc-value", "3/8"},
+                 {kWarning}},
+        FaultRow{"FullOfSediment",
+                 {"velocity", "tile=12", "slope=0.1", "--sediment", "100"},
+                 {kWarning}},
+        // 6.5 cfs at 0.05 % in a tile 80 % full of sediment: a search that ends at the pass
+        // limit. It gives the Tile Size kind an empty result ...
+        FaultRow{"TileSearchGivesUp",
+                 {"tile", "discharge=6.5", "slope=0.05", "--sediment", "80"},
+                 {kSecant}},
+        // ... and the Velocity kind a division of 0 by 0 after it, so both messages show.
+        FaultRow{"DiameterSearchGivesUp",
+                 {"velocity", "discharge=6.5", "slope=0.05", "--sediment", "80"},
+                 {kSecant, kWarning}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Bad usage ------------------------------------------------------------------------------
+
+struct UsageRow {
+  const char* Name;
+  std::vector<std::string> Args;
+  const char* Says;  // part of the one-line error
+};
+void PrintTo(const UsageRow& row, std::ostream* os) { *os << row.Name; }
+
+class CliUsage : public testing::TestWithParam<UsageRow> {};
+
+TEST_P(CliUsage, OneLineErrorAndExitTwo) {
+  const UsageRow& row = GetParam();
+  const CliRun r = RunCli(row.Args);
+  EXPECT_EQ(r.Code, 2) << Joined(row.Args);
+  EXPECT_EQ(r.Out, "") << Joined(row.Args);
+  ASSERT_EQ(r.ErrLines().size(), 1u) << r.Err;
+  EXPECT_NE(r.Err.find(row.Says), std::string::npos) << r.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliUsage,
+    testing::Values(
+        UsageRow{"NoArguments", {}, "missing KIND"},
+        UsageRow{"UnknownKind", {"width", "tile=12"}, "unknown kind 'width'"},
+        UsageRow{"QuantityBeforeKind", {"tile=12", "area"}, "missing KIND"},
+        UsageRow{"UnknownQuantity", {"area", "tile=12", "depth=3"}, "unknown quantity 'depth'"},
+        UsageRow{"MissingValue", {"area", "tile", "slope=0.1"}, "missing value for tile"},
+        UsageRow{"DuplicateQuantity", {"area", "tile=12", "tile=10"}, "tile given twice"},
+        UsageRow{"SetTheKindDoesNotOffer",
+                 {"area", "slope=0.1"},
+                 "area takes tile+slope, discharge or tile+velocity"},
+        UsageRow{"ThreeQuantities",
+                 {"velocity", "tile=12", "slope=0.1", "area=1"},
+                 "velocity takes tile+slope, tile+discharge, tile+area, discharge+slope or "
+                 "slope+area"},
+        UsageRow{"KindWithoutQuantities", {"tile"}, "none given"},
+        UsageRow{"UnknownOption", {"area", "tile=12", "slope=0.1", "--metric"}, "'--metric'"},
+        UsageRow{"ShortOption", {"area", "-x", "tile=12", "slope=0.1"}, "'-x'"},
+        UsageRow{"OptionWithoutValue", {"area", "tile=12", "slope=0.1", "--dc"}, "--dc needs"},
+        UsageRow{"UnknownMaterial",
+                 {"area", "tile=12", "slope=0.1", "--material", "steel"},
+                 "unknown material 'steel'"},
+        UsageRow{"UnknownDrainageCoefficient",
+                 {"area", "tile=12", "slope=0.1", "--dc", "0.375"},
+                 "unknown drainage coefficient"},
+        UsageRow{"JsonWithAValue", {"area", "tile=12", "slope=0.1", "--json=yes"}, "--json"},
+        UsageRow{"OutWithoutChart",
+                 {"area", "tile=12", "slope=0.1", "--out", "x.png"},
+                 "--out goes with chart"},
+        UsageRow{"ChartWithoutOut", {"chart", "area", "tile=12", "slope=0.1"}, "--out FILE"},
+        UsageRow{"ChartOfUnknownType", {"chart", "--out", "chart.gif"}, "chart.gif"},
+        UsageRow{"ChartWithoutExtension", {"chart", "--out", "dir.d/chart"}, ".bmp, .png or .svg"},
+        UsageRow{"ScaleTooLarge", {"chart", "--out", "c.png", "--scale", "9"}, "--scale"},
+        UsageRow{"ScaleNotANumber", {"chart", "--out", "c.png", "--scale", "2x"}, "--scale"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CliHelp, ListsKindsQuantitiesCombinationsAndOptions) {
+  const CliRun r = RunCli({"--help"});
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Err, "");
+  for (const char* s : {"area", "tile", "slope", "discharge", "velocity", "combination 0,",
+                        "combination 11,", "combination 25,", "\"Slope and Area\"", "--material",
+                        "--n", "--dc", "--dc-value", "--sediment", "--json", "--out", "--scale"})
+    EXPECT_NE(r.Out.find(s), std::string::npos) << s;
+}
+
+TEST(CliHelp, WinsOverOtherArguments) {
+  const CliRun r = RunCli({"area", "bogus", "--help"});
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_NE(r.Out.find("Usage: tilewise-cli"), std::string::npos);
+}
+
+// ---- JSON -----------------------------------------------------------------------------------
+
+QJsonObject ParseJson(const CliRun& r) {
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.Out), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << r.Out;
+  EXPECT_TRUE(doc.isObject()) << r.Out;
+  return doc.object();
+}
+
+std::vector<std::string> Ops(const QJsonObject& o) {
+  std::vector<std::string> ops;
+  for (const auto& m : o["marks"].toArray())
+    ops.push_back(m.toObject()["op"].toString().toStdString());
+  return ops;
+}
+
+float Single(const QJsonValue& v) { return static_cast<float>(v.toDouble()); }
+
+TEST(CliJson, DrainageAreaMarksInOrderAndState) {
+  const CliRun r = RunCli({"area", "tile=12", "slope=0.1", "--json"});
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Err, "");
+  const QJsonObject o = ParseJson(r);
+  EXPECT_EQ(o["kind"].toString(), "area");
+  EXPECT_EQ(o["combination"].toInt(-1), 0);
+  EXPECT_EQ(o["result"].toString(), "54.7");
+  EXPECT_EQ(Ops(o), (std::vector<std::string>{"DrawChart", "MarkTileLine", "MarkSlope"}));
+  const QJsonArray marks = o["marks"].toArray();
+  EXPECT_FALSE(marks[0].toObject().contains("value"));
+  EXPECT_EQ(Single(marks[1].toObject()["value"]), 12.0f);
+  EXPECT_EQ(Single(marks[2].toObject()["value"]), 0.1f);  // round-trips to the single 0.1
+  EXPECT_TRUE(o["messages"].toArray().isEmpty());
+
+  const QJsonObject s = o["state"].toObject();
+  EXPECT_EQ(Single(s["Pi"]), 3.14159265f);
+  EXPECT_EQ(Single(s["TileDia"]), 1.0f);  // feet
+  EXPECT_EQ(Single(s["Slope"]), 0.001f);  // a fraction
+  EXPECT_EQ(Single(s["DrainCoef"]), 0.375f);
+  EXPECT_NEAR(s["DrainArea"].toDouble(), 54.68, 0.01);  // acres after the result
+  EXPECT_TRUE(s["SolutionFound"].toBool());
+  const QJsonArray low = s["TileLineLow"].toArray(), high = s["TileLineHigh"].toArray();
+  ASSERT_EQ(low.size(), 14);
+  ASSERT_EQ(high.size(), 14);
+  // The 12 inch line (entry 6) carries 0.8615618 cfs at 0.1 %: y = log10(86.156) = 1.9353 there,
+  // a third of the way from 0.05 % (x = 0.699) to 10 % (x = 3) on the log scale.
+  const double y01 =
+      low[6].toDouble() + (1 - 0.69897) * (high[6].toDouble() - low[6].toDouble()) / (3 - 0.69897);
+  EXPECT_NEAR(y01, 1.9353, 1e-4);
+  for (int k = 1; k < 14; ++k) EXPECT_GT(low[k].toDouble(), low[k - 1].toDouble()) << k;
+}
+
+TEST(CliJson, FaultGivesNullResultTheFaultingMarkAndTheMessage) {
+  const CliRun r = RunCli({"area", "--json", "tile=", "slope=0.1"});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.ErrLines(), std::vector<std::string>{kWarning});
+  const QJsonObject o = ParseJson(r);
+  EXPECT_TRUE(o["result"].isNull());
+  // The tile line of 0 inch is the call that faulted, so the slope mark never came.
+  EXPECT_EQ(Ops(o), (std::vector<std::string>{"DrawChart", "MarkTileLine"}));
+  EXPECT_EQ(Single(o["marks"].toArray()[1].toObject()["value"]), 0.0f);
+  const QJsonArray messages = o["messages"].toArray();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].toObject()["title"].toString(), "Warning");
+  EXPECT_EQ(messages[0].toObject()["prompt"].toString(), "Please check your input data.");
+  EXPECT_EQ(messages[0].toObject()["icon"].toString(), "critical");
+  EXPECT_EQ(Single(o["state"].toObject()["TileDia"]), 0.0f);
+}
+
+TEST(CliJson, FailedSearchKeepsTheCarriageReturnsOfItsPrompt) {
+  const CliRun r =
+      RunCli({"velocity", "discharge=6.5", "slope=0.05", "--sediment", "80", "--json"});
+  EXPECT_EQ(r.Code, 1);
+  const QJsonObject o = ParseJson(r);
+  EXPECT_EQ(o["combination"].toInt(), 26);
+  EXPECT_TRUE(o["result"].isNull());
+  EXPECT_EQ(Ops(o), (std::vector<std::string>{"DrawChart", "MarkDischarge", "MarkSlope"}));
+  const QJsonArray messages = o["messages"].toArray();
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_EQ(messages[0].toObject()["title"].toString(), "Secant result");
+  EXPECT_EQ(messages[0].toObject()["prompt"].toString(),
+            "No Tile in range between 42 inch and 120 inch is found.\r\rPlease check your input "
+            "data.");
+  EXPECT_EQ(messages[0].toObject()["icon"].toString(), "exclamation");
+  EXPECT_EQ(messages[1].toObject()["title"].toString(), "Warning");
+  const QJsonObject s = o["state"].toObject();
+  EXPECT_FALSE(s["SolutionFound"].toBool());
+  EXPECT_EQ(Single(s["TileDia"]), 0.0f);
+}
+
+TEST(CliJson, EmptyTileSizeResultIsAnEmptyTextNotNull) {
+  const CliRun r = RunCli({"tile", "discharge=6.5", "slope=0.05", "--sediment=80", "--json"});
+  EXPECT_EQ(r.Code, 1);
+  const QJsonObject o = ParseJson(r);
+  EXPECT_TRUE(o["result"].isString());
+  EXPECT_EQ(o["result"].toString(), "");
+}
+
+// ---- Chart export ---------------------------------------------------------------------------
+
+#ifdef TILEWISE_CLI_HAS_CHART
+
+struct ExportRow {
+  const char* Name;
+  const char* File;
+  std::vector<std::string> Extra;
+  int Width, Height;  // pixels
+};
+void PrintTo(const ExportRow& row, std::ostream* os) { *os << row.Name; }
+
+class CliChartExport : public testing::TestWithParam<ExportRow> {};
+
+TEST_P(CliChartExport, WritesAPictureOfTheChartBox) {
+  const ExportRow& row = GetParam();
+  ScratchDir dir;
+  const fs::path file = dir.Path() / row.File;
+  std::vector<std::string> args{"chart", "--out", file.string()};
+  args.insert(args.end(), row.Extra.begin(), row.Extra.end());
+  const CliRun r = RunCli(args);
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  const QImage image(QString::fromStdString(file.string()));
+  ASSERT_FALSE(image.isNull()) << file;
+  EXPECT_EQ(image.width(), row.Width);
+  EXPECT_EQ(image.height(), row.Height);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{row.File});  // no temporary left behind
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliChartExport,
+    testing::Values(ExportRow{"Bitmap", "chart.bmp", {}, 489, 529},
+                    ExportRow{"Png", "chart.png", {}, 489, 529},
+                    ExportRow{"UpperCaseExtension", "CHART.PNG", {}, 489, 529},
+                    ExportRow{"TwiceAsSharp", "chart.png", {"--scale", "2"}, 978, 1058},
+                    ExportRow{"OtherSettings",
+                              "chart.bmp",
+                              {"--material", "clay", "--dc", "1", "--sediment", "30"},
+                              489,
+                              529}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CliChart, PrintsTheResultAndDrawsTheMarksInRed) {
+  ScratchDir dir;
+  const fs::path plain = dir.Path() / "plain.png", marked = dir.Path() / "marked.png";
+  ASSERT_EQ(RunCli({"chart", "--out", plain.string()}).Code, 0);
+  const CliRun r = RunCli({"chart", "--out", marked.string(), "discharge", "tile=12", "slope=1"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Out, "2.72\n");
+  const QImage a(QString::fromStdString(plain.string())),
+      b(QString::fromStdString(marked.string()));
+  ASSERT_EQ(a.size(), b.size());
+  int redOnlyInMarked = 0;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x)
+      if (b.pixel(x, y) == qRgb(255, 0, 0) && a.pixel(x, y) != qRgb(255, 0, 0)) ++redOnlyInMarked;
+  EXPECT_GT(redOnlyInMarked, 100);
+}
+
+TEST(CliChart, WritesSvg) {
+  ScratchDir dir;
+  const fs::path file = dir.Path() / "chart.svg";
+  const CliRun r = RunCli({"chart", "--out", file.string(), "tile", "area=10", "slope=0.1"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Out, "8\n");
+  EXPECT_NE(ReadFile(file).find("<svg"), std::string::npos);
+}
+
+TEST(CliChart, FaultingCalculationStillWritesTheChartAndExitsOne) {
+  ScratchDir dir;
+  const fs::path file = dir.Path() / "chart.png";
+  const CliRun r = RunCli({"chart", "--out", file.string(), "area", "tile=", "slope=0.1"});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.ErrLines(), std::vector<std::string>{kWarning});
+  EXPECT_TRUE(fs::exists(file));
+}
+
+TEST(CliChart, UnusableSettingsWithoutACalculationAreReported) {
+  ScratchDir dir;
+  const fs::path file = dir.Path() / "chart.png";
+  const CliRun r = RunCli({"chart", "--out", file.string(), "--material", "other", "--n", "0"});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.ErrLines(), std::vector<std::string>{kWarning});
+}
+
+struct BadPathRow {
+  const char* Name;
+  const char* Target;  // inside the scratch directory
+  bool TargetIsDirectory;
+};
+void PrintTo(const BadPathRow& row, std::ostream* os) { *os << row.Name; }
+
+class CliChartBadPath : public testing::TestWithParam<BadPathRow> {};
+
+TEST_P(CliChartBadPath, ExitsOneAndLeavesNoFile) {
+  const BadPathRow& row = GetParam();
+  ScratchDir dir;
+  const fs::path target = dir.Path() / row.Target;
+  if (row.TargetIsDirectory) fs::create_directory(target);
+  const auto before = dir.Entries();
+  const CliRun r = RunCli({"chart", "--out", target.string(), "area", "tile=12", "slope=0.1"});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_NE(r.Err.find(target.string()), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out, "54.7\n");  // the calculation itself went well
+  EXPECT_EQ(dir.Entries(), before);
+  EXPECT_EQ(fs::is_directory(target), row.TargetIsDirectory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CliChartBadPath,
+                         testing::Values(BadPathRow{"MissingFolder", "no/such/chart.png", false},
+                                         BadPathRow{"NameOfAFolder", "taken.bmp", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+#endif
+
+}  // namespace
