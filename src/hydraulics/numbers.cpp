@@ -236,7 +236,8 @@ std::string FormatFixed(double v, int decimals) {
 namespace {
 
 // Writes v with up to `digits` significant digits, no trailing zeros, in plain decimal for
-// decimal exponents -5 to digits - 1 and as 1.5E+07 / 1E-05 outside.
+// decimal exponents -4 to digits - 1 (0.0001 to 9999999 for a single) and as 1.5E+07 / 1E-05
+// outside.
 std::string PlainDigits(double v, int digits) {
   Finite(v);
   if (v == 0) return "0";
@@ -252,7 +253,7 @@ std::string PlainDigits(double v, int digits) {
   const int exp10 = std::atoi(s.c_str() + ePos + 1);
   while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
   std::string out;
-  if (exp10 < -5 || exp10 >= digits) {
+  if (exp10 < -4 || exp10 >= digits) {
     out = mant.substr(0, 1);
     if (mant.size() > 1) {
       out += '.';
