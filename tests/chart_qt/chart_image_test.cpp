@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <cmath>
 #include <optional>
@@ -218,6 +220,50 @@ TEST(ChartImage, ExportAfterACalculationCarriesMarksAndLabels) {
         darkRed = darkRed || Is(image, at.x() + dx, at.y() + dy, colors::DarkRed);
     }
     EXPECT_TRUE(darkRed);
+  }
+}
+
+// The ink of the picture's text (anything but white and the grid) inside rect.
+QRect InkIn(const QImage& image, const QRect& rect) {
+  QRect bounds;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      if (!Is(image, x, y, colors::White)) bounds |= QRect(x, y, 1, 1);
+    }
+  }
+  return bounds;
+}
+
+TEST(ChartImage, SvgAndRasterPlaceTheRotatedTitlesAlike) {
+  QTemporaryDir dir;
+  const FixedSettings settings;
+  DesignState state;
+  state.Pi = SinglePi();
+  const auto draw = [&](DrawingSurface& s) { DesignChart(s, settings, state).DrawChart(); };
+  ASSERT_TRUE(ExportChart(dir.filePath("chart.png"), 1, draw, nullptr));
+  ASSERT_TRUE(ExportChart(dir.filePath("chart.svg"), 1, draw, nullptr));
+  const QImage raster = QImage(dir.filePath("chart.png")).convertToFormat(QImage::Format_RGB32);
+  QImage vector(489, 529, QImage::Format_RGB32);
+  vector.fill(Qt::white);
+  {
+    QSvgRenderer renderer(dir.filePath("chart.svg"));
+    ASSERT_TRUE(renderer.isValid());
+    QPainter painter(&vector);
+    renderer.render(&painter);
+  }
+  // Left of the discharge numbers and right of the acreage numbers only the titles lie; each
+  // is centred half-way down (row 264.5) and runs upward over about 160 px.
+  for (const QRect band : {QRect(0, 0, 34, 529), QRect(450, 0, 39, 529)}) {
+    SCOPED_TRACE(band.left());
+    const QRect a = InkIn(raster, band), b = InkIn(vector, band);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    EXPECT_GT(a.height(), 120);
+    EXPECT_NEAR(a.center().y(), 264.5, 3);
+    EXPECT_NEAR(b.top(), a.top(), 3);
+    EXPECT_NEAR(b.bottom(), a.bottom(), 3);
+    EXPECT_NEAR(b.left(), a.left(), 2);
+    EXPECT_NEAR(b.right(), a.right(), 2);
   }
 }
 

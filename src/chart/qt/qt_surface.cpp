@@ -243,7 +243,7 @@ void QtPainterSurface::Print(std::string_view text) {
     QPainter& p = Painter();
     p.setFont(font.Font);
     p.setPen(ToQColor(fore_));
-    if (font.Angle == 0) {
+    if (font.Angle == 0 && font.Widen == 1) {
       p.drawText(at + QPointF(0, metrics.ascent()), ToQString(text));
     } else {
       // The text's top-left corner sits on the current point and the baseline runs in the
@@ -251,6 +251,7 @@ void QtPainterSurface::Print(std::string_view text) {
       p.save();
       p.translate(at);
       p.rotate(-font.Angle);
+      p.scale(font.Widen, 1);
       p.drawText(QPointF(0, metrics.ascent()), ToQString(text));
       p.restore();
     }
@@ -262,7 +263,7 @@ void QtPainterSurface::Print(std::string_view text) {
 
 double QtPainterSurface::TextWidth(std::string_view text) const {
   const QFontMetricsF metrics(Selected().Font);
-  return metrics.horizontalAdvance(ToQString(text)) / PixelsPerUnitX();
+  return metrics.horizontalAdvance(ToQString(text)) * Selected().Widen / PixelsPerUnitX();
 }
 
 FontHandle QtPainterSurface::CreateFont(const FontRequest& request) {
@@ -301,16 +302,15 @@ FontHandle QtPainterSurface::CreateFont(const FontRequest& request) {
     pixels = best;
   }
   font.setPixelSize(pixels);
+  double widen = 1;
   if (request.Width > 0) {
-    // The requested average character width widens or narrows the face.
+    // The requested average character width widens or narrows the face. It is applied as a
+    // transform when printing, which vector output keeps too (a font stretch it would drop).
     const double average = QFontMetricsF(font).averageCharWidth();
-    if (average > 0) {
-      font.setStretch(
-          std::clamp(static_cast<int>(std::lround(100 * request.Width / average)), 1, 4000));
-    }
+    if (average > 0) widen = std::clamp(request.Width / average, 0.25, 4.0);
   }
   const FontHandle handle = nextHandle_++;
-  fonts_[handle] = SelectedFont{font, request.Escapement / 10.0};
+  fonts_[handle] = SelectedFont{font, request.Escapement / 10.0, widen};
   return handle;
 }
 

@@ -96,6 +96,7 @@ class QtPainterSurface : public DrawingSurface {
   struct SelectedFont {
     QFont Font;
     double Angle = 0;  // degrees counter-clockwise
+    double Widen = 1;  // horizontal scale of the text
   };
   const SelectedFont& Selected() const;
   void Changed() const;
