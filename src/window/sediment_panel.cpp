@@ -40,6 +40,7 @@ void frmMain::BuildSedimentPanel() {
   picDInch = new SurfaceView(*gaugeSurface_, this);
   picDInch->setObjectName(QStringLiteral("picDInch"));
   PlaceTwips(picDInch, 9000, 5740, 132, 1116);
+  picDInch->SetFramed(true);
   picDInch->setToolTip(QStringLiteral("Sediment depth"));
 
   fraSed = new QGroupBox(QStringLiteral("Sedimentation Depth"), this);

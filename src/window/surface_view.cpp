@@ -29,6 +29,15 @@ void SurfaceView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // The image carries its device pixel ratio, so it paints at its logical size.
   painter.drawImage(QPoint(0, 0), surface_.Image());
+  if (framed_) {
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+  }
 }
 
 namespace {

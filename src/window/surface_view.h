@@ -17,6 +17,9 @@ class SurfaceView : public QWidget {
   // The view is as large as the surface's logical size and repaints whenever it draws.
   SurfaceView(QtImageSurface& surface, QWidget* parent);
   QtImageSurface& Surface() { return surface_; }
+  // Draws a thin sunken border over the image's edge, so a box of the window's own colour
+  // (the sediment gauge) can be seen while it is empty.
+  void SetFramed(bool framed) { framed_ = framed; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -26,6 +29,7 @@ class SurfaceView : public QWidget {
  private:
   QtImageSurface& surface_;
   bool repaintPending_ = false;
+  bool framed_ = false;
 };
 
 // The chart view: the chart image with the labels lblDia (tile sizes), lblVelocity, the hidden

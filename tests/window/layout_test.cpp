@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window itself: start-up state, places and looks of the controls, the tabs, the input
 // combinations with ArrangeInputs, Calculate and Exit.
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPushButton>
@@ -338,6 +339,18 @@ class LayoutTest : public QObject {
     QVERIFY(t.Dialogs.Messages[0].Icon == MessageIcon::Critical);
     // The tile line was marked before the fault.
     QVERIFY(CountPixels(t.Window->ChartSurface().Image(), kRed) > 0);
+  }
+
+  void tabOrderFollowsTheColumn() {
+    WindowUnderTest t;
+    t.Window->activateWindow();
+    t.InValue(0)->setFocus();
+    const char* order[] = {"txtInValue_1", "cmdSaveGraph", "cmdCalculate", "cmdExit",
+                           "optPer_0",     "txtDper",      "Slider1",      "txtResult"};
+    for (const char* name : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
   }
 
   void exitClosesAtOnce() {
