@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPen>
 #include <QString>
 #include <algorithm>
@@ -235,6 +236,23 @@ const QtPainterSurface::SelectedFont& QtPainterSurface::Selected() const {
   return own_;
 }
 
+const QStaticText& QtPainterSurface::Laid(const QString& text, const QFont& font) {
+  // A redraw prints the same few dozen numbers each time: keeping them shaped saves most of
+  // the cost of printing.
+  constexpr qsizetype kKept = 1024;
+  if (laid_.size() > kKept) laid_.clear();
+  const QString key = font.key() + QChar(0x1f) + text;
+  auto it = laid_.find(key);
+  if (it == laid_.end()) {
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    it = laid_.insert(key, laid);
+  }
+  return *it;
+}
+
 void QtPainterSurface::Print(std::string_view text) {
   const SelectedFont& font = Selected();
   const QFontMetricsF metrics(font.Font);
@@ -243,8 +261,13 @@ void QtPainterSurface::Print(std::string_view text) {
     QPainter& p = Painter();
     p.setFont(font.Font);
     p.setPen(ToQColor(fore_));
+    const QString line = ToQString(text);
     if (font.Angle == 0 && font.Widen == 1) {
-      p.drawText(at + QPointF(0, metrics.ascent()), ToQString(text));
+      if (p.paintEngine()->type() == QPaintEngine::Raster) {
+        p.drawStaticText(at, Laid(line, font.Font));
+      } else {
+        p.drawText(at + QPointF(0, metrics.ascent()), line);
+      }
     } else {
       // The text's top-left corner sits on the current point and the baseline runs in the
       // direction of the escapement, counter-clockwise on the screen.
@@ -252,7 +275,7 @@ void QtPainterSurface::Print(std::string_view text) {
       p.translate(at);
       p.rotate(-font.Angle);
       p.scale(font.Widen, 1);
-      p.drawText(QPointF(0, metrics.ascent()), ToQString(text));
+      p.drawText(QPointF(0, metrics.ascent()), line);
       p.restore();
     }
   }

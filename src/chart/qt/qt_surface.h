@@ -7,10 +7,13 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
 #include <QSize>
+#include <QStaticText>
+#include <QString>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,6 +102,8 @@ class QtPainterSurface : public DrawingSurface {
     double Widen = 1;  // horizontal scale of the text
   };
   const SelectedFont& Selected() const;
+  // text laid out in font, kept for the next redraws.
+  const QStaticText& Laid(const QString& text, const QFont& font);
   void Changed() const;
   void DrawSegment(QPointF a, QPointF b, Color c);
   double PixelsPerUnitX() const { return size_.width() / scaleWidth_; }
@@ -118,6 +123,7 @@ class QtPainterSurface : public DrawingSurface {
   FontHandle nextHandle_ = 1;
   std::map<std::pair<int, int>, LabelState> labels_;
   std::function<void()> listener_;
+  QHash<QString, QStaticText> laid_;
 };
 
 // A surface over a persistent QImage of LogicalSize() x dpr device pixels with that device
