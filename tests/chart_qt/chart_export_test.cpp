@@ -17,14 +17,14 @@
 namespace tilewise {
 namespace {
 
-using testing::BoundsNot;
-using testing::ColumnsOf;
-using testing::CountNot;
-using testing::Is;
-using testing::kChartBottom;
-using testing::kChartLeft;
-using testing::kChartRight;
-using testing::kChartTop;
+using pixeltest::BoundsNot;
+using pixeltest::ColumnsOf;
+using pixeltest::CountNot;
+using pixeltest::Is;
+using pixeltest::kChartBottom;
+using pixeltest::kChartLeft;
+using pixeltest::kChartRight;
+using pixeltest::kChartTop;
 
 // A small picture in the chart scale: a red line at x = 2, the 12" label at (1, 1) and the
 // 1.4 f/s label at (2.5, 2).

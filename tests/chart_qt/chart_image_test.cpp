@@ -21,14 +21,14 @@
 namespace tilewise {
 namespace {
 
-using testing::ColumnsOf;
-using testing::CountNot;
-using testing::Is;
-using testing::kChartBottom;
-using testing::kChartLeft;
-using testing::kChartRight;
-using testing::kChartTop;
-using testing::RowsOf;
+using pixeltest::ColumnsOf;
+using pixeltest::CountNot;
+using pixeltest::Is;
+using pixeltest::kChartBottom;
+using pixeltest::kChartLeft;
+using pixeltest::kChartRight;
+using pixeltest::kChartTop;
+using pixeltest::RowsOf;
 
 // Pixel column of chart x and row of chart y on the 489 x 529 px box (the pixel that holds the
 // point): x = 0.69897 (0.05 %) is column 86, x = 3 column 417, y = 0 row 465, y = 3 row 42.

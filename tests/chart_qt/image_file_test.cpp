@@ -14,7 +14,7 @@
 namespace tilewise {
 namespace {
 
-using testing::Is;
+using pixeltest::Is;
 
 // The chart-box image with a red line across row 100 and a blue one down column 50.
 QImage Drawn(double dpr) {

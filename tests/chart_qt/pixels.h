@@ -8,7 +8,7 @@
 
 #include "chart/surface.h"
 
-namespace tilewise::testing {
+namespace tilewise::pixeltest {
 
 inline bool Is(const QImage& image, int x, int y, Color c) {
   return image.pixel(x, y) == qRgb(c.R, c.G, c.B);
@@ -58,4 +58,4 @@ inline QRect BoundsNot(const QImage& image, Color c) {
 inline constexpr double kChartLeft = 0.30102999566398120 - 0.2;
 inline constexpr double kChartRight = 3.5, kChartTop = 3.3, kChartBottom = -0.45;
 
-}  // namespace tilewise::testing
+}  // namespace tilewise::pixeltest

@@ -12,15 +12,15 @@
 namespace tilewise {
 namespace {
 
-using testing::BoundsNot;
-using testing::ColumnsOf;
-using testing::CountNot;
-using testing::Is;
-using testing::kChartBottom;
-using testing::kChartLeft;
-using testing::kChartRight;
-using testing::kChartTop;
-using testing::RowsOf;
+using pixeltest::BoundsNot;
+using pixeltest::ColumnsOf;
+using pixeltest::CountNot;
+using pixeltest::Is;
+using pixeltest::kChartBottom;
+using pixeltest::kChartLeft;
+using pixeltest::kChartRight;
+using pixeltest::kChartTop;
+using pixeltest::RowsOf;
 
 // The chart box of the window: 489 x 529 logical pixels.
 QtImageSurface ChartBox(double dpr = 1) { return QtImageSurface(90, 7332, 7932, dpr); }
