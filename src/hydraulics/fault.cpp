@@ -6,66 +6,41 @@
 
 namespace tilewise {
 
-namespace {
-
-// The smallest double that no longer rounds to the largest single: FLT_MAX plus half its spacing
-// (the tie goes up, FLT_MAX having an odd significand).
-constexpr double kSingleOverflow = 0x1.ffffffp127;
-
-}  // namespace
-
 ArithmeticFault::ArithmeticFault(FaultKind kind, const std::string& what)
     : std::runtime_error(what), kind_(kind) {}
 
 void RaiseFault(FaultKind kind, const char* what) { throw ArithmeticFault(kind, what); }
 
-double Finite(double v) {
+namespace detail {
+
+void RaiseNotFinite(double v) {
   if (std::isnan(v)) RaiseFault(FaultKind::InvalidOperation, "invalid operation");
-  if (std::isinf(v)) RaiseFault(FaultKind::Overflow, "overflow");
-  return v;
+  RaiseFault(FaultKind::Overflow, "overflow");
 }
 
-double Div(double a, double b) {
-  if (b == 0) {
-    if (a == 0 || std::isnan(a)) RaiseFault(FaultKind::InvalidOperation, "0 / 0");
-    RaiseFault(FaultKind::DivisionByZero, "division by zero");
-  }
-  return Finite(a / b);
+void RaiseDivisionFault(double a) {
+  if (a == 0 || std::isnan(a)) RaiseFault(FaultKind::InvalidOperation, "0 / 0");
+  RaiseFault(FaultKind::DivisionByZero, "division by zero");
 }
 
-double Mul(double a, double b) { return Finite(a * b); }
-double Add(double a, double b) { return Finite(a + b); }
-double Sub(double a, double b) { return Finite(a - b); }
-
-double Sqrt(double v) {
-  if (v < 0) RaiseFault(FaultKind::NegativeRoot, "square root of a negative number");
-  return Finite(std::sqrt(Finite(v)));
+void RaiseNegativeRoot() {
+  RaiseFault(FaultKind::NegativeRoot, "square root of a negative number");
 }
 
-double Pow(double base, double exponent) {
-  Finite(base);
-  Finite(exponent);
+void RaiseSingleOverflow() { RaiseFault(FaultKind::Overflow, "beyond single range"); }
+
+void RaiseLogOfNonPositive() {
+  RaiseFault(FaultKind::LogOfNonPositive, "logarithm of a number not above 0");
+}
+
+void CheckPowerOfNonPositive(double base, double exponent) {
   if (base < 0 && std::trunc(exponent) != exponent) {
     RaiseFault(FaultKind::NegativePower, "negative number to a fractional power");
   }
   if (base == 0 && exponent < 0) RaiseFault(FaultKind::DivisionByZero, "zero to a negative power");
-  return Finite(std::pow(base, exponent));
 }
 
-double Ln(double v) {
-  Finite(v);
-  if (v <= 0) RaiseFault(FaultKind::LogOfNonPositive, "logarithm of a number not above 0");
-  return Finite(std::log(v));
-}
-
-double Sin(double v) { return Finite(std::sin(Finite(v))); }
-double Atan(double v) { return Finite(std::atan(Finite(v))); }
-
-float ToSingle(double v) {
-  Finite(v);
-  if (std::fabs(v) >= kSingleOverflow) RaiseFault(FaultKind::Overflow, "beyond single range");
-  return static_cast<float>(v);
-}
+}  // namespace detail
 
 std::int16_t ToWhole(double v) {
   Finite(v);

@@ -7,6 +7,7 @@
 // command, the sediment inch entry, the rotated-text printing).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -36,27 +37,69 @@ class ArithmeticFault : public std::runtime_error {
 
 [[noreturn]] void RaiseFault(FaultKind kind, const char* what);
 
+namespace detail {
+// The reports of the checked steps, out of line so that the steps themselves stay small.
+[[noreturn]] void RaiseNotFinite(double v);
+[[noreturn]] void RaiseDivisionFault(double a);
+[[noreturn]] void RaiseNegativeRoot();
+[[noreturn]] void RaiseSingleOverflow();
+[[noreturn]] void RaiseLogOfNonPositive();
+// Raises the fault of base ^ exponent for a base of 0 or less, if it has one.
+void CheckPowerOfNonPositive(double base, double exponent);
+// The smallest double that no longer rounds to the largest single: FLT_MAX plus half its
+// spacing (the tie goes up, FLT_MAX having an odd significand).
+inline constexpr double kSingleOverflow = 0x1.ffffffp127;
+}  // namespace detail
+
 // Returns v, or raises Overflow / InvalidOperation when v is infinite or not a number.
-double Finite(double v);
+inline double Finite(double v) {
+  if (!std::isfinite(v)) [[unlikely]]
+    detail::RaiseNotFinite(v);
+  return v;
+}
 // a / b; 0/0 is InvalidOperation, x/0 DivisionByZero, an infinite quotient Overflow.
-double Div(double a, double b);
+inline double Div(double a, double b) {
+  if (b == 0) [[unlikely]]
+    detail::RaiseDivisionFault(a);
+  return Finite(a / b);
+}
 // a * b and a + b, a - b, checked for a finite result.
-double Mul(double a, double b);
-double Add(double a, double b);
-double Sub(double a, double b);
+inline double Mul(double a, double b) { return Finite(a * b); }
+inline double Add(double a, double b) { return Finite(a + b); }
+inline double Sub(double a, double b) { return Finite(a - b); }
 // √v; v < 0 is NegativeRoot.
-double Sqrt(double v);
+inline double Sqrt(double v) {
+  if (v < 0) [[unlikely]]
+    detail::RaiseNegativeRoot();
+  return Finite(std::sqrt(Finite(v)));
+}
 // base ^ exponent with the general power function; a negative base with a fractional exponent
 // is NegativePower; 0 ^ negative is DivisionByZero.
-double Pow(double base, double exponent);
+inline double Pow(double base, double exponent) {
+  Finite(base);
+  Finite(exponent);
+  if (base <= 0) [[unlikely]]
+    detail::CheckPowerOfNonPositive(base, exponent);
+  return Finite(std::pow(base, exponent));
+}
 // Natural logarithm; v <= 0 is LogOfNonPositive.
-double Ln(double v);
+inline double Ln(double v) {
+  Finite(v);
+  if (v <= 0) [[unlikely]]
+    detail::RaiseLogOfNonPositive();
+  return Finite(std::log(v));
+}
 // Checked sine and arc tangent (finite arguments give finite results; the check is for
 // infinite or not-a-number arguments).
-double Sin(double v);
-double Atan(double v);
+inline double Sin(double v) { return Finite(std::sin(Finite(v))); }
+inline double Atan(double v) { return Finite(std::atan(Finite(v))); }
 // Rounds to single precision; a value beyond the single range is Overflow.
-float ToSingle(double v);
+inline float ToSingle(double v) {
+  Finite(v);
+  if (v >= detail::kSingleOverflow || v <= -detail::kSingleOverflow) [[unlikely]]
+    detail::RaiseSingleOverflow();
+  return static_cast<float>(v);
+}
 // The whole-number conversion: nearest whole number, halves to the even neighbour
 // (12.5 -> 12, 13.5 -> 14); outside -32768..32767 is WholeOverflow.
 std::int16_t ToWhole(double v);

@@ -6,40 +6,67 @@
 
 namespace tilewise {
 
-double Arccos(double x) {
-  if (x == 1) return 0;
-  // The arc cosine from the arc tangent: x = -1 divides by zero, |x| > 1 takes the root of a
-  // negative number, and both are reported as faults by the checked steps.
-  const double root = Sqrt(Sub(1, Mul(x, x)));
-  return Add(Atan(Div(-x, root)), Mul(2, Atan(1)));
+namespace {
+
+// 2·atan(1), the quarter turn that the arc tangent form of the arc cosine adds.
+double QuarterTurn() {
+  static const double quarter = Mul(2, Atan(1));
+  return quarter;
 }
 
-float PipeArea(float a, float b, float theta, float pi) {
+// The area and perimeter formulas with sin θ given, so that a section takes the sine once.
+float AreaOf(float a, float b, float theta, double sine, float pi) {
   // The chord part of the sediment triangle plus the sector above the sediment.
-  const double chord = Mul(Mul(Div(Sub(a, Mul(2, b)), 4), a), Sin(theta));
+  const double chord = Mul(Mul(Div(Sub(a, Mul(2, b)), 4), a), sine);
   const double sector = Div(Mul(Mul(Sub(pi, theta), a), a), 4);
   return ToSingle(Add(chord, sector));
 }
 
-double WP(float a, float /*b*/, float theta, float pi) {
+double PerimeterOf(float a, float theta, double sine, float pi) {
   // The arc above the sediment plus the sediment surface.
-  return Add(Mul(Sub(pi, theta), a), Mul(a, Sin(theta)));
+  return Add(Mul(Sub(pi, theta), a), Mul(a, sine));
 }
 
-Section SiltedArea(float d, const Design& design) {
+// Steps 1 to 4, with the sine of the angle for step 5.
+Section SedimentAndArea(float d, const Design& design, double* sine) {
   Section s;
   const double percent = ReadNumber(design.Settings.SedimentPercentText());
   s.S = ToSingle(Div(Mul(percent, d), 100));
   // k is the cosine of the half-angle: the sediment surface lies k · d/2 below the centre.
   const float k = ToSingle(Div(Sub(d, Mul(2, s.S)), d));
   s.Theta = ToSingle(Arccos(k));
-  s.A = PipeArea(d, s.S, s.Theta, design.State.Pi);
+  *sine = Sin(s.Theta);
+  s.A = AreaOf(d, s.S, s.Theta, *sine, design.State.Pi);
   return s;
 }
 
+}  // namespace
+
+double Arccos(double x) {
+  if (x == 1) return 0;
+  // The arc cosine from the arc tangent: x = -1 divides by zero, |x| > 1 takes the root of a
+  // negative number, and both are reported as faults by the checked steps.
+  const double root = Sqrt(Sub(1, Mul(x, x)));
+  return Add(Atan(Div(-x, root)), QuarterTurn());
+}
+
+float PipeArea(float a, float b, float theta, float pi) {
+  return AreaOf(a, b, theta, Sin(theta), pi);
+}
+
+double WP(float a, float /*b*/, float theta, float pi) {
+  return PerimeterOf(a, theta, Sin(theta), pi);
+}
+
+Section SiltedArea(float d, const Design& design) {
+  double sine = 0;
+  return SedimentAndArea(d, design, &sine);
+}
+
 Section SiltedSection(float d, const Design& design) {
-  Section s = SiltedArea(d, design);
-  s.P = WP(d, s.S, s.Theta, design.State.Pi);
+  double sine = 0;
+  Section s = SedimentAndArea(d, design, &sine);
+  s.P = PerimeterOf(d, s.Theta, sine, design.State.Pi);
   s.R = ToSingle(Div(s.A, s.P));
   return s;
 }

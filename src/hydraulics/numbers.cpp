@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <system_error>
@@ -57,9 +58,61 @@ void AddExponent(Gathered& g, long mantissaMagnitude, bool anyNonzero, long expo
 
 constexpr long kExponentClamp = 100000;
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common short texts ("0", "80", "12.5 in", "0.012") without building a string: with at
+// most 15 significant digits and no exponent, the digits and the power of ten are both exact
+// doubles, so their one rounded quotient is the correctly rounded value. Declines (false)
+// anything else, which the full reading then takes.
+bool ReadShortNumber(std::string_view text, double* out) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && IsSkipped(text[i])) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::uint64_t digits = 0;
+  int significant = 0;
+  int fraction = 0;
+  bool point = false;
+  bool any = false;
+  for (;;) {
+    while (i < n && IsSkipped(text[i])) ++i;
+    if (i >= n) break;
+    const char c = text[i];
+    if (IsDigit(c)) {
+      any = true;
+      if (digits != 0 || c != '0') {
+        if (++significant > 15) return false;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      }
+      if (point && ++fraction > 22) return false;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) return false;
+  if (!any || digits == 0) {
+    *out = 0;
+    return true;
+  }
+  double v = static_cast<double>(digits);
+  if (fraction > 0) v /= kPowersOfTen[fraction];
+  *out = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 double ReadNumber(std::string_view text) {
+  if (double v = 0; ReadShortNumber(text, &v)) return v;
   Gathered g;
   std::size_t i = 0;
   const std::size_t n = text.size();

@@ -25,6 +25,20 @@ std::uint32_t StepsApart(float a, float b) {
   return ia > ib ? ia - ib : ib - ia;
 }
 
+// The residual with the slope's root given: the search takes it once for all its passes.
+float Residual(float x, double rootSlope, const Design& design) {
+  const Section s = SiltedSection(x, design);
+  const float n = Roughness(ToSingle(Mul(x, 12)), design.Settings);
+  const double carried = Mul(rootSlope, Mul(Pow(s.R, kTwoThirds), Mul(s.A, Div(kManning, n))));
+  return ToSingle(Sub(carried, design.State.Discharge));
+}
+
+// The line's height at chart x xs, with xs taken once for all 14 lines.
+float InterpolateAt(float x0, float y0, float x1, float y1, float xs) {
+  const float m = ToSingle(Div(Sub(y1, y0), Sub(x1, x0)));
+  return ToSingle(Add(y0, Mul(Sub(xs, x0), m)));
+}
+
 const char* const kSecantPrompt =
     "No Tile in range between 42 inch and 120 inch is found.\r\rPlease check your input data.";
 
@@ -48,9 +62,7 @@ double TileLineX(float d, float q, const Design& design) {
 }
 
 float InterpolateTileLine(float x0, float y0, float x1, float y1, float s) {
-  const float xs = ToSingle(Log10(Mul(s, 10000)));
-  const float m = ToSingle(Div(Sub(y1, y0), Sub(x1, x0)));
-  return ToSingle(Add(y0, Mul(Sub(xs, x0), m)));
+  return InterpolateAt(x0, y0, x1, y1, ToSingle(Log10(Mul(s, 10000))));
 }
 
 TileLineHeights StoreTileLineHeights(std::size_t k, const Design& design) {
@@ -64,11 +76,7 @@ TileLineHeights StoreTileLineHeights(std::size_t k, const Design& design) {
 }
 
 float FindingDia(float x, const Design& design) {
-  const Section s = SiltedSection(x, design);
-  const float n = Roughness(ToSingle(Mul(x, 12)), design.Settings);
-  const double carried =
-      Mul(Pow(design.State.Slope, 0.5), Mul(Pow(s.R, kTwoThirds), Mul(s.A, Div(kManning, n))));
-  return ToSingle(Sub(carried, design.State.Discharge));
+  return Residual(x, Pow(design.State.Slope, 0.5), design);
 }
 
 float SecantMethod(float x0, float x1, const Design& design, MessageSink& messages) {
@@ -85,12 +93,16 @@ float SecantMethod(float x0, float x1, const Design& design, MessageSink& messag
   float lowest = b;
   float highest = b;
   int passes = 0;
+  // Each estimate's residual is taken once: the a of a pass is the b of the pass before, and
+  // nothing the residual reads can change during the search.
+  const double rootSlope = Pow(design.State.Slope, 0.5);
+  float fa = Residual(a, rootSlope, design);
   for (;;) {
-    const float fa = FindingDia(a, design);
-    const float fb = FindingDia(b, design);
+    const float fb = Residual(b, rootSlope, design);
     if (fb == 0) return b;  // an exact root
     const float delta = ToSingle(Div(Sub(b, a), Sub(1, Div(fa, fb))));
     a = b;
+    fa = fb;
     b = ToSingle(Sub(b, delta));
     ++passes;
     if (passes > kSecantPassLimit - kSettledWindow) {
@@ -113,10 +125,10 @@ float SecantMethod(float x0, float x1, const Design& design, MessageSink& messag
 float ChartTileSize(float q, const Design& design, MessageSink& messages) {
   const float xl = ToSingle(Log10(5));
   const float y = ToSingle(Log10(Mul(q, 100)));
+  const float xs = ToSingle(Log10(Mul(design.State.Slope, 10000)));
   std::array<float, kStandardTileCount> line{};
   for (std::size_t k = 0; k < kStandardTileCount; ++k) {
-    line[k] = InterpolateTileLine(xl, design.State.TileLineLow[k], 3, design.State.TileLineHigh[k],
-                                  design.State.Slope);
+    line[k] = InterpolateAt(xl, design.State.TileLineLow[k], 3, design.State.TileLineHigh[k], xs);
   }
   for (std::size_t k = 0; k < kStandardTileCount; ++k) {
     if (y <= line[k]) return StandardTileSizes[k];
