@@ -49,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NegativeBeyondDoubleSaturates", "-2e999999999999", -DBL_MAX},
         ReadCase{"ManyDigitsBeyondDouble", kFourHundredNines.c_str(), DBL_MAX},
         ReadCase{"BelowDoubleIsZero", "1e-400", 0}, ReadCase{"ZeroWithHugeExponent", "0e99999", 0},
-        ReadCase{"LongMantissa", "123456789012345678901234567890", 1.2345678901234568e29}),
+        ReadCase{"LongMantissa", "123456789012345678901234567890", 1.2345678901234568e29},
+        ReadCase{"FifteenDigits", "123456789012345", 123456789012345.0},
+        ReadCase{"ManyFractionDigits", "0.1234567890123456789", 0.12345678901234568},
+        ReadCase{"ManyZerosAfterPoint", "0.00000000000000000000000001", 1e-26},
+        ReadCase{"RoughnessText", "0.012", 0.012}, ReadCase{"SlopeText", "0.0005", 0.0005}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(StrictReading, ReadsWholeNumbers) {
