@@ -3,7 +3,9 @@
 // combinations with ArrangeInputs, Calculate and Exit.
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -292,22 +294,26 @@ class LayoutTest : public QObject {
     QVERIFY(t.Button("optPer_1")->isEnabled());
   }
 
+  void velocityButtonsUnlockInchBox_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("unlocked");
+    QTest::newRow("28 tile and discharge") << 28 << true;
+    QTest::newRow("27 tile and area") << 27 << true;
+    QTest::newRow("26 discharge and slope") << 26 << false;
+  }
   void velocityButtonsUnlockInchBox() {
+    QFETCH(int, button);
+    QFETCH(bool, unlocked);
     WindowUnderTest t;
     t.SelectTab(4);
-    t.Click(t.Combination(28));
-    QVERIFY(t.Box("txtDIn")->isEnabled() && !t.Box("txtDIn")->isReadOnly());
+    t.Click(t.Combination(button));
+    // Even while the percent unit stays selected.
     QVERIFY(t.Button("optPer_0")->isChecked());
-    WindowUnderTest u;
-    u.SelectTab(4);
-    u.Click(u.Combination(28));
-    u.Click(u.Combination(29));  // 29 neither unlocks nor locks again
-    QVERIFY(u.Box("txtDIn")->isEnabled());
-    WindowUnderTest v;
-    v.SelectTab(4);
-    v.Click(v.Combination(26));
-    v.Click(v.Combination(29));
-    QVERIFY(!v.Box("txtDIn")->isEnabled());
+    QCOMPARE(t.Box("txtDIn")->isEnabled(), unlocked);
+    QCOMPARE(t.Box("txtDIn")->isReadOnly(), !unlocked);
+    // 29 neither unlocks nor locks again.
+    t.Click(t.Combination(29));
+    QCOMPARE(t.Box("txtDIn")->isEnabled(), unlocked);
   }
 
   void workedExampleEndToEnd() {
@@ -322,6 +328,14 @@ class LayoutTest : public QObject {
     // Enter in an input box calculates too: twice the slope carries √2 times the area.
     t.InValue(1)->clear();
     t.Enter(t.InValue(1), QStringLiteral("0.2"));
+    QCOMPARE(t.ResultText(), QStringLiteral("77.3"));
+    // The locked result can still be selected and copied.
+    QLineEdit* result = t.Box(QStringLiteral("txtResult"));
+    result->setFocus();
+    result->selectAll();
+    QTest::keySequence(result, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("77.3"));
+    QTest::keyClicks(result, QStringLiteral("9"));
     QCOMPARE(t.ResultText(), QStringLiteral("77.3"));
   }
 
