@@ -14,7 +14,13 @@
 namespace tilewise {
 
 // The result kinds, in the order of the window's tabs.
-enum class ResultKind { DrainageArea = 0, TileSize = 1, Slope = 2, DischargeRate = 3, Velocity = 4 };
+enum class ResultKind {
+  DrainageArea = 0,
+  TileSize = 1,
+  Slope = 2,
+  DischargeRate = 3,
+  Velocity = 4
+};
 inline constexpr int kResultKindCount = 5;
 inline constexpr int kInputBoxCount = 10;
 
@@ -32,20 +38,21 @@ struct CalculationRequest {
 // the command.
 class CalculationHost : public MessageSink {
  public:
-  virtual void DrawChart() = 0;                   // clears and redraws; refreshes the tile lines
-  virtual void MarkSlope(float percent) = 0;      // slope in percent
-  virtual void MarkDischarge(float cfs) = 0;      // discharge in cfs
-  virtual void MarkArea(float squareFeet) = 0;    // drainage area in ft²
-  virtual void MarkTileLine(float inch) = 0;      // tile diameter in inch
-  virtual void MarkVelocityLine(float fps) = 0;   // velocity in ft/s
+  virtual void DrawChart() = 0;                  // clears and redraws; refreshes the tile lines
+  virtual void MarkSlope(float percent) = 0;     // slope in percent
+  virtual void MarkDischarge(float cfs) = 0;     // discharge in cfs
+  virtual void MarkArea(float squareFeet) = 0;   // drainage area in ft²
+  virtual void MarkTileLine(float inch) = 0;     // tile diameter in inch
+  virtual void MarkVelocityLine(float fps) = 0;  // velocity in ft/s
 };
 
 // Runs the command: redraws the chart, sets SolutionFound and DrainCoef, runs the selected
 // combination and returns the result text. After a fault it shows "Please check your input
 // data." (title "Warning", critical icon) through the host and returns nothing; the state fields
 // written before the fault keep their new values. A request whose combination does not belong
-// to its kind runs nothing after DrainCoef and returns the text of the kind's unchanged state,
-// as a window whose group has no selected button would.
+// to its kind runs nothing after DrainCoef but the result step, as a window whose group has no
+// selected button would: it returns the text of the kind's state (the Drainage Area kind still
+// divides DrainArea by 43560 first).
 std::optional<std::string> Calculate(const CalculationRequest& request,
                                      const DesignSettings& settings, DesignState& state,
                                      CalculationHost& host);

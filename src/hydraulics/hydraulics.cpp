@@ -28,15 +28,14 @@ double PerimeterOf(float a, float theta, double sine, float pi) {
 }
 
 // Steps 1 to 4, with the sine of the angle for step 5.
-Section SedimentAndArea(float d, const Design& design, double* sine) {
+Section SedimentAndArea(float d, double percent, float pi, double* sine) {
   Section s;
-  const double percent = ReadNumber(design.Settings.SedimentPercentText());
   s.S = ToSingle(Div(Mul(percent, d), 100));
   // k is the cosine of the half-angle: the sediment surface lies k · d/2 below the centre.
   const float k = ToSingle(Div(Sub(d, Mul(2, s.S)), d));
   s.Theta = ToSingle(Arccos(k));
   *sine = Sin(s.Theta);
-  s.A = AreaOf(d, s.S, s.Theta, *sine, design.State.Pi);
+  s.A = AreaOf(d, s.S, s.Theta, *sine, pi);
   return s;
 }
 
@@ -60,15 +59,20 @@ double WP(float a, float /*b*/, float theta, float pi) {
 
 Section SiltedArea(float d, const Design& design) {
   double sine = 0;
-  return SedimentAndArea(d, design, &sine);
+  const double percent = ReadNumber(design.Settings.SedimentPercentText());
+  return SedimentAndArea(d, percent, design.State.Pi, &sine);
+}
+
+Section SiltedSection(float d, double percent, float pi) {
+  double sine = 0;
+  Section s = SedimentAndArea(d, percent, pi, &sine);
+  s.P = PerimeterOf(d, s.Theta, sine, pi);
+  s.R = ToSingle(Div(s.A, s.P));
+  return s;
 }
 
 Section SiltedSection(float d, const Design& design) {
-  double sine = 0;
-  Section s = SedimentAndArea(d, design, &sine);
-  s.P = PerimeterOf(d, s.Theta, sine, design.State.Pi);
-  s.R = ToSingle(Div(s.A, s.P));
-  return s;
+  return SiltedSection(d, ReadNumber(design.Settings.SedimentPercentText()), design.State.Pi);
 }
 
 float VToSlope(float vv, float nn, float rr) {

@@ -44,6 +44,8 @@ Section SiltedArea(float d, const Design& design);
 // The whole section, with P and R. A 1 ft tile half full of sediment: A = 0.3926991,
 // R = 0.1527539.
 Section SiltedSection(float d, const Design& design);
+// The same for a sediment depth already read (percent of the diameter) and the single pi.
+Section SiltedSection(float d, double percent, float pi);
 
 // Slope (fraction) at which velocity vv flows with roughness nn and hydraulic radius rr:
 // (vv·nn / (rr^(2/3)·1.486))².

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "hydraulics/numbers.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <system_error>
 
@@ -250,16 +250,17 @@ std::string FormatFixed(double v, int decimals) {
   // 2·decimals + 20 further places cannot carry into that digit.
   const int precision = 2 * decimals + 20;
   char buf[400];
-  const int len = std::snprintf(buf, sizeof buf, "%.*f", precision, std::fabs(v));
-  if (len <= 0 || len >= static_cast<int>(sizeof buf)) {
-    RaiseFault(FaultKind::Overflow, "number too long to write");
-  }
-  std::string digits(buf, static_cast<std::size_t>(len));
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, precision);
+  if (ec != std::errc()) RaiseFault(FaultKind::Overflow, "number too long to write");
+  const std::size_t len = static_cast<std::size_t>(end - buf);
+  const std::string_view digits(buf, len);
   const std::size_t pointAt = digits.find('.');
-  std::string intPart = digits.substr(0, pointAt);
-  std::string frac = digits.substr(pointAt + 1, static_cast<std::size_t>(decimals));
+  const std::string_view intPart = digits.substr(0, pointAt);
+  const std::string_view frac = digits.substr(pointAt + 1, static_cast<std::size_t>(decimals));
   const char next = digits[pointAt + 1 + static_cast<std::size_t>(decimals)];
-  std::string kept = intPart + frac;  // all digits up to the rounding place
+  std::string kept(intPart);  // all digits up to the rounding place
+  kept += frac;
   if (next >= '5') {
     // Half away from zero: carry one into the last kept digit.
     std::size_t k = kept.size();
@@ -295,15 +296,20 @@ std::string PlainDigits(double v, int digits) {
   Finite(v);
   if (v == 0) return "0";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(v));
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, digits - 1);
+  (void)ec;  // 64 places hold every double with up to 15 digits
   // buf is d.ddddde±XX
-  std::string s(buf);
+  const std::string_view s(buf, static_cast<std::size_t>(end - buf));
   const std::size_t ePos = s.find('e');
   std::string mant;
   for (std::size_t k = 0; k < ePos; ++k) {
     if (s[k] != '.') mant.push_back(s[k]);
   }
-  const int exp10 = std::atoi(s.c_str() + ePos + 1);
+  int exp10 = 0;
+  const char* expText = s.data() + ePos + 1;
+  if (*expText == '+') ++expText;  // from_chars takes a minus sign only
+  std::from_chars(expText, s.data() + s.size(), exp10);
   while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
   std::string out;
   if (exp10 < -4 || exp10 >= digits) {
@@ -312,9 +318,12 @@ std::string PlainDigits(double v, int digits) {
       out += '.';
       out += mant.substr(1);
     }
-    char e[16];
-    std::snprintf(e, sizeof e, "E%c%02d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
-    out += e;
+    // The exponent with its sign and at least two digits: E+07, E-05, E+100.
+    const int e = exp10 < 0 ? -exp10 : exp10;
+    out += exp10 < 0 ? "E-" : "E+";
+    if (e >= 100) out += static_cast<char>('0' + e / 100);
+    out += static_cast<char>('0' + e / 10 % 10);
+    out += static_cast<char>('0' + e % 10);
   } else if (exp10 < 0) {
     out = "0.";
     out.append(static_cast<std::size_t>(-exp10 - 1), '0');
@@ -349,13 +358,40 @@ std::string SignReservedText(double v) {
   return s;
 }
 
+namespace {
+
+// ln(v) / ln(10) in extended precision, rounded once to double.
+double ExtendedLog10(double v) {
+  static const long double ln10 = std::log(10.0L);
+  return Finite(static_cast<double>(std::log(static_cast<long double>(v)) / ln10));
+}
+
+// The last results of ExtendedLog10, by argument. A chart redraw takes the logarithms of the
+// same few hundred values again and again (grid lines, acreage ticks, the tile lines of the
+// current settings), and the extended logarithm is the slowest step of a redraw.
+struct Log10Memo {
+  static constexpr std::size_t kSize = 512;
+  std::uint64_t Key[kSize] = {};  // the argument's bits; 0 (the bits of +0) is never stored
+  double Value[kSize] = {};
+};
+
+thread_local Log10Memo log10Memo;
+
+}  // namespace
+
 double Log10(double v) {
   Finite(v);
   if (v <= 0) RaiseFault(FaultKind::LogOfNonPositive, "logarithm of a number not above 0");
   // The quotient is formed in extended precision and rounded once to double, which makes the
   // logarithms of the powers of ten come out whole (Log10(1000) is 3, not 2.9999999999999996).
-  static const long double ln10 = std::log(10.0L);
-  return Finite(static_cast<double>(std::log(static_cast<long double>(v)) / ln10));
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 55);
+  Log10Memo& memo = log10Memo;
+  if (memo.Key[slot] == bits) return memo.Value[slot];
+  const double r = ExtendedLog10(v);
+  memo.Key[slot] = bits;
+  memo.Value[slot] = r;
+  return r;
 }
 
 float SinglePi() { return static_cast<float>(4.0 * std::atan(1.0)); }

@@ -23,13 +23,17 @@ float ReadStrictNumber(std::string_view text);
 
 // Fixed formats: decimals digits after the point, at least one before it, a leading minus for
 // negatives, no grouping. A tie rounds away from zero on the exact binary value of v, so a
-// single 0.25 gives '0.3' with one decimal and 0.125 gives '0.13' with two.
+// single 0.25 gives '0.3' with one decimal and 0.125 gives '0.13' with two, while the double
+// 0.15 (0.1499999...) gives '0.1'. A negative value that rounds to zero has no minus: -0.01 gives
+// '0.0'. An infinite or not-a-number v raises its fault.
 std::string FormatFixed(double v, int decimals);
 inline std::string Format0_0(double v) { return FormatFixed(v, 1); }
 inline std::string Format0_00(double v) { return FormatFixed(v, 2); }
 
 // The plain number-to-text conversion of a single: up to 7 significant digits, no trailing
-// zeros, no decimal point for a whole number (12 -> '12', 0.375 -> '0.375').
+// zeros, no decimal point for a whole number (12 -> '12', 0.375 -> '0.375'); beyond 7 digits
+// before the point or below 0.0001 in exponent form (12345678 -> '1.234568E+07',
+// 0.00001 -> '1E-05').
 std::string PlainText(float v);
 // The same for a double, with up to 15 significant digits.
 std::string PlainText(double v);

@@ -13,9 +13,35 @@ namespace tilewise {
 
 namespace {
 
-// Q = S^0.5 · (R^(2/3) · (A · 1.486)) / n of a whole section, in cfs.
-double ManningDischarge(double slope, const Section& s, float n) {
-  return Div(Mul(Pow(slope, 0.5), Mul(Pow(s.R, kTwoThirds), Mul(s.A, kManning))), n);
+// The section terms of Manning's formula for a whole tile of dd ft: R^(2/3) · (A · 1.486).
+// A chart redraw asks for them four times per tile line and again for the velocity curves and
+// the marks, so the last ones are kept by diameter, sediment and pi (everything they depend
+// on); a faulting section is never kept.
+struct ConveyanceMemo {
+  static constexpr std::size_t kSize = 64;
+  struct Entry {
+    std::uint32_t Dia = 0;  // the diameter's bits; 0 (a diameter of +0, which faults) is unused
+    std::uint64_t Percent = 0;
+    std::uint32_t Pi = 0;
+    double Conveyance = 0;
+  };
+  Entry Entries[kSize];
+};
+
+thread_local ConveyanceMemo conveyanceMemo;
+
+double Conveyance(float dd, const Design& design) {
+  const double percent = ReadNumber(design.Settings.SedimentPercentText());
+  const auto dia = std::bit_cast<std::uint32_t>(dd);
+  const auto pct = std::bit_cast<std::uint64_t>(percent);
+  const auto pi = std::bit_cast<std::uint32_t>(design.State.Pi);
+  ConveyanceMemo::Entry& e =
+      conveyanceMemo.Entries[(dia * 0x9E3779B1u) >> 26];  // 6 bits: 64 entries
+  if (e.Dia == dia && e.Percent == pct && e.Pi == pi && dia != 0) return e.Conveyance;
+  const Section s = SiltedSection(dd, percent, design.State.Pi);
+  const double conveyance = Mul(Pow(s.R, kTwoThirds), Mul(s.A, kManning));
+  e = {dia, pct, pi, conveyance};
+  return conveyance;
 }
 
 // How many single-precision steps lie between two estimates of the same sign.
@@ -47,16 +73,18 @@ const char* const kSecantPrompt =
 double TileLineY(float d, float p, const Design& design) {
   const float slope = ToSingle(Div(p, 100));
   const float dd = ToSingle(Div(d, 12));
-  const Section s = SiltedSection(dd, design);
+  const double conveyance = Conveyance(dd, design);
   const float n = Roughness(ToSingle(Mul(dd, 12)), design.Settings);
-  return Log10(Mul(100, ManningDischarge(slope, s, n)));
+  // Q = S^0.5 · (R^(2/3) · (A · 1.486)) / n
+  return Log10(Mul(100, Div(Mul(Pow(slope, 0.5), conveyance), n)));
 }
 
 double TileLineX(float d, float q, const Design& design) {
   const float dd = ToSingle(Div(d, 12));
-  const Section s = SiltedSection(dd, design);
+  const double conveyance = Conveyance(dd, design);
   const float n = Roughness(ToSingle(Mul(dd, 12)), design.Settings);
-  const double t = Div(Mul(n, q), Mul(Pow(s.R, kTwoThirds), Mul(s.A, kManning)));
+  // S = (n · Q / (R^(2/3) · (A · 1.486)))²
+  const double t = Div(Mul(n, q), conveyance);
   const double slope = Mul(t, t);
   return Log10(Mul(100, Mul(100, slope)));
 }

@@ -33,15 +33,20 @@ struct TileLineHeights {
   float High = 0;  // chart y at 10 %
 };
 // Computes the heights of standard line k (0-based) for the current settings and stores them in
-// entry k of TileLineLow and TileLineHigh. Every chart drawing calls it for each size in order,
-// so a fault at size k leaves the entries from k on as they were.
+// entry k of TileLineLow and TileLineHigh, the low one before the high one is computed. Every
+// chart drawing calls it for each size in order, so a fault at size k leaves the entries after
+// k as they were.
 TileLineHeights StoreTileLineHeights(std::size_t k, const Design& design);
 
 // Residual in cfs of a tile of x ft: what it carries at Slope minus Discharge.
 float FindingDia(float x, const Design& design);
-// The diameter in ft that carries Discharge at Slope, searched from x0 and x1. After 5000 passes
-// without convergence it shows the "Secant result" message, sets SolutionFound to false and
-// returns 0.
+// The diameter in ft that carries Discharge at Slope, searched from x0 and x1 until a step is
+// below kSecantTolerance. A search that has settled as closely as single precision allows (the
+// estimate stops moving, its residual is exactly 0, or at the pass limit its last 8 estimates lie
+// within 8 single steps) returns the settled estimate: 21 cfs at 0.1 % (plastic, no sediment)
+// from 3.5 and 10 ft gives 3.5202031 ft. After 5000 passes without either it shows the "Secant
+// result" message, sets SolutionFound to false and returns 0; a fault inside the residual (an
+// estimate turning negative) is raised as usual.
 float SecantMethod(float x0, float x1, const Design& design, MessageSink& messages);
 // The tile in inch for Discharge q at Slope: the smallest standard size whose chart line lies on
 // or above the point (TileLineLow/High must be current), else the secant result in inch from
