@@ -133,8 +133,8 @@ float SecantMethod(float x0, float x1, const Design& design, MessageSink& messag
     fa = fb;
     b = ToSingle(Sub(b, delta));
     ++passes;
-    if (passes > kSecantPassLimit - kSettledWindow) {
-      if (passes == kSecantPassLimit - kSettledWindow + 1) lowest = highest = b;
+    if (passes > kSecantPassLimit + 1 - kSettledWindow) {  // passes 4994 to 5001
+      if (passes == kSecantPassLimit + 2 - kSettledWindow) lowest = highest = b;
       lowest = std::min(lowest, b);
       highest = std::max(highest, b);
     }

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "hydraulics/fault.h"
 
@@ -55,6 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ManyZerosAfterPoint", "0.00000000000000000000000001", 1e-26},
         ReadCase{"RoughnessText", "0.012", 0.012}, ReadCase{"SlopeText", "0.0005", 0.0005}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(LenientReading, ShortDecimalsAreCorrectlyRounded) {
+  // Texts of every length up to 17 digits, with the point anywhere, read as the correctly
+  // rounded double that from_chars gives.
+  std::mt19937 random(12345);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    std::string text;
+    for (int k = 0; k < digits; ++k) text += static_cast<char>('0' + random() % 10);
+    const std::size_t point = random() % (text.size() + 1);
+    text.insert(point, ".");
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(ReadNumber(text), expected) << text;
+    ASSERT_EQ(ReadNumber("-" + text + " cfs"), -expected) << text;
+  }
+}
 
 TEST(StrictReading, ReadsWholeNumbers) {
   struct Row {
@@ -202,6 +222,19 @@ TEST(Log10, OtherValuesAreTheBase10Logarithm) {
   EXPECT_NEAR(Log10(500), 2.6989700043360187, 5e-16);
   EXPECT_NEAR(Log10(86.15618), 1.9353, 5e-5);
   EXPECT_NEAR(Log10(DBL_MAX), 308.25471555991675, 1e-12);
+}
+
+TEST(Log10, RepeatedArgumentsGiveTheSameValues) {
+  // Logarithms are kept for arguments asked for again; what comes back is always the value of
+  // the extended quotient, also after other arguments took the places.
+  const long double ln10 = std::log(10.0L);
+  std::vector<double> args;
+  for (int i = 1; i <= 4000; ++i) args.push_back(i * 0.0137);
+  for (int round = 0; round < 3; ++round) {
+    for (double v : args) {
+      ASSERT_EQ(Log10(v), static_cast<double>(std::log(static_cast<long double>(v)) / ln10)) << v;
+    }
+  }
 }
 
 TEST(Log10, ZeroAndNegativesFault) {

@@ -109,6 +109,28 @@ TEST_F(TileSearchTest, TileLineXIsTheChartSlopeForADischarge) {
   EXPECT_NEAR(TileLineX(10, static_cast<float>(std::pow(10, y) / 100), design), Log10(200), 1e-6);
 }
 
+TEST_F(TileSearchTest, ChartFormsFollowTheSettingsOfTheMoment) {
+  const double clean = TileLineY(12, 0.1f, design);
+  const double cleanX = TileLineX(12, 0.5f, design);
+  settings.SedimentPercent = "50";
+  const double silted = TileLineY(12, 0.1f, design);
+  EXPECT_LT(silted, clean);
+  EXPECT_GT(TileLineX(12, 0.5f, design), cleanX);
+  settings.SedimentPercent = "0";
+  EXPECT_EQ(TileLineY(12, 0.1f, design), clean);
+  settings.Mat = Material::SmoothWall;
+  EXPECT_GT(TileLineY(12, 0.1f, design), clean);
+  settings.Mat = Material::Other;
+  settings.OtherN = "0";
+  EXPECT_THROW(TileLineY(12, 0.1f, design), ArithmeticFault);
+  settings.SedimentPercent = "100";  // a faulting section is not remembered as good
+  EXPECT_THROW(TileLineX(12, 0.5f, design), ArithmeticFault);
+  EXPECT_THROW(TileLineX(12, 0.5f, design), ArithmeticFault);
+  settings.Mat = Material::Plastic;
+  settings.SedimentPercent = "0";
+  EXPECT_EQ(TileLineX(12, 0.5f, design), cleanX);
+}
+
 TEST_F(TileSearchTest, ChartFormsFault) {
   EXPECT_THROW(TileLineY(0, 0.1f, design), ArithmeticFault);  // 0/0 in the section
   EXPECT_THROW(TileLineY(12, 0, design), ArithmeticFault);    // log of 0
