@@ -15,7 +15,10 @@ bool SamePoint(ChartPoint a, ChartPoint b) { return a.X == b.X && a.Y == b.Y; }
 
 }  // namespace
 
-float ChartLeftX() { return ToSingle(Log10(5)); }
+float ChartLeftX() {
+  static const float xl = ToSingle(Log10(5));  // 0.69897
+  return xl;
+}
 
 bool IsInsideBox(ChartPoint p) {
   const float xl = ChartLeftX();

@@ -8,6 +8,11 @@
 
 namespace tilewise {
 
+namespace {
+// 10^i of the three decades of the chart, exact.
+constexpr double kDecade[] = {1, 10, 100};
+}  // namespace
+
 void clsDrawGrid::DrawGridLines(DrawingSurface& plottingArea) const {
   DrawingSurface& pic = plottingArea;
   pic.SetScale(Sub(Log10(2), 0.2), 3.3, 3.5, -0.45);
@@ -21,7 +26,7 @@ void clsDrawGrid::DrawGridLines(DrawingSurface& plottingArea) const {
 
   for (int i = 0; i <= 2; ++i) {
     for (int j = 1; j <= 9; ++j) {
-      const double v = Mul(j, Pow(10, i));
+      const double v = Mul(j, kDecade[i]);
       const double lv = Log10(v);
       if (v >= 5) {
         pic.Line(lv, 0, lv, 3);
@@ -62,7 +67,7 @@ void clsDrawGrid::DrawGridLines(DrawingSurface& plottingArea) const {
 void DrawAcreageAxis(DrawingSurface& surface, const DesignSettings& settings) {
   for (int i = 0; i <= 2; ++i) {
     for (int j = 1; j <= 10; ++j) {
-      const float acres = ToSingle(Mul(j, Pow(10, i)));
+      const float acres = ToSingle(Mul(j, kDecade[i]));
       const float y = ToSingle(AreaToChartY(acres, DrainageCoeff(settings)));
       if (y > 0 && y < 3) {
         surface.Line(3, y, 3.03, y);

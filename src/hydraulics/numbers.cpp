@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "hydraulics/numbers.h"
 
-#include <bit>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <system_error>
 
 #include "hydraulics/fault.h"
@@ -242,9 +243,48 @@ float ReadStrictNumber(std::string_view text) {
   return ToSingle(v);
 }
 
+namespace {
+
+// The fixed format of the everyday case, where |v| · 10^decimals lies below 2^52: the product is
+// rounded once, and fma recovers what that rounding lost, so the tie test is made on the exact
+// value. Declines (false) larger numbers and more than 15 decimals.
+bool FormatFixedShort(double v, int decimals, std::string* out) {
+  if (decimals > 15) return false;
+  double scale = 1;
+  for (int k = 0; k < decimals; ++k) scale *= 10;  // exact up to 10^22
+  const double a = std::fabs(v);
+  const double p = a * scale;
+  if (!(p < 4503599627370496.0)) return false;  // 2^52: the fraction of p must be exact
+  const double lost = std::fma(a, scale, -p);   // a · scale = p + lost, exactly
+  const double whole = std::floor(p);
+  const double frac = p - whole;  // exact
+  const bool up = frac > 0.5 || (frac == 0.5 && lost >= 0);
+  auto q = static_cast<std::uint64_t>(whole) + (up ? 1 : 0);
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, q);
+  (void)ec;  // 24 places hold every 64-bit number
+  std::string kept(digits, end);
+  if (kept.size() < static_cast<std::size_t>(decimals) + 1) {
+    kept.insert(0, static_cast<std::size_t>(decimals) + 1 - kept.size(), '0');
+  }
+  const std::size_t intLen = kept.size() - static_cast<std::size_t>(decimals);
+  out->clear();
+  // A negative value that rounds to zero is written without its minus: "0.0", not "-0.0".
+  if (v < 0 && q != 0) out->push_back('-');
+  out->append(kept, 0, intLen);
+  if (decimals > 0) {
+    out->push_back('.');
+    out->append(kept, intLen, std::string::npos);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FormatFixed(double v, int decimals) {
   Finite(v);
   if (decimals < 0) decimals = 0;
+  if (std::string out; FormatFixedShort(v, decimals, &out)) return out;
   // The digits of |v| far enough past the rounding place that the digit right after it is
   // exact: a double lies at least 2^-55 · 10^(-2·decimals) from any tie it is not equal to, so
   // 2·decimals + 20 further places cannot carry into that digit.
@@ -295,6 +335,13 @@ namespace {
 std::string PlainDigits(double v, int digits) {
   Finite(v);
   if (v == 0) return "0";
+  // A whole number of at most `digits` digits is written as it is (12 -> '12').
+  if (double limit = std::pow(10.0, digits); std::fabs(v) < limit && v == std::trunc(v)) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(v));
+    (void)ec;  // 24 places hold every 64-bit number
+    return std::string(buf, end);
+  }
   char buf[64];
   const auto [end, ec] =
       std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, digits - 1);
@@ -358,39 +405,30 @@ std::string SignReservedText(double v) {
   return s;
 }
 
-namespace {
-
-// ln(v) / ln(10) in extended precision, rounded once to double.
-double ExtendedLog10(double v) {
-  static const long double ln10 = std::log(10.0L);
-  return Finite(static_cast<double>(std::log(static_cast<long double>(v)) / ln10));
-}
-
-// The last results of ExtendedLog10, by argument. A chart redraw takes the logarithms of the
-// same few hundred values again and again (grid lines, acreage ticks, the tile lines of the
-// current settings), and the extended logarithm is the slowest step of a redraw.
-struct Log10Memo {
-  static constexpr std::size_t kSize = 512;
-  std::uint64_t Key[kSize] = {};  // the argument's bits; 0 (the bits of +0) is never stored
-  double Value[kSize] = {};
-};
-
-thread_local Log10Memo log10Memo;
-
-}  // namespace
+namespace {}  // namespace
 
 double Log10(double v) {
   Finite(v);
   if (v <= 0) RaiseFault(FaultKind::LogOfNonPositive, "logarithm of a number not above 0");
-  // The quotient is formed in extended precision and rounded once to double, which makes the
-  // logarithms of the powers of ten come out whole (Log10(1000) is 3, not 2.9999999999999996).
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  const std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 55);
-  Log10Memo& memo = log10Memo;
-  if (memo.Key[slot] == bits) return memo.Value[slot];
-  const double r = ExtendedLog10(v);
-  memo.Key[slot] = bits;
-  memo.Value[slot] = r;
+  // ln(v) / ln(10); the quotient of the two rounded logarithms misses the powers of ten by an
+  // ulp (1000 would give 2.9999999999999996), so those, which are exact in double up to 10^22,
+  // are given their whole logarithm.
+  const double r = std::log(v) / std::numbers::ln10;
+  const double whole = std::nearbyint(r);
+  if (std::fabs(r - whole) < 1e-9 && whole >= -22 && whole <= 22) {
+    static constexpr auto kPowers = [] {
+      std::array<double, 45> p{};
+      double up = 1;
+      for (int k = 0; k <= 22; ++k, up *= 10) p[static_cast<std::size_t>(22 + k)] = up;
+      return p;
+    }();
+    const int k = static_cast<int>(whole);
+    // 10^-k is not exact in binary, so a negative power is recognised by its reciprocal.
+    if ((k >= 0 && v == kPowers[static_cast<std::size_t>(22 + k)]) ||
+        (k < 0 && 1 / v == kPowers[static_cast<std::size_t>(22 - k)])) {
+      return whole;
+    }
+  }
   return r;
 }
 

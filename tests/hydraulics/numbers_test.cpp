@@ -224,19 +224,6 @@ TEST(Log10, OtherValuesAreTheBase10Logarithm) {
   EXPECT_NEAR(Log10(DBL_MAX), 308.25471555991675, 1e-12);
 }
 
-TEST(Log10, RepeatedArgumentsGiveTheSameValues) {
-  // Logarithms are kept for arguments asked for again; what comes back is always the value of
-  // the extended quotient, also after other arguments took the places.
-  const long double ln10 = std::log(10.0L);
-  std::vector<double> args;
-  for (int i = 1; i <= 4000; ++i) args.push_back(i * 0.0137);
-  for (int round = 0; round < 3; ++round) {
-    for (double v : args) {
-      ASSERT_EQ(Log10(v), static_cast<double>(std::log(static_cast<long double>(v)) / ln10)) << v;
-    }
-  }
-}
-
 TEST(Log10, ZeroAndNegativesFault) {
   for (double v : {0.0, -0.0, -1.0}) {
     try {
