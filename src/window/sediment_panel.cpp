@@ -119,9 +119,8 @@ void frmMain::DrawSediment(int& dd) {
   try {
     chart_->DrawChart();
   } catch (const ArithmeticFault&) {
-    // The result no longer belongs to the depth now shown, and none can be computed.
+    // The rest of the apply is abandoned; the caller decides what the result box shows.
     SyncChartLabels();
-    txtResult->clear();
     throw;
   }
   txtResult->clear();
@@ -163,6 +162,8 @@ void frmMain::ApplyReporting(F&& apply) {
   try {
     apply();
   } catch (const ArithmeticFault&) {
+    // The result no longer belongs to the depth now shown, and none can be computed.
+    txtResult->clear();
     ReportInputProblem();
   }
 }

@@ -207,6 +207,27 @@ class SedimentTest : public QObject {
     QVERIFY(CountPixels(t.Window->PipeSurface().Image(), kBrown) > 0);
     QVERIFY(t.ResultText().isEmpty());
   }
+
+  void redrawFaultDuringInchApply() {
+    WindowUnderTest t;
+    TypeExample(t);
+    t.Click(t.Find<QPushButton>("cmdCalculate"));
+    t.Dialogs.InputAnswers = {QStringLiteral("x")};
+    t.Click("optOthers");
+    QCOMPARE(t.Dialogs.Messages.size(), std::size_t{1});
+    t.Click("optPer_1");
+    t.Enter(t.Box("txtDIn"), QStringLiteral("3"));
+    // The inch entry's own message ends the apply after the pipe and the gauge; the result box
+    // is not reached and keeps the last result.
+    QCOMPARE(t.Dialogs.Messages.size(), std::size_t{2});
+    QCOMPARE(t.Dialogs.Messages[1].Prompt, std::string("Please input tile diameter in inch."));
+    QVERIFY(t.Dialogs.Messages[1].Icon == MessageIcon::Exclamation);
+    QCOMPARE(t.Box("txtSediment")->text(), QStringLiteral(" 25"));
+    QCOMPARE(Slider(t)->value(), 25);
+    QVERIFY(CountPixels(t.Window->PipeSurface().Image(), kBrown) > 0);
+    QCOMPARE(t.ResultText(), QStringLiteral("54.7"));
+    QCOMPARE(t.Box("txtDIn")->text(), QStringLiteral("3"));  // the Enter added nothing
+  }
 };
 
 std::unique_ptr<QObject> MakeSedimentTest() { return std::make_unique<SedimentTest>(); }
