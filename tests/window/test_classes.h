@@ -11,5 +11,6 @@ std::unique_ptr<QObject> MakeLayoutTest();
 std::unique_ptr<QObject> MakePanelsTest();
 std::unique_ptr<QObject> MakeSedimentTest();
 std::unique_ptr<QObject> MakeSaveTest();
+std::unique_ptr<QObject> MakeRobustnessTest();
 
 }  // namespace tilewise
