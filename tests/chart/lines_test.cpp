@@ -161,6 +161,25 @@ TEST_F(VelocityLinesTest, ExtensionSlopeIsMinusOneAndAHalf) {
   }
 }
 
+TEST_F(VelocityLinesTest, EveryCurveIsCarriedOnWithTheSlowCurvesSlope) {
+  // Plastic without sediment: the 1.4 ft/s curve's own slope (-1.50000024) differs from the
+  // 0.5 ft/s one (-1.50000012) in its last bits, and so does where its extension meets the top.
+  const Design design{settings, state};
+  const VelocityCurve slow = VelocityCurvePoints(0.5f, design);
+  const VelocityCurve middle = VelocityCurvePoints(1.4f, design);
+  const float shared = ExtensionSlope(slow);
+  ASSERT_NE(ExtensionSlope(middle), shared);
+  const ChartPoint end = ExitLeftward(shared, middle[4].X, middle[4].Y);
+  ASSERT_NE(ExitLeftward(ExtensionSlope(middle), middle[4].X, middle[4].Y), end);
+
+  chart.DrawChart();
+  const std::vector<DrawOp> pieces = VelocityPieces();
+  ASSERT_EQ(pieces.size(), 11u);
+  EXPECT_EQ(pieces[5].X1, middle[4].X);  // the 1.4 ft/s extension from its 15-inch point
+  EXPECT_EQ(pieces[5].X2, end.X);
+  EXPECT_EQ(pieces[5].Y2, end.Y);
+}
+
 TEST_F(VelocityLinesTest, SmoothWallSixtyPercentSlowCurveIsALowerLeftCornerCut) {
   settings.Mat = Material::SmoothWall;
   settings.SedimentPercent = "60";

@@ -124,6 +124,22 @@ TEST_F(MarksTest, VelocityLineFollowsTheChartCurve) {
   ExpectLeftBlackWidthOne();
 }
 
+TEST_F(MarksTest, VelocityLineIsCarriedOnWithItsOwnSlope) {
+  // The mark's extension follows the slope between its own 3- and 8-inch points, not the
+  // slow chart curve's (they differ in the last bits for plastic without sediment).
+  const Design design{settings, state};
+  const VelocityCurve points = VelocityCurvePoints(1.4f, design);
+  const float own = ExtensionSlope(points);
+  ASSERT_NE(own, ExtensionSlope(VelocityCurvePoints(0.5f, design)));
+  const ChartPoint end = ExitLeftward(own, points[4].X, points[4].Y);
+  chart.MarkVelocityLine(1.4f);
+  const std::vector<DrawOp> marks = Marks();
+  ASSERT_EQ(marks.size(), 5u);
+  EXPECT_EQ(marks[4].X1, points[4].X);
+  EXPECT_EQ(marks[4].X2, end.X);
+  EXPECT_EQ(marks[4].Y2, end.Y);
+}
+
 TEST_F(MarksTest, FastVelocityCutsTheUpperRightCorner) {
   settings.Mat = Material::Other;
   settings.OtherN = "0.02";
