@@ -3,10 +3,12 @@
 // input rows on each tab; the result panel below; and ArrangeInputs, which takes the typed tile
 // size for the sediment inch entry.
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 
 #include "hydraulics/fault.h"
@@ -55,6 +57,22 @@ QString QuantityTip(Quantity q) {
   return QString();
 }
 
+// Narrows the caption's font a little, when needed, so the whole caption fits the button's
+// width beside its indicator: "Tile Size and Discharge" in Arial 9 pt needs about 146 px where
+// its place in the frame leaves 143 px.
+void FitCaption(QRadioButton* button) {
+  const QStyle* style = button->style();
+  const int room = button->width() -
+                   style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) -
+                   style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+  QFont font = button->font();
+  for (int stretch = 99; stretch >= 85; --stretch) {
+    if (QFontMetrics(font).horizontalAdvance(button->text()) <= room) break;
+    font.setStretch(stretch);
+    button->setFont(font);
+  }
+}
+
 // The tab control with a tab bar that fits its five tabs into its width.
 class ResultTabs final : public QTabWidget {
  public:
@@ -91,6 +109,7 @@ void frmMain::BuildInputsPanel() {
       button->setObjectName(QStringLiteral("optDInput_%1").arg(place.Index));
       SetTextColor(button, QPalette::WindowText, kCaptionBlue);
       PlaceTwips(button, place.Left, place.Top, place.Width, 255);
+      FitCaption(button);
       group->addButton(button, place.Index);
       optDInput[place.Index] = button;
     }

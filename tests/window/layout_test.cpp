@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 
 #include "hydraulics/numbers.h"
@@ -144,6 +146,21 @@ class LayoutTest : public QObject {
     QVERIFY(t.InValue(0)->toolTip().contains(QStringLiteral("inch")));
     QVERIFY(t.InValue(1)->toolTip().contains(QStringLiteral("percent")));
     QCOMPARE(t.Box("txtOthers")->toolTip(), QStringLiteral("Please press \"Enter Key\"."));
+  }
+
+  void optionCaptionsShowWhole() {
+    WindowUnderTest t;
+    for (int tab = 0; tab < kResultKindCount; ++tab) t.SelectTab(tab);
+    for (const QRadioButton* button : t.Window->findChildren<QRadioButton*>(QString())) {
+      const QStyle* style = button->style();
+      const int needed = QFontMetrics(button->font()).horizontalAdvance(button->text()) +
+                         style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
+                         style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+      QVERIFY2(needed <= button->width(),
+               qPrintable(button->objectName() + QStringLiteral(" needs %1").arg(needed)));
+      QVERIFY2(button->geometry().right() < button->parentWidget()->width(),
+               qPrintable(button->objectName()));
+    }
   }
 
   void tabsAndResultCaption_data() {
