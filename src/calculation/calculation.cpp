@@ -78,6 +78,14 @@ class Run {
   void MarkVelocityLine() { host_.MarkVelocityLine(state_.Velocity); }
 
   static double RadiusTerm(const Section& s) { return Pow(s.R, kTwoThirds); }
+  // Slope^0.5 · (R^(2/3) · (A · 1.486)): Manning's discharge of the section times n.
+  double DischargeTimesN(const Section& s) const {
+    return Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Mul(s.A, kManning)));
+  }
+  // Slope^0.5 · (R^(2/3) · (1.486 / n)): Manning's velocity in ft/s.
+  double ManningVelocity(const Section& s, float n) const {
+    return Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Div(kManning, n)));
+  }
 
   void RunCombination(int index) {
     const int first = First();
@@ -90,7 +98,7 @@ class Run {
         MarkSlope();
         const Section s = SiltedSection(state_.TileDia, design_);
         const float n = TypedRoughness(first);
-        const double q = Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Mul(s.A, kManning)));
+        const double q = DischargeTimesN(s);
         state_.DrainArea = ToSingle(Div(q, Mul(Mul(DrainageFactor(), n), state_.DrainCoef)));
         break;
       }
@@ -170,7 +178,7 @@ class Run {
         MarkSlope();
         const Section s = SiltedSection(state_.TileDia, design_);
         const float n = TypedRoughness(first);
-        const double q = Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Mul(s.A, kManning)));
+        const double q = DischargeTimesN(s);
         state_.Discharge = ToSingle(Div(q, n));
         break;
       }
@@ -195,8 +203,7 @@ class Run {
         MarkSlope();
         const Section s = SiltedSection(state_.TileDia, design_);
         const float n = TypedRoughness(first);
-        state_.Velocity =
-            ToSingle(Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Div(kManning, n))));
+        state_.Velocity = ToSingle(ManningVelocity(s, n));
         break;
       }
       case 28: {  // velocity from tile size and discharge
@@ -225,8 +232,7 @@ class Run {
         state_.TileDia = SecantMethod(0.01f, 10, design_, host_);
         const Section s = SiltedSection(state_.TileDia, design_);
         const float n = Roughness(ToSingle(Mul(state_.TileDia, 12)), design_.Settings);
-        state_.Velocity =
-            ToSingle(Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Div(kManning, n))));
+        state_.Velocity = ToSingle(ManningVelocity(s, n));
         break;
       }
       case 25: {  // velocity from slope and area, through the searched diameter
