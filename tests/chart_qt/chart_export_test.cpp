@@ -125,11 +125,7 @@ TEST(ExportChart, SvgHasTheBoxSizeAndRendersTheSamePicture) {
 TEST(ExportChart, RefusesWhatItCannotWriteAndLeavesNoFile) {
   QTemporaryDir dir;
   const QString plain = dir.filePath("plain");
-  {
-    QFile f(plain);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-  }
+  ASSERT_TRUE(pixeltest::WritePlainFile(plain, "x"));
   struct Case {
     const char* Name;
     QString Path;

@@ -56,11 +56,7 @@ TEST(SaveImageAsBmp, KeepsTheDevicePixelsOfASharpImage) {
 TEST(SaveImageAsBmp, ReplacesAnExistingFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("chart.bmp");
-  {
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("not a picture");
-  }
+  ASSERT_TRUE(pixeltest::WritePlainFile(path, "not a picture"));
   ASSERT_TRUE(SaveImageAsBmp(Drawn(1), path, nullptr));
   EXPECT_EQ(QImage(path).size(), QSize(489, 529));
 }
@@ -68,11 +64,7 @@ TEST(SaveImageAsBmp, ReplacesAnExistingFile) {
 TEST(SaveImageAsBmp, FailsWithAReasonAndLeavesNoFile) {
   QTemporaryDir dir;
   const QString plain = dir.filePath("plain");
-  {
-    QFile f(plain);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-  }
+  ASSERT_TRUE(pixeltest::WritePlainFile(plain, "x"));
   struct Case {
     const char* Name;
     QString Path;

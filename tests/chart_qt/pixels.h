@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Pixel lookups shared by the image tests.
+// Pixel lookups and small file fixtures shared by the image tests.
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QRect>
 #include <vector>
@@ -9,6 +10,12 @@
 #include "chart/surface.h"
 
 namespace tilewise::pixeltest {
+
+// Writes bytes into a plain file at path (something in the way of a save, or to be replaced).
+inline bool WritePlainFile(const QString& path, const char* bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) >= 0;
+}
 
 inline bool Is(const QImage& image, int x, int y, Color c) {
   return image.pixel(x, y) == qRgb(c.R, c.G, c.B);
