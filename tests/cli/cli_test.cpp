@@ -163,7 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
         ResultRow{"VelocityFromSlopeAndArea", {"velocity", "slope=0.5", "area=10"}, "1.4"},
         ResultRow{"HalfFullOfSediment",
                   {"velocity", "tile=12", "discharge=1", "--sediment", "50"},
-                  "2.5"}),
+                  "2.5"},
+        // Silted designs whose secant search from the fixed starts loses the root; the
+        // bracketed search finds it (the hydraulics tests check the diameters by hand).
+        ResultRow{"SiltedTileFromAreaFoundByBracketing",
+                  {"tile", "area=15.42", "slope=0.05292", "--sediment", "90"},
+                  "45"},
+        ResultRow{"SiltedVelocityFoundByBracketing",
+                  {"velocity", "discharge=0.0394", "slope=0.4903", "--sediment", "90"},
+                  "0.6"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Faults and empty results --------------------------------------------------------------
@@ -206,14 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"FullOfSediment",
                  {"velocity", "tile=12", "slope=0.1", "--sediment", "100"},
                  {kWarning}},
-        // 6.5 cfs at 0.05 % in a tile 80 % full of sediment: a search that ends at the pass
-        // limit. It gives the Tile Size kind an empty result ...
+        // 46.73 cfs at 0.1261 % in a tile 75 % full of sediment needs 11.15 ft (133.8 inch):
+        // no tile up to 120 inch carries it. It gives the Tile Size kind an empty result ...
         FaultRow{"TileSearchGivesUp",
-                 {"tile", "discharge=6.5", "slope=0.05", "--sediment", "80"},
+                 {"tile", "discharge=46.73", "slope=0.1261", "--sediment", "75"},
                  {kSecant}},
-        // ... and the Velocity kind a division of 0 by 0 after it, so both messages show.
+        // ... and 37.62 cfs at 2.307 %, 90 % silted, needs 12.23 ft: the Velocity kind divides
+        // 0 by 0 after the search, so both messages show.
         FaultRow{"DiameterSearchGivesUp",
-                 {"velocity", "discharge=6.5", "slope=0.05", "--sediment", "80"},
+                 {"velocity", "discharge=37.62", "slope=2.307", "--sediment", "90"},
                  {kSecant, kWarning}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -361,7 +370,7 @@ TEST(CliJson, FaultGivesNullResultTheFaultingMarkAndTheMessage) {
 
 TEST(CliJson, FailedSearchKeepsTheCarriageReturnsOfItsPrompt) {
   const CliRun r =
-      RunCli({"velocity", "discharge=6.5", "slope=0.05", "--sediment", "80", "--json"});
+      RunCli({"velocity", "discharge=37.62", "slope=2.307", "--sediment", "90", "--json"});
   EXPECT_EQ(r.Code, 1);
   const QJsonObject o = ParseJson(r);
   EXPECT_EQ(o["combination"].toInt(), 26);
@@ -381,7 +390,8 @@ TEST(CliJson, FailedSearchKeepsTheCarriageReturnsOfItsPrompt) {
 }
 
 TEST(CliJson, EmptyTileSizeResultIsAnEmptyTextNotNull) {
-  const CliRun r = RunCli({"tile", "discharge=6.5", "slope=0.05", "--sediment=80", "--json"});
+  const CliRun r =
+      RunCli({"tile", "discharge=46.73", "slope=0.1261", "--sediment=75", "--json"});
   EXPECT_EQ(r.Code, 1);
   const QJsonObject o = ParseJson(r);
   EXPECT_TRUE(o["result"].isString());
