@@ -410,10 +410,10 @@ TEST_F(TileSearchTest, PlasticStepsAreBracketedBandByBand) {
     std::vector<float> Inch;
   };
   const Row rows[] = {
-      {0.31f, {7.80415f, 8.17917f}},    // both sides of 8 inch
-      {0.8f, {11.67099f, 12.40439f}},   // both sides of 12 inch
-      {0.5f, {9.78504f}},               // one band only: 0.8154200 ft
-      {2000, {}},                       // beyond a 10 ft tile
+      {0.31f, {7.80415f, 8.17917f}},   // both sides of 8 inch
+      {0.8f, {11.67099f, 12.40439f}},  // both sides of 12 inch
+      {0.5f, {9.78504f}},              // one band only: 0.8154200 ft
+      {2000, {}},                      // beyond a 10 ft tile
   };
   for (const Row& row : rows) {
     Point(0.1f, row.Cfs);
