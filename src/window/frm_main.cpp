@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
@@ -35,7 +36,7 @@ Color WindowBackground(const QWidget* w) {
 }  // namespace
 
 frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
@@ -43,7 +44,23 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Plastic Tubing"));
   setFont(WindowFont());
-  setFixedSize(kWindowWidth, kWindowHeight);
+
+  // The form on top, the lower area under it; the window is as large as they are together.
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("centralArea"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  form_ = new QWidget(central);
+  form_->setObjectName(QStringLiteral("frmClient"));
+  form_->setFixedSize(kFormWidth, kFormHeight);
+  column->addWidget(form_);
+  lowerArea_ = new QVBoxLayout;
+  lowerArea_->setContentsMargins(0, 0, 0, 0);
+  lowerArea_->setSpacing(0);
+  column->addLayout(lowerArea_);
+  setCentralWidget(central);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   const double dpr = devicePixelRatioF();
   const Color back = WindowBackground(this);
@@ -53,7 +70,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   chartSurface_->SetForeColor(colors::Gray);
   pipeSurface_->SetForeColor(colors::Gray);
 
-  picPlottingArea = new ChartView(*chartSurface_, this);
+  picPlottingArea = new ChartView(*chartSurface_, form_);
   picPlottingArea->setObjectName(QStringLiteral("picPlottingArea"));
   PlaceTwips(picPlottingArea, 90, 210, 7332, 7932);
 
@@ -75,9 +92,10 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   StartUp();
 
   // Centred on the screen it opens on.
+  layout()->activate();
   if (const QScreen* s = screen()) {
     const QRect area = s->availableGeometry();
-    move(area.center() - QPoint(kWindowWidth / 2, kWindowHeight / 2));
+    move(area.center() - QPoint(width() / 2, height() / 2));
   }
 }
 
@@ -148,13 +166,13 @@ void frmMain::ReportInputProblem() {
 void frmMain::SyncChartLabels() { picPlottingArea->SyncLabels(); }
 
 void frmMain::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  QMainWindow::showEvent(event);
   // The tab control lays out its pages when it is shown; place their controls now.
   LayOutTabPages();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* keyEvent = static_cast<QKeyEvent*>(event);
   if (watched == txtOthers || watched == txtOthersN) {
     if (!IsEnter(keyEvent)) return false;
@@ -180,7 +198,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QWidget::eventFilter(watched, event);
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace tilewise

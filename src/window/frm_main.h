@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The main window: the design chart on the left, and on the right the material and
-// drainage-coefficient panels, the tabs with the inputs of each result kind, the pipe view with
-// the sediment controls, the buttons and the result. The window wires controls to the core:
+// The main window. Its form (frmClient, an 833 x 547 client area) holds the design chart on the
+// left, and on the right the material and drainage-coefficient panels, the tabs with the inputs
+// of each result kind, the pipe view with the sediment controls, the buttons and the result.
+// The window adds a menu bar above the form and a lower area below it (LowerArea), and keeps
+// its size fixed to the sum of its parts. The window wires controls to the core:
 // it answers the design settings from its controls, owns the design state, and runs Calculate
 // with the chart and its dialogs as host. Controls carry their names as objectName
 // ("txtInValue_3", "optDInput_22", "lblDia_13").
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 #include <array>
 #include <map>
 #include <memory>
@@ -26,6 +28,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace tilewise {
 
@@ -34,11 +37,11 @@ class DecorStrip;
 class SedimentSlider;
 class SurfaceView;
 
-// The size of the window's client area: 12495 x 8205 twips.
-inline constexpr int kWindowWidth = 833;
-inline constexpr int kWindowHeight = 547;
+// The size of the form, the window's client area: 12495 x 8205 twips.
+inline constexpr int kFormWidth = 833;
+inline constexpr int kFormHeight = 547;
 
-class frmMain final : public QWidget, public DesignSettings {
+class frmMain final : public QMainWindow, public DesignSettings {
  public:
   // Runs the start-up: Pi, the chart, the result caption, the empty pipe, ArrangeInputs.
   // Talks to the user through dialogs (the Qt dialogs when null); a given one must outlive
@@ -52,6 +55,12 @@ class frmMain final : public QWidget, public DesignSettings {
   DrainageChoice CurrentDrainageChoice() const override;
   std::string OtherCoefficientText() const override;
   std::string SedimentPercentText() const override;
+
+  // The form with every control, placed in twips within it.
+  QWidget* Form() const { return form_; }
+  // The area below the form, empty at start; widgets added to it widen nothing (the form sets
+  // the width) and the window grows by their height.
+  QVBoxLayout* LowerArea() const { return lowerArea_; }
 
   const DesignState& State() const { return state_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
@@ -158,6 +167,8 @@ class frmMain final : public QWidget, public DesignSettings {
   QLineEdit* txtResult = nullptr;
 
  private:
+  QWidget* form_ = nullptr;
+  QVBoxLayout* lowerArea_ = nullptr;
   std::unique_ptr<QtDialogs> ownDialogs_;
   Dialogs& dialogs_;
   DesignState state_;

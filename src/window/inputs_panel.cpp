@@ -84,7 +84,7 @@ class ResultTabs final : public QTabWidget {
 }  // namespace
 
 void frmMain::BuildInputsPanel() {
-  sstResults = new ResultTabs(this);
+  sstResults = new ResultTabs(form_);
   sstResults->setObjectName(QStringLiteral("sstResults"));
   PlaceTwips(sstResults, 7560, 2520, 4812, 3012);
 
@@ -153,7 +153,7 @@ void frmMain::BuildInputsPanel() {
 }
 
 void frmMain::BuildResultPanel() {
-  Frame2 = new QGroupBox(QStringLiteral("Result"), this);
+  Frame2 = new QGroupBox(QStringLiteral("Result"), form_);
   Frame2->setObjectName(QStringLiteral("Frame2"));
   QFont bold = WindowFont();
   bold.setBold(true);

@@ -49,7 +49,7 @@ QGroupBox* Frame(QWidget* parent, const char* name, const char* caption) {
 }  // namespace
 
 void frmMain::BuildMaterialsPanel() {
-  fraKind = Frame(this, "fraKind", "Materials");
+  fraKind = Frame(form_, "fraKind", "Materials");
   PlaceTwips(fraKind, 7560, 150, 4815, 975);
   optPlastic = OptionButton(fraKind, "optPlastic", "Plastic tubing", 120, 240, 2200);
   optClayConcrete =
@@ -74,7 +74,7 @@ void frmMain::BuildMaterialsPanel() {
 }
 
 void frmMain::BuildDrainagePanel() {
-  Frame1 = Frame(this, "Frame1", "Drainage Coefficient");
+  Frame1 = Frame(form_, "Frame1", "Drainage Coefficient");
   PlaceTwips(Frame1, 7560, 1320, 4815, 1095);
   optDC3_8 = OptionButton(Frame1, "optDC3_8", "3/8 (in/day)", 120, 360, 1740);
   optDC1_2 = OptionButton(Frame1, "optDC1_2", "1/2 (in/day)", 1920, 360, 1380);

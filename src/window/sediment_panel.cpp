@@ -34,16 +34,16 @@ QLineEdit* SedimentBox(QWidget* parent, const char* name, const char* text) {
 }  // namespace
 
 void frmMain::BuildSedimentPanel() {
-  picPipe = new SurfaceView(*pipeSurface_, this);
+  picPipe = new SurfaceView(*pipeSurface_, form_);
   picPipe->setObjectName(QStringLiteral("picPipe"));
   PlaceTwips(picPipe, 7560, 5640, 1320, 1320);
-  picDInch = new SurfaceView(*gaugeSurface_, this);
+  picDInch = new SurfaceView(*gaugeSurface_, form_);
   picDInch->setObjectName(QStringLiteral("picDInch"));
   PlaceTwips(picDInch, 9000, 5740, 132, 1116);
   picDInch->SetFramed(true);
   picDInch->setToolTip(QStringLiteral("Sediment depth"));
 
-  fraSed = new QGroupBox(QStringLiteral("Sedimentation Depth"), this);
+  fraSed = new QGroupBox(QStringLiteral("Sedimentation Depth"), form_);
   fraSed->setObjectName(QStringLiteral("fraSed"));
   SetTextColor(fraSed, QPalette::WindowText, kCaptionBlue);
   PlaceTwips(fraSed, 9240, 6720, 3132, 612);
@@ -81,7 +81,7 @@ void frmMain::BuildSedimentPanel() {
     if (checked) SedimentUnitClick(id);
   });
 
-  Slider1 = new SedimentSlider(this);
+  Slider1 = new SedimentSlider(form_);
   Slider1->setObjectName(QStringLiteral("Slider1"));
   Slider1->setRange(0, kMaxPercent);
   Slider1->setValue(0);
