@@ -47,7 +47,8 @@ struct DesignReport {
 };
 
 // One page: paints itself on painter, whose units are points (1/72 in) with the origin at the
-// paper's top-left corner; paper is the whole sheet (612 x 792 for Letter).
+// paper's top-left corner; paper is the whole sheet (612 x 792 for Letter). A page sets its
+// fonts by pixel size, which these units make points (a 10 px font prints at 10 pt).
 using ReportPage = std::function<void(QPainter& painter, const QRectF& paper)>;
 
 // The pages of a design report: one.
