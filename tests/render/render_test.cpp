@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "chart/qt/image_file.h"
 #include "chart/qt/qt_surface.h"
 #include "pixels.h"
 #include "render/chart_render.h"
@@ -64,6 +65,29 @@ TEST(RenderedChart, PngHoldsTheLabelsTheSlopeTitleAndTheMarks) {
   int red = 0;
   for (int y = 30; y < 480; ++y) red += Is(image, Column(1), y, colors::Red);
   EXPECT_GT(red, 350);
+}
+
+TEST(SavePlot, TheBmpIsThePersistentImageExactlyWithoutTheLabels) {
+  const auto run = rendertest::TwelveInchAtATenth();
+  QTemporaryDir dir;
+  for (double dpr : {1.0, 2.0}) {
+    SCOPED_TRACE(dpr);
+    QtImageSurface surface(kPlottingAreaLeft, kPlottingAreaWidth, kPlottingAreaHeight, dpr);
+    DrawPicture(surface, run.Picture);
+    const QString plot = dir.filePath("plot.png"), chart = dir.filePath("chart.bmp");
+    QString error;
+    ASSERT_TRUE(SaveImageAsBmp(surface.Image(), plot, &error)) << error.toStdString();
+    const QImage saved(plot, "BMP");
+    ASSERT_EQ(saved.size(), surface.Image().size());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              surface.Image().convertToFormat(QImage::Format_RGB32));
+    // The complete chart differs from it where the slope title lies over the box.
+    ASSERT_TRUE(ExportChart(chart, run.Picture, static_cast<int>(dpr), &error));
+    const QRect title = QRect(233, 488, 50, 12);
+    const QRect device(title.topLeft() * dpr, title.size() * dpr);
+    EXPECT_NE(QImage(chart).copy(device).convertToFormat(QImage::Format_RGB32),
+              saved.copy(device).convertToFormat(QImage::Format_RGB32));
+  }
 }
 
 TEST(RenderedChart, SvgAndPdfCarryTheTextsAsText) {
