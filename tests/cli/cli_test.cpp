@@ -278,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "--out goes with chart"},
         UsageRow{"ChartWithoutOut", {"chart", "area", "tile=12", "slope=0.1"}, "--out FILE"},
         UsageRow{"ChartOfUnknownType", {"chart", "--out", "chart.gif"}, "chart.gif"},
-        UsageRow{"ChartWithoutExtension", {"chart", "--out", "dir.d/chart"}, ".bmp, .png or .svg"},
+        UsageRow{"ChartWithoutExtension", {"chart", "--out", "dir.d/chart"},
+                 ".bmp, .pdf, .png or .svg"},
         UsageRow{"ScaleTooLarge", {"chart", "--out", "c.png", "--scale", "9"}, "--scale"},
         UsageRow{"ScaleNotANumber", {"chart", "--out", "c.png", "--scale", "2x"}, "--scale"}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -537,14 +538,14 @@ TEST(CliChart, WritesSvg) {
   EXPECT_NE(ReadFile(file).find("<svg"), std::string::npos);
 }
 
-TEST(CliChart, FaultingCalculationStillWritesTheChartAndExitsOne) {
+TEST(CliChart, FaultingCalculationWritesNothingAndExitsOne) {
   ScratchDir dir;
   const fs::path file = dir.Path() / "chart.png";
   const CliRun r = RunCli({"chart", "--out", file.string(), "area", "tile=", "slope=0.1"});
   EXPECT_EQ(r.Code, 1);
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(r.ErrLines(), std::vector<std::string>{kWarning});
-  EXPECT_TRUE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(CliChart, UnusableSettingsWithoutACalculationAreReported) {
