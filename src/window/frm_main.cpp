@@ -42,7 +42,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
       ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *ownDialogs_) {
   setObjectName(QStringLiteral("frmMain"));
-  setWindowTitle(QStringLiteral("Plastic Tubing"));
+  SetMaterialTitle(QStringLiteral("Plastic Tubing"));
   setFont(WindowFont());
 
   // The form on top, the lower area under it; the window is as large as they are together.
@@ -81,6 +81,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   BuildSavePanel();
   BuildSedimentPanel();
   BuildResultPanel();
+  BuildMenuBar();
 
   ChartNotices notices;
   notices.Messages = &dialogs_;

@@ -24,7 +24,9 @@
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -61,6 +63,12 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The area below the form, empty at start; widgets added to it widen nothing (the form sets
   // the width) and the window grows by their height.
   QVBoxLayout* LowerArea() const { return lowerArea_; }
+
+  // The Tools menu, made (before Help) on the first call, so it never shows empty.
+  QMenu* ToolsMenu();
+  // The About box's text: the version, the constants and n values, the settings in use, the
+  // licence.
+  QString AboutText() const;
 
   const DesignState& State() const { return state_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
@@ -104,6 +112,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void FixedCoefficientClick();
   void OtherCoefficientClick();
   void OthersChange();
+  // The window title: the material's caption and the program's name, "Plastic Tubing — Tilewise".
+  void SetMaterialTitle(const QString& caption);
 
   // sediment_panel.cpp: the sediment frame, the slider, the pipe view and the gauge.
   void BuildSedimentPanel();
@@ -119,6 +129,12 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // applied as far as it got, empties the result and is reported.
   template <typename F>
   void ApplyReporting(F&& apply);
+
+  // menu_bar.cpp: the menus and the Edit and Help commands.
+  void BuildMenuBar();
+  void CopyResultClick();
+  void CopyReviewClick();
+  void AboutClick();
 
   // save_panel.cpp: Save Plot and the strip beside it.
   void BuildSavePanel();
@@ -165,6 +181,16 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QGroupBox* Frame2 = nullptr;
   QLabel* lblResult = nullptr;
   QLineEdit* txtResult = nullptr;
+  // The menus and their actions.
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuEdit = nullptr;
+  QMenu* mnuTools = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* actQuit = nullptr;
+  QAction* actCopyResult = nullptr;
+  QAction* actCopyReview = nullptr;
+  QAction* actAbout = nullptr;
+  QAction* actAboutQt = nullptr;
 
  private:
   QWidget* form_ = nullptr;

@@ -17,7 +17,7 @@
 namespace tilewise {
 
 void frmMain::BuildSavePanel() {
-  cmdSaveGraph = new QPushButton(QStringLiteral("Save Plot"), form_);
+  cmdSaveGraph = new QPushButton(WithMnemonic("Save Plot", 'S'), form_);
   cmdSaveGraph->setObjectName(QStringLiteral("cmdSaveGraph"));
   PlaceTwips(cmdSaveGraph, 9240, 5640, 1452, 492);
   cmdSaveGraph->setToolTip(QStringLiteral("Save the chart as a bitmap file"));
@@ -29,12 +29,12 @@ void frmMain::BuildSavePanel() {
   Picture1->setToolTip(QStringLiteral("Print the window"));
   Picture1->OnClick = [this] { PictureClick(); };
 
-  cmdCalculate = new QPushButton(QStringLiteral("Calculate"), form_);
+  cmdCalculate = new QPushButton(WithMnemonic("Calculate", 'C'), form_);
   cmdCalculate->setObjectName(QStringLiteral("cmdCalculate"));
   PlaceTwips(cmdCalculate, 9240, 6240, 1452, 372);
   connect(cmdCalculate, &QPushButton::clicked, this, [this] { RunCalculate(); });
 
-  cmdExit = new QPushButton(QStringLiteral("Exit"), form_);
+  cmdExit = new QPushButton(WithMnemonic("Exit", 'x'), form_);
   cmdExit->setObjectName(QStringLiteral("cmdExit"));
   PlaceTwips(cmdExit, 10920, 6240, 1452, 372);
   // Ends the program at once: nothing is asked and nothing saved.
