@@ -17,6 +17,7 @@
 
 #include "calculation/calculation.h"
 #include "chart/chart.h"
+#include "chart/picture.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
 #include "window/dialogs.h"
@@ -136,8 +137,15 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void CopyReviewClick();
   void AboutClick();
 
+  // output_commands.cpp: the File menu's chart commands.
+  void AddOutputActions(QMenu* menu);
+  void ExportChartClick();
+  void PrintChartClick();
+
   // save_panel.cpp: Save Plot and the strip beside it.
   void BuildSavePanel();
+  // The folder a Save As dialog starts in.
+  QString SaveFolder() const;
   void SaveGraphClick();
   QString PrepareSaveDialog(const QString& kind);
   void PictureClick();
@@ -186,6 +194,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QMenu* mnuEdit = nullptr;
   QMenu* mnuTools = nullptr;
   QMenu* mnuHelp = nullptr;
+  QAction* actExportChart = nullptr;
+  QAction* actPrintChart = nullptr;
   QAction* actQuit = nullptr;
   QAction* actCopyResult = nullptr;
   QAction* actCopyReview = nullptr;
@@ -203,6 +213,9 @@ class frmMain final : public QMainWindow, public DesignSettings {
   std::unique_ptr<QtImageSurface> gaugeSurface_;
   std::unique_ptr<DesignChart> chart_;
   std::unique_ptr<ChartHost> host_;
+  // Every redraw and calculation goes through it, so it holds the picture the chart on screen
+  // was drawn from: the settings, the printed coefficient line and the marks.
+  std::unique_ptr<PictureRecorder> recorder_;
   // Controls on the tab pages, placed in twips within the tab control itself.
   struct TabPlacement {
     QWidget* Control;
@@ -211,6 +224,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   std::vector<TabPlacement> tabPlacements_;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
+  // The same for Export Chart.
+  QString lastExportName_;
 };
 
 }  // namespace tilewise

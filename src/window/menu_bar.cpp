@@ -72,6 +72,7 @@ void frmMain::BuildMenuBar() {
 
   mnuFile = bar->addMenu(QStringLiteral("&File"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  AddOutputActions(mnuFile);
   mnuFile->addSeparator();
   actQuit = NamedAction(mnuFile, "actQuit", QStringLiteral("&Quit"), QKeySequence::Quit);
   actQuit->setMenuRole(QAction::QuitRole);

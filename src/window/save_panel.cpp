@@ -41,10 +41,14 @@ void frmMain::BuildSavePanel() {
   connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
 }
 
-QString frmMain::PrepareSaveDialog(const QString& kind) {
+QString frmMain::SaveFolder() const {
   // Without drive letters, the user's pictures folder stands in for the root of drive C.
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder;
+}
+
+QString frmMain::PrepareSaveDialog(const QString& kind) {
+  const QString folder = SaveFolder();
   QString filter;
   if (kind == QLatin1String("bmp")) filter = QStringLiteral("Bitmap Files (*.bmp);;All Files (*)");
   return dialogs_.SaveAsFileName(folder, filter, lastSaveName_);

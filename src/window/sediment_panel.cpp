@@ -121,7 +121,7 @@ void frmMain::DrawSediment(int& dd) {
   }
   DrawSedimentGauge(dd);
   try {
-    chart_->DrawChart();
+    recorder_->DrawChart();
   } catch (const ArithmeticFault&) {
     // The rest of the apply is abandoned; the caller decides what the result box shows.
     SyncChartLabels();
