@@ -17,6 +17,7 @@
 
 #include "calculation/calculation.h"
 #include "chart/chart.h"
+#include "chart/picture.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
 #include "window/dialogs.h"
@@ -24,7 +25,9 @@
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -61,6 +64,12 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The area below the form, empty at start; widgets added to it widen nothing (the form sets
   // the width) and the window grows by their height.
   QVBoxLayout* LowerArea() const { return lowerArea_; }
+
+  // The Tools menu, made (before Help) on the first call, so it never shows empty.
+  QMenu* ToolsMenu();
+  // The About box's text: the version, the constants and n values, the settings in use, the
+  // licence.
+  QString AboutText() const;
 
   const DesignState& State() const { return state_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
@@ -104,6 +113,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void FixedCoefficientClick();
   void OtherCoefficientClick();
   void OthersChange();
+  // The window title: the material's caption and the program's name, "Plastic Tubing — Tilewise".
+  void SetMaterialTitle(const QString& caption);
 
   // sediment_panel.cpp: the sediment frame, the slider, the pipe view and the gauge.
   void BuildSedimentPanel();
@@ -120,8 +131,21 @@ class frmMain final : public QMainWindow, public DesignSettings {
   template <typename F>
   void ApplyReporting(F&& apply);
 
+  // menu_bar.cpp: the menus and the Edit and Help commands.
+  void BuildMenuBar();
+  void CopyResultClick();
+  void CopyReviewClick();
+  void AboutClick();
+
+  // output_commands.cpp: the File menu's chart commands.
+  void AddOutputActions(QMenu* menu);
+  void ExportChartClick();
+  void PrintChartClick();
+
   // save_panel.cpp: Save Plot and the strip beside it.
   void BuildSavePanel();
+  // The folder a Save As dialog starts in.
+  QString SaveFolder() const;
   void SaveGraphClick();
   QString PrepareSaveDialog(const QString& kind);
   void PictureClick();
@@ -165,6 +189,18 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QGroupBox* Frame2 = nullptr;
   QLabel* lblResult = nullptr;
   QLineEdit* txtResult = nullptr;
+  // The menus and their actions.
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuEdit = nullptr;
+  QMenu* mnuTools = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* actExportChart = nullptr;
+  QAction* actPrintChart = nullptr;
+  QAction* actQuit = nullptr;
+  QAction* actCopyResult = nullptr;
+  QAction* actCopyReview = nullptr;
+  QAction* actAbout = nullptr;
+  QAction* actAboutQt = nullptr;
 
  private:
   QWidget* form_ = nullptr;
@@ -177,6 +213,9 @@ class frmMain final : public QMainWindow, public DesignSettings {
   std::unique_ptr<QtImageSurface> gaugeSurface_;
   std::unique_ptr<DesignChart> chart_;
   std::unique_ptr<ChartHost> host_;
+  // Every redraw and calculation goes through it, so it holds the picture the chart on screen
+  // was drawn from: the settings, the printed coefficient line and the marks.
+  std::unique_ptr<PictureRecorder> recorder_;
   // Controls on the tab pages, placed in twips within the tab control itself.
   struct TabPlacement {
     QWidget* Control;
@@ -185,6 +224,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   std::vector<TabPlacement> tabPlacements_;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
+  // The same for Export Chart.
+  QString lastExportName_;
 };
 
 }  // namespace tilewise
