@@ -81,6 +81,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   BuildSavePanel();
   BuildSedimentPanel();
   BuildResultPanel();
+  BuildNotesStrip();
 
   ChartNotices notices;
   notices.Messages = &dialogs_;
@@ -142,9 +143,15 @@ CalculationRequest frmMain::ReadRequest() const {
 
 void frmMain::RunCalculate() {
   // Calculate redraws the chart itself, so the button adds no redraw of its own.
-  const std::optional<std::string> result = Calculate(ReadRequest(), *this, state_, *host_);
+  const CalculationRequest request = ReadRequest();
+  const std::optional<std::string> result = Calculate(request, *this, state_, *host_);
   SyncChartLabels();
-  if (result) txtResult->setText(QString::fromStdString(*result));
+  if (result) {
+    txtResult->setText(QString::fromStdString(*result));
+    ResultShown(request);
+  } else {
+    CalculationFailed(request);
+  }
 }
 
 void frmMain::RedrawChartReporting() {

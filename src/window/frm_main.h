@@ -13,6 +13,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calculation/calculation.h"
@@ -20,6 +21,8 @@
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
 #include "window/dialogs.h"
+#include "window/input_fault.h"
+#include "window/result_inputs.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -34,6 +37,7 @@ namespace tilewise {
 
 class ChartView;
 class DecorStrip;
+class NotesStrip;
 class SedimentSlider;
 class SurfaceView;
 
@@ -70,8 +74,13 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The request Calculate reads: the selected tab, the selected button of its group and the
   // ten input texts.
   CalculationRequest ReadRequest() const;
-  // What the Calculate button does: runs Calculate and writes a returned text into txtResult.
+  // What the Calculate button does: runs Calculate and writes a returned text into txtResult;
+  // the notes then review the new result, or name the input a fault came from and focus it.
   void RunCalculate();
+
+  // The design notes as plain text, one line each ("Warning: ..." for a check): what Copy
+  // Review puts on the clipboard. Empty before the first calculation.
+  QString ReviewText() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +129,19 @@ class frmMain final : public QMainWindow, public DesignSettings {
   template <typename F>
   void ApplyReporting(F&& apply);
 
+  // design_notes.cpp: the notes strip below the form and the state of the shown result.
+  void BuildNotesStrip();
+  // The controls a result of tab depends on, as they are now.
+  ResultInputs CaptureInputs(int tab) const;
+  // After Calculate: the result returned, or the fault of the request it ran.
+  void ResultShown(const CalculationRequest& request);
+  void CalculationFailed(const CalculationRequest& request);
+  // Empties txtResult: the notes then have no result to speak of.
+  void ClearResult();
+  // Redraws the notes and the result's colour from the shown result and what changed since.
+  void UpdateNotes();
+  QWidget* FaultyControl(const InputFault& fault) const;
+
   // save_panel.cpp: Save Plot and the strip beside it.
   void BuildSavePanel();
   void SaveGraphClick();
@@ -165,6 +187,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QGroupBox* Frame2 = nullptr;
   QLabel* lblResult = nullptr;
   QLineEdit* txtResult = nullptr;
+  NotesStrip* fraNotes = nullptr;
 
  private:
   QWidget* form_ = nullptr;
@@ -183,6 +206,17 @@ class frmMain final : public QMainWindow, public DesignSettings {
     QRect InTab;
   };
   std::vector<TabPlacement> tabPlacements_;
+  // The result in txtResult: what it was calculated from, with the settings then in force.
+  struct ShownResult {
+    ResultInputs Inputs;
+    FixedSettings Settings;
+  };
+  std::optional<ShownResult> shown_;
+  // A calculation failed since the shown result was calculated.
+  bool failedSinceShown_ = false;
+  // The last calculation failed: with the input at fault, when one box explains it.
+  bool lastFailed_ = false;
+  std::optional<InputFault> lastFault_;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
 };

@@ -123,7 +123,7 @@ void frmMain::DrawSediment(int& dd) {
     SyncChartLabels();
     throw;
   }
-  txtResult->clear();
+  ClearResult();
   RunCalculate();
 }
 
@@ -163,7 +163,7 @@ void frmMain::ApplyReporting(F&& apply) {
     apply();
   } catch (const ArithmeticFault&) {
     // The result no longer belongs to the depth now shown, and none can be computed.
-    txtResult->clear();
+    ClearResult();
     ReportInputProblem();
   }
 }
