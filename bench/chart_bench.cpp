@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "chart/chart.h"
-#include "chart/qt/chart_export.h"
+#include "render/chart_render.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/numbers.h"
 

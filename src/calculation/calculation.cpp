@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "calculation/calculation.h"
 
+#include <array>
+#include <iterator>
+#include <utility>
+
 #include "hydraulics/fault.h"
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"
@@ -12,70 +16,160 @@ namespace {
 
 constexpr double kSquareFeetPerAcre = 43560;
 
-constexpr InputCombination kCombinations[] = {
-    {ResultKind::DrainageArea, 0, "Tile Size and Slope", Quantity::TileSize, true, Quantity::Slope},
-    {ResultKind::DrainageArea, 1, "Discharge", Quantity::Discharge, false, Quantity::Discharge},
-    {ResultKind::DrainageArea, 2, "Tile Size and Velocity", Quantity::TileSize, true,
-     Quantity::Velocity},
-    {ResultKind::TileSize, 11, "Area and Slope", Quantity::Area, true, Quantity::Slope},
-    {ResultKind::TileSize, 9, "Discharge and Slope", Quantity::Discharge, true, Quantity::Slope},
-    {ResultKind::Slope, 17, "Area and Tile Size", Quantity::Area, true, Quantity::TileSize},
-    {ResultKind::Slope, 15, "Tile Size and Velocity", Quantity::TileSize, true, Quantity::Velocity},
-    {ResultKind::Slope, 13, "Tile Size and Discharge", Quantity::TileSize, true,
-     Quantity::Discharge},
-    {ResultKind::DischargeRate, 23, "Tile Size and Slope", Quantity::TileSize, true,
-     Quantity::Slope},
-    {ResultKind::DischargeRate, 22, "Area", Quantity::Area, false, Quantity::Area},
-    {ResultKind::DischargeRate, 21, "Tile Size and Velocity", Quantity::TileSize, true,
-     Quantity::Velocity},
-    {ResultKind::Velocity, 29, "Tile Size and Slope", Quantity::TileSize, true, Quantity::Slope},
-    {ResultKind::Velocity, 28, "Tile Size and Discharge", Quantity::TileSize, true,
-     Quantity::Discharge},
-    {ResultKind::Velocity, 27, "Tile Size and Area", Quantity::TileSize, true, Quantity::Area},
-    {ResultKind::Velocity, 26, "Discharge and Slope", Quantity::Discharge, true, Quantity::Slope},
-    {ResultKind::Velocity, 25, "Slope and Area", Quantity::Slope, true, Quantity::Area},
-};
-
-// One run of the command: the request's texts, the design and the host.
+// One run of the command: the request's texts, the design, the host and the outcome it fills.
 class Run {
  public:
   Run(const CalculationRequest& request, const DesignSettings& settings, DesignState& state,
-      CalculationHost& host)
-      : request_(request), design_{settings, state}, state_(state), host_(host) {}
+      CalculationHost& host, CalculationOutcome& outcome)
+      : request_(request), design_{settings, state}, state_(state), host_(host), out_(outcome) {}
 
-  std::string Execute() {
-    host_.DrawChart();
-    state_.SolutionFound = true;
-    state_.DrainCoef = DrainageCoeff(design_.Settings);
-    const ResultKind kind = request_.Kind;
-    for (const InputCombination& c : kCombinations) {
-      if (c.Kind == kind && c.Index == request_.Combination) {
-        RunCombination(c.Index);
-        break;
-      }
-    }
-    return ResultText(kind);
+  void Execute();
+
+  // The computing step of each combination, after its inputs are read and marked. Each keeps
+  // its own arithmetic in its own order: the results are compared bit for bit.
+  void AreaFromTileAndSlope() {  // 0
+    const Section s = SiltedSection(state_.TileDia, design_);
+    const float n = TypedRoughness(Quantity::TileSize);
+    const double q = DischargeTimesN(s);
+    state_.DrainArea = ToSingle(Div(q, Mul(Mul(DrainageFactor(), n), state_.DrainCoef)));
+  }
+  void AreaFromDischarge() {  // 1
+    state_.DrainArea = QToArea(state_.Discharge, state_.DrainCoef);
+  }
+  void AreaFromTileAndVelocity() {  // 2
+    const Section s = SiltedSection(state_.TileDia, design_);
+    const float n = TypedRoughness(Quantity::TileSize);
+    state_.Slope = VToSlope(state_.Velocity, n, s.R);
+    out_.VelocitySlopePercent = static_cast<float>(static_cast<double>(state_.Slope) * 100);
+    const double q = Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Mul(Div(kManning, n), s.A)));
+    state_.DrainArea = ToSingle(Div(q, Mul(DrainageFactor(), state_.DrainCoef)));
+  }
+  void TileFromAreaAndSlope() {  // 11
+    state_.Discharge = AreaToQ(state_.DrainArea, state_.DrainCoef);
+    state_.TileDia = ChartTileSize(state_.Discharge, design_, host_);
+  }
+  void TileFromDischargeAndSlope() {  // 9
+    state_.TileDia = ChartTileSize(state_.Discharge, design_, host_);
+  }
+  void SlopeFromAreaAndTile() {  // 17
+    const Section s = SiltedSection(state_.TileDia, design_);
+    const float n = TypedRoughness(Quantity::TileSize);
+    const double q = Mul(Mul(Mul(DrainageFactor(), state_.DrainArea), state_.DrainCoef), n);
+    const double t = Div(q, Mul(RadiusTerm(s), Mul(s.A, kManning)));
+    state_.Slope = ToSingle(Mul(t, t));
+    state_.Slope = ToSingle(Mul(state_.Slope, 100));
+  }
+  void SlopeFromTileAndVelocity() {  // 15
+    const Section s = SiltedSection(state_.TileDia, design_);
+    const float n = TypedRoughness(Quantity::TileSize);
+    state_.Slope = VToSlope(state_.Velocity, n, s.R);
+    state_.Slope = ToSingle(Mul(state_.Slope, 100));
+    out_.VelocitySlopePercent = state_.Slope;
+  }
+  void SlopeFromTileAndDischarge() {  // 13
+    const Section s = SiltedSection(state_.TileDia, design_);
+    const float n = TypedRoughness(Quantity::TileSize);
+    const double t = Div(Mul(n, state_.Discharge), Mul(RadiusTerm(s), Mul(s.A, kManning)));
+    state_.Slope = ToSingle(Mul(t, t));
+    state_.Slope = ToSingle(Mul(state_.Slope, 100));
+  }
+  void DischargeFromTileAndSlope() {  // 23
+    const Section s = SiltedSection(state_.TileDia, design_);
+    const float n = TypedRoughness(Quantity::TileSize);
+    const double q = DischargeTimesN(s);
+    state_.Discharge = ToSingle(Div(q, n));
+  }
+  void DischargeFromArea() {  // 22
+    state_.Discharge = AreaToQ(state_.DrainArea, state_.DrainCoef);
+  }
+  void DischargeFromTileAndVelocity() {  // 21
+    const Section s = SiltedArea(state_.TileDia, design_);
+    state_.Discharge = ToSingle(Mul(s.A, state_.Velocity));
+  }
+  void VelocityFromTileAndSlope() {  // 29
+    const Section s = SiltedSection(state_.TileDia, design_);
+    const float n = TypedRoughness(Quantity::TileSize);
+    state_.Velocity = ToSingle(ManningVelocity(s, n));
+  }
+  void VelocityFromTileAndDischarge() {  // 28
+    const Section s = SiltedArea(state_.TileDia, design_);
+    state_.Velocity = ToSingle(Div(state_.Discharge, s.A));
+  }
+  void VelocityFromTileAndArea() {  // 27
+    const Section s = SiltedArea(state_.TileDia, design_);
+    state_.Velocity = ToSingle(Div(AreaToQ(state_.DrainArea, state_.DrainCoef), s.A));
+  }
+  void VelocityFromDischargeAndSlope() {  // 26, through the searched diameter
+    state_.TileDia = SecantMethod(0.01f, 10, design_, host_);
+    NoteSearchedTile();
+    const Section s = SiltedSection(state_.TileDia, design_);
+    const float n = Roughness(ToSingle(Mul(state_.TileDia, 12)), design_.Settings);
+    state_.Velocity = ToSingle(ManningVelocity(s, n));
+  }
+  void VelocityFromSlopeAndArea() {  // 25, through the searched diameter
+    state_.Discharge = AreaToQ(state_.DrainArea, state_.DrainCoef);
+    state_.TileDia = SecantMethod(0.01f, 10, design_, host_);
+    NoteSearchedTile();
+    const Section s = SiltedArea(state_.TileDia, design_);
+    state_.Velocity = ToSingle(Div(state_.Discharge, s.A));
   }
 
  private:
   double Box(int box) const { return ReadNumber(request_.InValue[static_cast<std::size_t>(box)]); }
-  int First() const { return FirstRowBox(request_.Kind); }
-  int Second() const { return SecondRowBox(request_.Kind); }
 
-  // The typed quantities, each stored in the state as it is read.
-  void ReadTileDia(int box) { state_.TileDia = ToSingle(Div(Box(box), 12)); }
-  void ReadSlope(int box) { state_.Slope = ToSingle(Div(Box(box), 100)); }
-  void ReadArea(int box) { state_.DrainArea = ToSingle(Mul(Box(box), kSquareFeetPerAcre)); }
-  void ReadDischarge(int box) { state_.Discharge = ToSingle(Box(box)); }
-  void ReadVelocity(int box) { state_.Velocity = ToSingle(Box(box)); }
+  // Reads the quantity of a row from its box and stores it in the state in the state's unit.
+  void Read(Quantity q, int box) {
+    const double typed = Box(box);
+    out_.Inputs[static_cast<std::size_t>(q)] = typed;
+    switch (q) {
+      case Quantity::TileSize:
+        state_.TileDia = ToSingle(Div(typed, 12));
+        break;
+      case Quantity::Slope:
+        state_.Slope = ToSingle(Div(typed, 100));
+        break;
+      case Quantity::Area:
+        state_.DrainArea = ToSingle(Mul(typed, kSquareFeetPerAcre));
+        break;
+      case Quantity::Discharge:
+        state_.Discharge = ToSingle(typed);
+        break;
+      case Quantity::Velocity:
+        state_.Velocity = ToSingle(typed);
+        break;
+    }
+  }
+
+  // Marks a row's quantity on the chart, from the state.
+  void Mark(Quantity q) {
+    switch (q) {
+      case Quantity::TileSize:
+        host_.MarkTileLine(ToSingle(Mul(state_.TileDia, 12)));
+        break;
+      case Quantity::Slope:
+        host_.MarkSlope(ToSingle(Mul(state_.Slope, 100)));
+        break;
+      case Quantity::Area:
+        host_.MarkArea(state_.DrainArea);
+        break;
+      case Quantity::Discharge:
+        host_.MarkDischarge(state_.Discharge);
+        break;
+      case Quantity::Velocity:
+        host_.MarkVelocityLine(state_.Velocity);
+        break;
+    }
+  }
+
   // Manning's n of the tile size as typed, in inch.
-  float TypedRoughness(int box) const { return Roughness(ToSingle(Box(box)), design_.Settings); }
+  float TypedRoughness(Quantity tile) const {
+    return Roughness(ToSingle(*out_.Inputs[static_cast<std::size_t>(tile)]), design_.Settings);
+  }
 
-  void MarkTileLine() { host_.MarkTileLine(ToSingle(Mul(state_.TileDia, 12))); }
-  void MarkSlope() { host_.MarkSlope(ToSingle(Mul(state_.Slope, 100))); }
-  void MarkArea() { host_.MarkArea(state_.DrainArea); }
-  void MarkDischarge() { host_.MarkDischarge(state_.Discharge); }
-  void MarkVelocityLine() { host_.MarkVelocityLine(state_.Velocity); }
+  void NoteSearchedTile() {
+    if (state_.SolutionFound)
+      out_.SearchedTileInch = static_cast<float>(static_cast<double>(state_.TileDia) * 12);
+  }
 
   static double RadiusTerm(const Section& s) { return Pow(s.R, kTwoThirds); }
   // Slope^0.5 · (R^(2/3) · (A · 1.486)): Manning's discharge of the section times n.
@@ -87,204 +181,138 @@ class Run {
     return Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Div(kManning, n)));
   }
 
-  void RunCombination(int index) {
-    const int first = First();
-    const int second = Second();
-    switch (index) {
-      case 0: {  // drainage area from tile size and slope
-        ReadTileDia(first);
-        ReadSlope(second);
-        MarkTileLine();
-        MarkSlope();
-        const Section s = SiltedSection(state_.TileDia, design_);
-        const float n = TypedRoughness(first);
-        const double q = DischargeTimesN(s);
-        state_.DrainArea = ToSingle(Div(q, Mul(Mul(DrainageFactor(), n), state_.DrainCoef)));
-        break;
-      }
-      case 1:  // drainage area from discharge
-        ReadDischarge(first);
-        MarkDischarge();
-        state_.DrainArea = QToArea(state_.Discharge, state_.DrainCoef);
-        break;
-      case 2: {  // drainage area from tile size and velocity
-        ReadTileDia(first);
-        ReadVelocity(second);
-        MarkTileLine();
-        MarkVelocityLine();
-        const Section s = SiltedSection(state_.TileDia, design_);
-        const float n = TypedRoughness(first);
-        state_.Slope = VToSlope(state_.Velocity, n, s.R);
-        const double q =
-            Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Mul(Div(kManning, n), s.A)));
-        state_.DrainArea = ToSingle(Div(q, Mul(DrainageFactor(), state_.DrainCoef)));
-        break;
-      }
-      case 11:  // tile size from area and slope
-        ReadArea(first);
-        ReadSlope(second);
-        MarkArea();
-        MarkSlope();
-        state_.Discharge = AreaToQ(state_.DrainArea, state_.DrainCoef);
-        state_.TileDia = ChartTileSize(state_.Discharge, design_, host_);
-        break;
-      case 9:  // tile size from discharge and slope
-        ReadDischarge(first);
-        ReadSlope(second);
-        MarkDischarge();
-        MarkSlope();
-        state_.TileDia = ChartTileSize(state_.Discharge, design_, host_);
-        break;
-      case 17: {  // slope from area and tile size
-        ReadArea(first);
-        ReadTileDia(second);
-        MarkArea();
-        MarkTileLine();
-        const Section s = SiltedSection(state_.TileDia, design_);
-        const float n = TypedRoughness(second);
-        const double q = Mul(Mul(Mul(DrainageFactor(), state_.DrainArea), state_.DrainCoef), n);
-        const double t = Div(q, Mul(RadiusTerm(s), Mul(s.A, kManning)));
-        state_.Slope = ToSingle(Mul(t, t));
-        state_.Slope = ToSingle(Mul(state_.Slope, 100));
-        break;
-      }
-      case 15: {  // slope from tile size and velocity
-        ReadTileDia(first);
-        ReadVelocity(second);
-        MarkTileLine();
-        MarkVelocityLine();
-        const Section s = SiltedSection(state_.TileDia, design_);
-        const float n = TypedRoughness(first);
-        state_.Slope = VToSlope(state_.Velocity, n, s.R);
-        state_.Slope = ToSingle(Mul(state_.Slope, 100));
-        break;
-      }
-      case 13: {  // slope from tile size and discharge
-        ReadTileDia(first);
-        ReadDischarge(second);
-        MarkTileLine();
-        MarkDischarge();
-        const Section s = SiltedSection(state_.TileDia, design_);
-        const float n = TypedRoughness(first);
-        const double t = Div(Mul(n, state_.Discharge), Mul(RadiusTerm(s), Mul(s.A, kManning)));
-        state_.Slope = ToSingle(Mul(t, t));
-        state_.Slope = ToSingle(Mul(state_.Slope, 100));
-        break;
-      }
-      case 23: {  // discharge from tile size and slope
-        ReadTileDia(first);
-        ReadSlope(second);
-        MarkTileLine();
-        MarkSlope();
-        const Section s = SiltedSection(state_.TileDia, design_);
-        const float n = TypedRoughness(first);
-        const double q = DischargeTimesN(s);
-        state_.Discharge = ToSingle(Div(q, n));
-        break;
-      }
-      case 22:  // discharge from area
-        ReadArea(first);
-        MarkArea();
-        state_.Discharge = AreaToQ(state_.DrainArea, state_.DrainCoef);
-        break;
-      case 21: {  // discharge from tile size and velocity
-        ReadTileDia(first);
-        ReadVelocity(second);
-        MarkTileLine();
-        MarkVelocityLine();
-        const Section s = SiltedArea(state_.TileDia, design_);
-        state_.Discharge = ToSingle(Mul(s.A, state_.Velocity));
-        break;
-      }
-      case 29: {  // velocity from tile size and slope
-        ReadTileDia(first);
-        ReadSlope(second);
-        MarkTileLine();
-        MarkSlope();
-        const Section s = SiltedSection(state_.TileDia, design_);
-        const float n = TypedRoughness(first);
-        state_.Velocity = ToSingle(ManningVelocity(s, n));
-        break;
-      }
-      case 28: {  // velocity from tile size and discharge
-        ReadTileDia(first);
-        ReadDischarge(second);
-        MarkTileLine();
-        MarkDischarge();
-        const Section s = SiltedArea(state_.TileDia, design_);
-        state_.Velocity = ToSingle(Div(state_.Discharge, s.A));
-        break;
-      }
-      case 27: {  // velocity from tile size and area
-        ReadTileDia(first);
-        ReadArea(second);
-        MarkTileLine();
-        MarkArea();
-        const Section s = SiltedArea(state_.TileDia, design_);
-        state_.Velocity = ToSingle(Div(AreaToQ(state_.DrainArea, state_.DrainCoef), s.A));
-        break;
-      }
-      case 26: {  // velocity from discharge and slope, through the searched diameter
-        ReadDischarge(first);
-        ReadSlope(second);
-        MarkDischarge();
-        MarkSlope();
-        state_.TileDia = SecantMethod(0.01f, 10, design_, host_);
-        const Section s = SiltedSection(state_.TileDia, design_);
-        const float n = Roughness(ToSingle(Mul(state_.TileDia, 12)), design_.Settings);
-        state_.Velocity = ToSingle(ManningVelocity(s, n));
-        break;
-      }
-      case 25: {  // velocity from slope and area, through the searched diameter
-        ReadSlope(first);
-        ReadArea(second);
-        MarkSlope();
-        MarkArea();
-        state_.Discharge = AreaToQ(state_.DrainArea, state_.DrainCoef);
-        state_.TileDia = SecantMethod(0.01f, 10, design_, host_);
-        const Section s = SiltedArea(state_.TileDia, design_);
-        state_.Velocity = ToSingle(Div(state_.Discharge, s.A));
-        break;
-      }
-      default:
-        break;
-    }
-  }
-
-  std::string ResultText(ResultKind kind) {
+  // The kind's result in its fixed unit, and its text.
+  void Result(ResultKind kind) {
+    float v = 0;
+    std::string text;
     switch (kind) {
       case ResultKind::DrainageArea:
         state_.DrainArea = ToSingle(Div(state_.DrainArea, kSquareFeetPerAcre));
-        return Format0_0(state_.DrainArea);
+        v = state_.DrainArea;
+        text = Format0_0(v);
+        break;
       case ResultKind::TileSize:
-        return state_.SolutionFound ? PlainText(PruductTile(state_.TileDia)) : std::string();
+        if (!state_.SolutionFound) {
+          out_.Text = std::string();
+          return;
+        }
+        v = PruductTile(state_.TileDia);
+        text = PlainText(v);
+        break;
       case ResultKind::Slope:
-        return Format0_00(state_.Slope);
+        v = state_.Slope;
+        text = Format0_00(v);
+        break;
       case ResultKind::DischargeRate:
-        return Format0_00(state_.Discharge);
+        v = state_.Discharge;
+        text = Format0_00(v);
+        break;
       case ResultKind::Velocity:
-        return Format0_0(state_.Velocity);
+        v = state_.Velocity;
+        text = Format0_0(v);
+        break;
     }
-    return std::string();
+    out_.Value = v;
+    out_.Text = std::move(text);
   }
 
   const CalculationRequest& request_;
   Design design_;
   DesignState& state_;
   CalculationHost& host_;
+  CalculationOutcome& out_;
 };
 
+// One combination: its inputs in row order (read, then marked, in that order) and its step.
+struct CombinationRow {
+  InputCombination Inputs;
+  void (Run::*Compute)();
+};
+
+using K = ResultKind;
+using Q = Quantity;
+constexpr CombinationRow kRows[] = {
+    {{K::DrainageArea, 0, "Tile Size and Slope", Q::TileSize, true, Q::Slope},
+     &Run::AreaFromTileAndSlope},
+    {{K::DrainageArea, 1, "Discharge", Q::Discharge, false, Q::Discharge},
+     &Run::AreaFromDischarge},
+    {{K::DrainageArea, 2, "Tile Size and Velocity", Q::TileSize, true, Q::Velocity},
+     &Run::AreaFromTileAndVelocity},
+    {{K::TileSize, 11, "Area and Slope", Q::Area, true, Q::Slope}, &Run::TileFromAreaAndSlope},
+    {{K::TileSize, 9, "Discharge and Slope", Q::Discharge, true, Q::Slope},
+     &Run::TileFromDischargeAndSlope},
+    {{K::Slope, 17, "Area and Tile Size", Q::Area, true, Q::TileSize},
+     &Run::SlopeFromAreaAndTile},
+    {{K::Slope, 15, "Tile Size and Velocity", Q::TileSize, true, Q::Velocity},
+     &Run::SlopeFromTileAndVelocity},
+    {{K::Slope, 13, "Tile Size and Discharge", Q::TileSize, true, Q::Discharge},
+     &Run::SlopeFromTileAndDischarge},
+    {{K::DischargeRate, 23, "Tile Size and Slope", Q::TileSize, true, Q::Slope},
+     &Run::DischargeFromTileAndSlope},
+    {{K::DischargeRate, 22, "Area", Q::Area, false, Q::Area}, &Run::DischargeFromArea},
+    {{K::DischargeRate, 21, "Tile Size and Velocity", Q::TileSize, true, Q::Velocity},
+     &Run::DischargeFromTileAndVelocity},
+    {{K::Velocity, 29, "Tile Size and Slope", Q::TileSize, true, Q::Slope},
+     &Run::VelocityFromTileAndSlope},
+    {{K::Velocity, 28, "Tile Size and Discharge", Q::TileSize, true, Q::Discharge},
+     &Run::VelocityFromTileAndDischarge},
+    {{K::Velocity, 27, "Tile Size and Area", Q::TileSize, true, Q::Area},
+     &Run::VelocityFromTileAndArea},
+    {{K::Velocity, 26, "Discharge and Slope", Q::Discharge, true, Q::Slope},
+     &Run::VelocityFromDischargeAndSlope},
+    {{K::Velocity, 25, "Slope and Area", Q::Slope, true, Q::Area}, &Run::VelocityFromSlopeAndArea},
+};
+
+constexpr auto kCombinations = [] {
+  std::array<InputCombination, std::size(kRows)> c{};
+  for (std::size_t i = 0; i < c.size(); ++i) c[i] = kRows[i].Inputs;
+  return c;
+}();
+
+void Run::Execute() {
+  host_.DrawChart();
+  state_.SolutionFound = true;
+  state_.DrainCoef = DrainageCoeff(design_.Settings);
+  out_.CoefficientInPerDay = state_.DrainCoef;
+  const ResultKind kind = request_.Kind;
+  for (const CombinationRow& row : kRows) {
+    const InputCombination& c = row.Inputs;
+    if (c.Kind != kind || c.Index != request_.Combination) continue;
+    out_.CombinationRan = true;
+    const int first = FirstRowBox(kind);
+    const int second = SecondRowBox(kind);
+    Read(c.First, first);
+    if (c.HasSecond) Read(c.Second, second);
+    Mark(c.First);
+    if (c.HasSecond) Mark(c.Second);
+    (this->*row.Compute)();
+    break;
+  }
+  Result(kind);
+}
+
 }  // namespace
+
+CalculationOutcome CalculateOutcome(const CalculationRequest& request,
+                                    const DesignSettings& settings, DesignState& state,
+                                    CalculationHost& host) {
+  CalculationOutcome outcome;
+  outcome.Kind = request.Kind;
+  outcome.Combination = request.Combination;
+  try {
+    Run(request, settings, state, host, outcome).Execute();
+  } catch (const ArithmeticFault&) {
+    outcome.Text.reset();
+    outcome.Value.reset();
+    host.ShowMessage(kCheckInputPrompt, kWarningTitle, MessageIcon::Critical);
+  }
+  return outcome;
+}
 
 std::optional<std::string> Calculate(const CalculationRequest& request,
                                      const DesignSettings& settings, DesignState& state,
                                      CalculationHost& host) {
-  try {
-    return Run(request, settings, state, host).Execute();
-  } catch (const ArithmeticFault&) {
-    host.ShowMessage(kCheckInputPrompt, kWarningTitle, MessageIcon::Critical);
-    return std::nullopt;
-  }
+  return CalculateOutcome(request, settings, state, host).Text;
 }
 
 std::span<const InputCombination> InputCombinations() { return kCombinations; }

@@ -46,6 +46,45 @@ class CalculationHost : public MessageSink {
   virtual void MarkVelocityLine(float fps) = 0;  // velocity in ft/s
 };
 
+// The quantities a user types.
+enum class Quantity { TileSize, Slope, Area, Discharge, Velocity };
+inline constexpr int kQuantityCount = 5;
+
+// What one Calculate produced, as numbers in fixed units: acre, inch, percent, cfs, ft/s.
+struct CalculationOutcome {
+  ResultKind Kind = ResultKind::DrainageArea;
+  int Combination = 0;
+  // False when the combination does not belong to the kind (only the result step ran).
+  bool CombinationRan = false;
+  // The result text, as the result box shows it; nothing after a fault. A Tile Size search that
+  // found no tile gives an empty text.
+  std::optional<std::string> Text;
+  // The single-precision number the text was formatted from: acre, inch (the commercial size),
+  // percent, cfs or ft/s by the kind; nothing after a fault or with an empty text.
+  std::optional<float> Value;
+  // Each typed quantity as read from its box (before any unit change), indexed by Quantity:
+  // tile size in inch, slope in percent, area in acre, discharge in cfs, velocity in ft/s. A
+  // quantity the combination does not take, or did not reach before a fault, is absent.
+  std::array<std::optional<double>, kQuantityCount> Inputs{};
+  // The drainage coefficient in in/day the run used (absent when reading it faulted).
+  std::optional<float> CoefficientInPerDay;
+  // The diameter in inch that combinations 26 and 25 searched on the way to their velocity.
+  std::optional<float> SearchedTileInch;
+  // The slope in percent at which combinations 2 and 15 run their tile at the typed velocity.
+  std::optional<float> VelocitySlopePercent;
+
+  bool Faulted() const { return !Text.has_value(); }
+  const std::optional<double>& Input(Quantity q) const {
+    return Inputs[static_cast<std::size_t>(q)];
+  }
+};
+
+// Runs the command as Calculate does, with the same host calls, messages and state, and
+// returns its outcome as data.
+CalculationOutcome CalculateOutcome(const CalculationRequest& request,
+                                    const DesignSettings& settings, DesignState& state,
+                                    CalculationHost& host);
+
 // Runs the command: redraws the chart, sets SolutionFound and DrainCoef, runs the selected
 // combination and returns the result text. After a fault it shows "Please check your input
 // data." (title "Warning", critical icon) through the host and returns nothing; the state fields
@@ -56,9 +95,6 @@ class CalculationHost : public MessageSink {
 std::optional<std::string> Calculate(const CalculationRequest& request,
                                      const DesignSettings& settings, DesignState& state,
                                      CalculationHost& host);
-
-// The quantities a user types.
-enum class Quantity { TileSize, Slope, Area, Discharge, Velocity };
 
 // One input combination: its kind, its index, its caption and what its two rows hold. A
 // combination with one input has no second row (HasSecond false).

@@ -467,6 +467,86 @@ TEST_F(CalculateTest, SettingsThatBreakTheRedrawFaultBeforeAnyCombination) {
   }
 }
 
+// The outcome of every combination: its number formats to its text, and it holds exactly the
+// quantities the combination reads, in their typed units.
+TEST_P(CombinationResults, OutcomeAsData) {
+  const ResultCase& c = GetParam();
+  settings.SedimentPercent = c.Sediment;
+  settings.Choice = c.Choice;
+  const CalculationOutcome out =
+      CalculateOutcome(Request(c.Kind, c.Combination, c.Boxes), settings, state, host);
+  EXPECT_EQ(out.Kind, c.Kind);
+  EXPECT_EQ(out.Combination, c.Combination);
+  EXPECT_TRUE(out.CombinationRan);
+  ASSERT_TRUE(out.Text.has_value());
+  EXPECT_EQ(*out.Text, c.Text);
+  ASSERT_TRUE(out.Value.has_value());
+  const bool wholeInch = c.Kind == ResultKind::TileSize;
+  const bool twoPlaces = c.Kind == ResultKind::Slope || c.Kind == ResultKind::DischargeRate;
+  EXPECT_EQ(wholeInch ? PlainText(*out.Value) : twoPlaces ? Format0_00(*out.Value)
+                                                          : Format0_0(*out.Value),
+            c.Text);
+  const InputCombination* comb = FindCombination(c.Combination);
+  ASSERT_NE(comb, nullptr);
+  for (int q = 0; q < kQuantityCount; ++q) {
+    const auto quantity = static_cast<Quantity>(q);
+    const bool taken = comb->First == quantity || (comb->HasSecond && comb->Second == quantity);
+    EXPECT_EQ(out.Input(quantity).has_value(), taken) << QuantityCaption(quantity);
+  }
+  const int box = FirstRowBox(c.Kind);
+  for (const auto& [b, text] : c.Boxes)
+    if (b == box) {
+      EXPECT_EQ(*out.Input(comb->First), ReadNumber(text));
+    }
+  EXPECT_EQ(out.CoefficientInPerDay, state.DrainCoef);
+}
+
+TEST_F(CalculateTest, OutcomeOfTheWorkedExampleInFixedUnits) {
+  const CalculationOutcome out = CalculateOutcome(
+      Request(ResultKind::DrainageArea, 0, {{0, "12"}, {1, "0.1"}}), settings, state, host);
+  EXPECT_EQ(out.Text, "54.7");
+  EXPECT_EQ(out.Value, state.DrainArea);  // the stored single, in acres
+  EXPECT_EQ(out.Input(Quantity::TileSize), 12.0);
+  EXPECT_EQ(out.Input(Quantity::Slope), 0.1);
+  EXPECT_FALSE(out.SearchedTileInch.has_value());
+  EXPECT_FALSE(out.VelocitySlopePercent.has_value());
+  EXPECT_FALSE(out.Faulted());
+}
+
+TEST_F(CalculateTest, OutcomeKeepsTheIntermediateTileAndSlope) {
+  // Velocity from 0.5 cfs at 0.1 %: the searched diameter, in inch.
+  CalculationOutcome out = CalculateOutcome(
+      Request(ResultKind::Velocity, 26, {{9, "0.5"}, {8, "0.1"}}), settings, state, host);
+  ASSERT_TRUE(out.SearchedTileInch.has_value());
+  EXPECT_EQ(*out.SearchedTileInch, static_cast<float>(static_cast<double>(state.TileDia) * 12));
+  EXPECT_GT(*out.SearchedTileInch, 8.0f);
+  EXPECT_LT(*out.SearchedTileInch, 12.0f);
+  // Area from a 12-inch tile at 1.55 ft/s: the slope that velocity needs, in percent.
+  out = CalculateOutcome(Request(ResultKind::DrainageArea, 2, {{0, "12"}, {1, "1.55"}}),
+                         settings, state, host);
+  ASSERT_TRUE(out.VelocitySlopePercent.has_value());
+  EXPECT_NEAR(*out.VelocitySlopePercent, 0.2f, 0.002f);
+  // Slope from the same tile and velocity gives the same slope as its result.
+  out = CalculateOutcome(Request(ResultKind::Slope, 15, {{5, "12"}, {4, "1.55"}}), settings,
+                         state, host);
+  EXPECT_EQ(out.VelocitySlopePercent, out.Value);
+}
+
+TEST_F(CalculateTest, OutcomeOfAFaultKeepsWhatWasRead) {
+  // A zero slope faults at its mark, after both boxes were read.
+  const CalculationOutcome out = CalculateOutcome(
+      Request(ResultKind::DrainageArea, 0, {{0, "12"}, {1, "0"}}), settings, state, host);
+  EXPECT_TRUE(out.Faulted());
+  EXPECT_FALSE(out.Value.has_value());
+  EXPECT_EQ(out.Input(Quantity::TileSize), 12.0);
+  EXPECT_EQ(out.Input(Quantity::Slope), 0.0);
+  // A combination of another kind reads nothing.
+  const CalculationOutcome other =
+      CalculateOutcome(Request(ResultKind::Slope, 0, {}), settings, state, host);
+  EXPECT_FALSE(other.CombinationRan);
+  for (const auto& input : other.Inputs) EXPECT_FALSE(input.has_value());
+}
+
 TEST_F(CalculateTest, FailedTileSearchGivesAnEmptyText) {
   // 90 % sediment, 1 cfs at 0.05 %: above the 42 inch line, and the search does not settle.
   settings.SedimentPercent = "90";

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Exporting a chart as BMP, PNG or SVG, with the labels painted in.
-#include "chart/qt/chart_export.h"
+#include "render/chart_render.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include "calculation/calculation.h"
 #include "chart/chart.h"
-#include "chart/qt/chart_export.h"
+#include "render/chart_render.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/numbers.h"
 #include "pixels.h"

@@ -8,7 +8,7 @@
 #include <QtGlobal>
 #include <cstdio>
 
-#include "chart/qt/chart_export.h"
+#include "render/chart_render.h"
 
 namespace tilewise::cli {
 

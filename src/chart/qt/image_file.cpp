@@ -1,30 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include "chart/qt/image_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
+
+#include "storage/atomic_file.h"
 
 namespace tilewise {
 
-bool SaveImageAsBmp(const QImage& image, const QString& path, QString* error) {
-  const auto fail = [&](const QString& reason) {
-    if (error) *error = reason;
-    return false;
-  };
-  if (image.isNull()) return fail(QStringLiteral("there is no image to save"));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-  }
-  QImageWriter writer(&file, "bmp");
+std::optional<QByteArray> EncodeImage(const QImage& image, const char* format, QString* error) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
   if (!writer.write(image)) {
-    file.cancelWriting();
-    return fail(QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
+    if (error) *error = QStringLiteral("cannot encode the picture: %1").arg(writer.errorString());
+    return std::nullopt;
   }
-  if (!file.commit()) {
-    return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+  return bytes;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error) {
+  const auto failed = WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                                          std::string_view(bytes.constData(), bytes.size()));
+  if (failed && error) *error = QString::fromStdString(*failed);
+  return !failed;
+}
+
+bool SaveImageAsBmp(const QImage& image, const QString& path, QString* error) {
+  if (image.isNull()) {
+    if (error) *error = QStringLiteral("there is no image to save");
+    return false;
   }
-  return true;
+  const auto bytes = EncodeImage(image, "bmp", error);
+  return bytes && WriteBytes(path, *bytes, error);
 }
 
 }  // namespace tilewise
