@@ -3,6 +3,8 @@
 // what it was calculated from, whether it still matches (else it turns grey and the notes say
 // what changed), and after a failed calculation which input could not be used.
 #include <QButtonGroup>
+#include <algorithm>
+#include <cmath>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
@@ -83,6 +85,55 @@ QString ChangeText(InputChange change, const ResultInputs& then) {
   return QString();
 }
 
+// The number of significant digits a result text shows: '0.00' none, '0.2' one, '54.7' three.
+int SignificantDigits(const std::string& text) {
+  int n = 0;
+  bool started = false;
+  for (char c : text) {
+    if (c < '0' || c > '9') continue;
+    started = started || c != '0';
+    if (started) ++n;
+  }
+  return n;
+}
+
+// v to three significant digits in fixed notation: 0.0033 -> '0.00330', 0.2345 -> '0.235'.
+QString ThreeSignificant(double v) {
+  const int decimals = std::max(0, 2 - static_cast<int>(std::floor(std::log10(std::fabs(v)))));
+  return QString::number(v, 'f', decimals);
+}
+
+const char* ResultUnit(ResultKind kind) {
+  switch (kind) {
+    case ResultKind::DrainageArea:
+      return "acre";
+    case ResultKind::TileSize:
+      return "in";
+    case ResultKind::Slope:
+      return "%";
+    case ResultKind::DischargeRate:
+      return "cfs";
+    case ResultKind::Velocity:
+      return "ft/s";
+  }
+  return "";
+}
+
+// Where the result text keeps fewer than two significant digits of a value it does not show
+// exactly (a slope of 0.0033 % shows as '0.00', a velocity of 0.2345 ft/s as '0.2'), the value
+// to three: "Slope to three significant digits: 0.00330 %". The Tile Size text is a whole
+// commercial size and never needs it.
+std::optional<QString> MoreDigitsLine(const CalculationOutcome& outcome) {
+  if (!outcome.Value || !outcome.Text || outcome.Kind == ResultKind::TileSize) return std::nullopt;
+  const double v = *outcome.Value;
+  if (v == 0 || SignificantDigits(*outcome.Text) >= 2) return std::nullopt;
+  const QString digits = ThreeSignificant(v);
+  if (digits.toDouble() == QString::fromStdString(*outcome.Text).toDouble()) return std::nullopt;
+  return QStringLiteral("%1 to three significant digits: %2 %3")
+      .arg(QString::fromLatin1(ResultKindCaption(outcome.Kind)), digits,
+           QString::fromLatin1(ResultUnit(outcome.Kind)));
+}
+
 }  // namespace
 
 void frmMain::BuildNotesStrip() {
@@ -123,7 +174,17 @@ ResultInputs frmMain::CaptureInputs(int tab) const {
   return in;
 }
 
-void frmMain::ResultShown(const CalculationRequest& request) {
+void frmMain::ResultShown(const CalculationRequest& request, CalculationOutcome outcome) {
+  failedSinceShown_ = false;
+  lastFailed_ = false;
+  lastFault_.reset();
+  noTileFound_ = outcome.Text->empty();
+  if (noTileFound_) {
+    // The search gave up: the box is empty, there is no result to review.
+    shown_.reset();
+    UpdateNotes();
+    return;
+  }
   FixedSettings settings;
   settings.Mat = CurrentMaterial();
   settings.OtherN = OtherNText();
@@ -132,15 +193,13 @@ void frmMain::ResultShown(const CalculationRequest& request) {
   settings.SedimentPercent = SedimentPercentText();
   ResultInputs inputs = CaptureInputs(static_cast<int>(request.Kind));
   inputs.Tab = static_cast<int>(request.Kind);
-  shown_ = ShownResult{std::move(inputs), std::move(settings)};
-  failedSinceShown_ = false;
-  lastFailed_ = false;
-  lastFault_.reset();
+  shown_ = ShownResult{std::move(inputs), std::move(settings), std::move(outcome)};
   UpdateNotes();
 }
 
 void frmMain::CalculationFailed(const CalculationRequest& request) {
   lastFailed_ = true;
+  noTileFound_ = false;
   lastFault_ = FindInputFault(request, *this);
   if (shown_) failedSinceShown_ = true;
   UpdateNotes();
@@ -168,6 +227,9 @@ void frmMain::ClearResult() {
   txtResult->clear();
   shown_.reset();
   failedSinceShown_ = false;
+  lastFailed_ = false;
+  lastFault_.reset();
+  noTileFound_ = false;
   UpdateNotes();
 }
 
@@ -191,6 +253,14 @@ void frmMain::UpdateNotes() {
     }
   }
   if (lastFailed_) lines.push_back({NoteKind::Status, FaultLine(lastFault_), QString(), false});
+  if (noTileFound_)
+    lines.push_back({NoteKind::Status,
+                     QStringLiteral("No tile size was found for these values: the search gave up."),
+                     QString(), false});
+  if (shown_) {
+    if (auto more = MoreDigitsLine(shown_->Outcome))
+      lines.push_back({NoteKind::Detail, *more, QString(), stale});
+  }
   SetTextColor(txtResult, QPalette::Text, stale ? kStaleGray : kCaptionBlue);
   fraNotes->ShowLines(std::move(lines));
 }

@@ -144,13 +144,13 @@ CalculationRequest frmMain::ReadRequest() const {
 void frmMain::RunCalculate() {
   // Calculate redraws the chart itself, so the button adds no redraw of its own.
   const CalculationRequest request = ReadRequest();
-  const std::optional<std::string> result = Calculate(request, *this, state_, *host_);
+  CalculationOutcome outcome = CalculateOutcome(request, *this, state_, *host_);
   SyncChartLabels();
-  if (result) {
-    txtResult->setText(QString::fromStdString(*result));
-    ResultShown(request);
-  } else {
+  if (outcome.Faulted()) {
     CalculationFailed(request);
+  } else {
+    txtResult->setText(QString::fromStdString(*outcome.Text));
+    ResultShown(request, std::move(outcome));
   }
 }
 

@@ -134,7 +134,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The controls a result of tab depends on, as they are now.
   ResultInputs CaptureInputs(int tab) const;
   // After Calculate: the result returned, or the fault of the request it ran.
-  void ResultShown(const CalculationRequest& request);
+  void ResultShown(const CalculationRequest& request, CalculationOutcome outcome);
   void CalculationFailed(const CalculationRequest& request);
   // Empties txtResult: the notes then have no result to speak of.
   void ClearResult();
@@ -210,6 +210,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   struct ShownResult {
     ResultInputs Inputs;
     FixedSettings Settings;
+    CalculationOutcome Outcome;
   };
   std::optional<ShownResult> shown_;
   // A calculation failed since the shown result was calculated.
@@ -217,6 +218,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The last calculation failed: with the input at fault, when one box explains it.
   bool lastFailed_ = false;
   std::optional<InputFault> lastFault_;
+  // The last calculation was a Tile Size search that found no tile (an empty result).
+  bool noTileFound_ = false;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
 };
