@@ -3,13 +3,13 @@
 // what it was calculated from, whether it still matches (else it turns grey and the notes say
 // what changed), and after a failed calculation which input could not be used.
 #include <QButtonGroup>
-#include <algorithm>
-#include <cmath>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "window/frm_main.h"
 #include "window/notes_strip.h"
@@ -52,8 +52,7 @@ QString InputName(const InputFault& fault) {
 }
 
 QString FaultLine(const std::optional<InputFault>& fault) {
-  if (!fault)
-    return QStringLiteral("Please check your input data: these values give no result.");
+  if (!fault) return QStringLiteral("Please check your input data: these values give no result.");
   return QStringLiteral("Please check your input data: %1 %2.")
       .arg(InputName(*fault), ProblemText(fault->Problem));
 }
@@ -246,10 +245,11 @@ void frmMain::UpdateNotes() {
       QStringList what;
       if (failedSinceShown_) what << QStringLiteral("a later calculation failed");
       for (InputChange change : changes) what << ChangeText(change, shown_->Inputs);
-      lines.push_back({NoteKind::Status,
-                       QStringLiteral("The result is out of date: %1. Press Calculate for a new one.")
-                           .arg(what.join(QStringLiteral(", "))),
-                       QString(), false});
+      lines.push_back(
+          {NoteKind::Status,
+           QStringLiteral("The result is out of date: %1. Press Calculate for a new one.")
+               .arg(what.join(QStringLiteral(", "))),
+           QString(), false});
     }
   }
   if (lastFailed_) lines.push_back({NoteKind::Status, FaultLine(lastFault_), QString(), false});

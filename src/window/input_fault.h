@@ -30,8 +30,8 @@ enum class FaultyInput {
 
 struct InputFault {
   FaultyInput Where = FaultyInput::Box;
-  int Box = -1;                           // the input box, for Where == Box
-  Quantity What = Quantity::TileSize;     // what that box holds, for Where == Box
+  int Box = -1;                        // the input box, for Where == Box
+  Quantity What = Quantity::TileSize;  // what that box holds, for Where == Box
   InputProblem Problem = InputProblem::Empty;
 };
 

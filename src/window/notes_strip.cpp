@@ -47,9 +47,9 @@ QString CopiedPrefix(NoteKind kind) {
 
 const std::vector<QString>& SoilNames() {
   static const std::vector<QString> names = {
-      QStringLiteral("not given"),       QStringLiteral("sand"),      QStringLiteral("sandy loam"),
-      QStringLiteral("silt loam"),       QStringLiteral("silt"),      QStringLiteral("silty clay loam"),
-      QStringLiteral("clay loam"),       QStringLiteral("clay"),      QStringLiteral("gravel")};
+      QStringLiteral("not given"), QStringLiteral("sand"), QStringLiteral("sandy loam"),
+      QStringLiteral("silt loam"), QStringLiteral("silt"), QStringLiteral("silty clay loam"),
+      QStringLiteral("clay loam"), QStringLiteral("clay"), QStringLiteral("gravel")};
   return names;
 }
 
@@ -112,9 +112,9 @@ void NotesStrip::Render() {
   const qreal dpr = devicePixelRatioF();
   const QStyle* s = style();
   for (NoteKind kind : {NoteKind::Warning, NoteKind::Note}) {
-    const QIcon icon = s->standardIcon(kind == NoteKind::Warning ? QStyle::SP_MessageBoxWarning
-                                                                   : QStyle::SP_MessageBoxInformation,
-                                       nullptr, this);
+    const QIcon icon = s->standardIcon(
+        kind == NoteKind::Warning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation,
+        nullptr, this);
     doc->addResource(QTextDocument::ImageResource, QUrl(IconUrl(kind)),
                      icon.pixmap(QSize(kIconSize, kIconSize), dpr).toImage());
   }
@@ -128,8 +128,8 @@ void NotesStrip::Render() {
                  .arg(IconUrl(line.Kind))
                  .arg(kIconSize)
                  .arg(body);
-    const QString color = line.Dimmed ? QStringLiteral(" style=\"color:%1\"").arg(kDimmed.name())
-                                      : QString();
+    const QString color =
+        line.Dimmed ? QStringLiteral(" style=\"color:%1\"").arg(kDimmed.name()) : QString();
     html += QStringLiteral("<p%1>%2</p>").arg(color, body);
   }
   txtNotes->setHtml(html);
@@ -143,7 +143,7 @@ bool NotesStrip::eventFilter(QObject* watched, QEvent* event) {
   const int block = at.block().blockNumber();
   const QRectF where = txtNotes->document()->documentLayout()->blockBoundingRect(at.block());
   const QPointF inDocument = help->pos() + QPointF(txtNotes->horizontalScrollBar()->value(),
-                                                    txtNotes->verticalScrollBar()->value());
+                                                   txtNotes->verticalScrollBar()->value());
   if (block >= 0 && block < static_cast<int>(lines_.size()) && where.contains(inDocument) &&
       !lines_[block].ToolTip.isEmpty()) {
     QToolTip::showText(help->globalPos(), lines_[block].ToolTip, txtNotes->viewport());
