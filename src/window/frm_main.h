@@ -13,6 +13,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calculation/calculation.h"
@@ -21,6 +22,8 @@
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
 #include "window/dialogs.h"
+#include "window/input_fault.h"
+#include "window/result_inputs.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -37,6 +40,7 @@ namespace tilewise {
 
 class ChartView;
 class DecorStrip;
+class NotesStrip;
 class SedimentSlider;
 class SurfaceView;
 
@@ -79,8 +83,13 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The request Calculate reads: the selected tab, the selected button of its group and the
   // ten input texts.
   CalculationRequest ReadRequest() const;
-  // What the Calculate button does: runs Calculate and writes a returned text into txtResult.
+  // What the Calculate button does: runs Calculate and writes a returned text into txtResult;
+  // the notes then review the new result, or name the input a fault came from and focus it.
   void RunCalculate();
+
+  // The design notes as plain text, one line each ("Warning: ..." for a check): what Copy
+  // Review puts on the clipboard. Empty before the first calculation.
+  QString ReviewText() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,6 +150,18 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void AddOutputActions(QMenu* menu);
   void ExportChartClick();
   void PrintChartClick();
+  // design_notes.cpp: the notes strip below the form and the state of the shown result.
+  void BuildNotesStrip();
+  // The controls a result of tab depends on, as they are now.
+  ResultInputs CaptureInputs(int tab) const;
+  // After Calculate: the result returned, or the fault of the request it ran.
+  void ResultShown(const CalculationRequest& request, CalculationOutcome outcome);
+  void CalculationFailed(const CalculationRequest& request);
+  // Empties txtResult: the notes then have no result to speak of.
+  void ClearResult();
+  // Redraws the notes and the result's colour from the shown result and what changed since.
+  void UpdateNotes();
+  QWidget* FaultyControl(const InputFault& fault) const;
 
   // save_panel.cpp: Save Plot and the strip beside it.
   void BuildSavePanel();
@@ -201,6 +222,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QAction* actCopyReview = nullptr;
   QAction* actAbout = nullptr;
   QAction* actAboutQt = nullptr;
+  NotesStrip* fraNotes = nullptr;
 
  private:
   QWidget* form_ = nullptr;
@@ -222,6 +244,20 @@ class frmMain final : public QMainWindow, public DesignSettings {
     QRect InTab;
   };
   std::vector<TabPlacement> tabPlacements_;
+  // The result in txtResult: what it was calculated from, with the settings then in force.
+  struct ShownResult {
+    ResultInputs Inputs;
+    FixedSettings Settings;
+    CalculationOutcome Outcome;
+  };
+  std::optional<ShownResult> shown_;
+  // A calculation failed since the shown result was calculated.
+  bool failedSinceShown_ = false;
+  // The last calculation failed: with the input at fault, when one box explains it.
+  bool lastFailed_ = false;
+  std::optional<InputFault> lastFault_;
+  // The last calculation was a Tile Size search that found no tile (an empty result).
+  bool noTileFound_ = false;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
   // The same for Export Chart.
