@@ -112,16 +112,22 @@ class MenuTest : public QObject {
     WindowUnderTest t;
     QAction* result = Action(t, "actCopyResult");
     QAction* review = Action(t, "actCopyReview");
-    // Nothing to copy before a calculation.
-    QVERIFY(!result->isEnabled() && !review->isEnabled());
+    // No result to copy before a calculation, and no notes: the clipboard stays as it was.
+    QVERIFY(!result->isEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    review->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     CalculateExample(t);
     QVERIFY(result->isEnabled() && review->isEnabled());
     QGuiApplication::clipboard()->clear();
     result->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("54.7"));
+    // Copy Review copies the notes as the strip shows them, here after a changed input.
+    t.InValue(1)->setText(QStringLiteral("0.2"));
+    QVERIFY(!t.Window->ReviewText().isEmpty());
     review->trigger();
-    QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("54.7")),
-             qPrintable(QGuiApplication::clipboard()->text()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), t.Window->ReviewText());
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Calculate")));
     // The key reaches the action while no text box has the focus.
     QGuiApplication::clipboard()->clear();
     t.Window->activateWindow();
