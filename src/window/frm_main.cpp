@@ -150,8 +150,10 @@ void frmMain::RunCalculate() {
   CalculationOutcome outcome = CalculateOutcome(request, *this, state_, *recorder_);
   SyncChartLabels();
   if (outcome.Faulted()) {
+    failedOutcome_ = outcome;
     CalculationFailed(request);
   } else {
+    failedOutcome_.reset();
     txtResult->setText(QString::fromStdString(*outcome.Text));
     ResultShown(request, std::move(outcome));
   }

@@ -19,6 +19,7 @@
 #include "calculation/calculation.h"
 #include "chart/chart.h"
 #include "chart/picture.h"
+#include "render/report.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
 #include "window/dialogs.h"
@@ -150,6 +151,10 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void AddOutputActions(QMenu* menu);
   void ExportChartClick();
   void PrintChartClick();
+  void SaveReportClick();
+  // What the design report says now: the shown result while it still fits its inputs, the
+  // failure after a failed calculation, else no result.
+  DesignReport CurrentReport() const;
   // design_notes.cpp: the notes strip below the form and the state of the shown result.
   void BuildNotesStrip();
   // The controls a result of tab depends on, as they are now.
@@ -217,6 +222,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QMenu* mnuHelp = nullptr;
   QAction* actExportChart = nullptr;
   QAction* actPrintChart = nullptr;
+  QAction* actSaveReport = nullptr;
   QAction* actQuit = nullptr;
   QAction* actCopyResult = nullptr;
   QAction* actCopyReview = nullptr;
@@ -260,8 +266,11 @@ class frmMain final : public QMainWindow, public DesignSettings {
   bool noTileFound_ = false;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
-  // The same for Export Chart.
+  // The same for Export Chart and Save Report.
   QString lastExportName_;
+  QString lastReportName_;
+  // The outcome of the last calculation while it is the failure lastFailed_ speaks of.
+  std::optional<CalculationOutcome> failedOutcome_;
 };
 
 }  // namespace tilewise
