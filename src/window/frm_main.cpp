@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
@@ -35,15 +36,31 @@ Color WindowBackground(const QWidget* w) {
 }  // namespace
 
 frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *ownDialogs_) {
   setObjectName(QStringLiteral("frmMain"));
-  setWindowTitle(QStringLiteral("Plastic Tubing"));
+  SetMaterialTitle(QStringLiteral("Plastic Tubing"));
   setFont(WindowFont());
-  setFixedSize(kWindowWidth, kWindowHeight);
+
+  // The form on top, the lower area under it; the window is as large as they are together.
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("centralArea"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  form_ = new QWidget(central);
+  form_->setObjectName(QStringLiteral("frmClient"));
+  form_->setFixedSize(kFormWidth, kFormHeight);
+  column->addWidget(form_);
+  lowerArea_ = new QVBoxLayout;
+  lowerArea_->setContentsMargins(0, 0, 0, 0);
+  lowerArea_->setSpacing(0);
+  column->addLayout(lowerArea_);
+  setCentralWidget(central);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   const double dpr = devicePixelRatioF();
   const Color back = WindowBackground(this);
@@ -53,7 +70,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   chartSurface_->SetForeColor(colors::Gray);
   pipeSurface_->SetForeColor(colors::Gray);
 
-  picPlottingArea = new ChartView(*chartSurface_, this);
+  picPlottingArea = new ChartView(*chartSurface_, form_);
   picPlottingArea->setObjectName(QStringLiteral("picPlottingArea"));
   PlaceTwips(picPlottingArea, 90, 210, 7332, 7932);
 
@@ -64,6 +81,8 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   BuildSavePanel();
   BuildSedimentPanel();
   BuildResultPanel();
+  BuildMenuBar();
+  BuildNotesStrip();
 
   ChartNotices notices;
   notices.Messages = &dialogs_;
@@ -71,13 +90,16 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   chart_ = std::make_unique<DesignChart>(*chartSurface_, *this, state_, notices);
   chart_->SetDrainageLineSource([this] { return picPlottingArea->lblDC()->text().toStdString(); });
   host_ = std::make_unique<ChartHost>(*chart_, dialogs_);
+  recorder_ = std::make_unique<PictureRecorder>(
+      *host_, *this, state_, [this] { return picPlottingArea->lblDC()->text().toStdString(); });
 
   StartUp();
 
   // Centred on the screen it opens on.
+  layout()->activate();
   if (const QScreen* s = screen()) {
     const QRect area = s->availableGeometry();
-    move(area.center() - QPoint(kWindowWidth / 2, kWindowHeight / 2));
+    move(area.center() - QPoint(width() / 2, height() / 2));
   }
 }
 
@@ -124,14 +146,22 @@ CalculationRequest frmMain::ReadRequest() const {
 
 void frmMain::RunCalculate() {
   // Calculate redraws the chart itself, so the button adds no redraw of its own.
-  const std::optional<std::string> result = Calculate(ReadRequest(), *this, state_, *host_);
+  const CalculationRequest request = ReadRequest();
+  CalculationOutcome outcome = CalculateOutcome(request, *this, state_, *recorder_);
   SyncChartLabels();
-  if (result) txtResult->setText(QString::fromStdString(*result));
+  if (outcome.Faulted()) {
+    failedOutcome_ = outcome;
+    CalculationFailed(request);
+  } else {
+    failedOutcome_.reset();
+    txtResult->setText(QString::fromStdString(*outcome.Text));
+    ResultShown(request, std::move(outcome));
+  }
 }
 
 void frmMain::RedrawChartReporting() {
   try {
-    chart_->DrawChart();
+    recorder_->DrawChart();
   } catch (const ArithmeticFault&) {
     // An Other n or coefficient that cannot be used: the choice stays made, the chart keeps
     // what was drawn before the fault.
@@ -148,13 +178,13 @@ void frmMain::ReportInputProblem() {
 void frmMain::SyncChartLabels() { picPlottingArea->SyncLabels(); }
 
 void frmMain::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  QMainWindow::showEvent(event);
   // The tab control lays out its pages when it is shown; place their controls now.
   LayOutTabPages();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* keyEvent = static_cast<QKeyEvent*>(event);
   if (watched == txtOthers || watched == txtOthersN) {
     if (!IsEnter(keyEvent)) return false;
@@ -180,7 +210,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QWidget::eventFilter(watched, event);
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace tilewise

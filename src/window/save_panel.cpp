@@ -17,34 +17,38 @@
 namespace tilewise {
 
 void frmMain::BuildSavePanel() {
-  cmdSaveGraph = new QPushButton(QStringLiteral("Save Plot"), this);
+  cmdSaveGraph = new QPushButton(WithMnemonic("Save Plot", 'S'), form_);
   cmdSaveGraph->setObjectName(QStringLiteral("cmdSaveGraph"));
   PlaceTwips(cmdSaveGraph, 9240, 5640, 1452, 492);
   cmdSaveGraph->setToolTip(QStringLiteral("Save the chart as a bitmap file"));
   connect(cmdSaveGraph, &QPushButton::clicked, this, [this] { SaveGraphClick(); });
 
-  Picture1 = new DecorStrip(this);
+  Picture1 = new DecorStrip(form_);
   Picture1->setObjectName(QStringLiteral("Picture1"));
   PlaceTwips(Picture1, 10920, 5640, 1452, 492);
   Picture1->setToolTip(QStringLiteral("Print the window"));
   Picture1->OnClick = [this] { PictureClick(); };
 
-  cmdCalculate = new QPushButton(QStringLiteral("Calculate"), this);
+  cmdCalculate = new QPushButton(WithMnemonic("Calculate", 'C'), form_);
   cmdCalculate->setObjectName(QStringLiteral("cmdCalculate"));
   PlaceTwips(cmdCalculate, 9240, 6240, 1452, 372);
   connect(cmdCalculate, &QPushButton::clicked, this, [this] { RunCalculate(); });
 
-  cmdExit = new QPushButton(QStringLiteral("Exit"), this);
+  cmdExit = new QPushButton(WithMnemonic("Exit", 'x'), form_);
   cmdExit->setObjectName(QStringLiteral("cmdExit"));
   PlaceTwips(cmdExit, 10920, 6240, 1452, 372);
   // Ends the program at once: nothing is asked and nothing saved.
   connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
 }
 
-QString frmMain::PrepareSaveDialog(const QString& kind) {
+QString frmMain::SaveFolder() const {
   // Without drive letters, the user's pictures folder stands in for the root of drive C.
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder;
+}
+
+QString frmMain::PrepareSaveDialog(const QString& kind) {
+  const QString folder = SaveFolder();
   QString filter;
   if (kind == QLatin1String("bmp")) filter = QStringLiteral("Bitmap Files (*.bmp);;All Files (*)");
   return dialogs_.SaveAsFileName(folder, filter, lastSaveName_);
@@ -65,9 +69,9 @@ void frmMain::SaveGraphClick() {
 }
 
 void frmMain::PictureClick() {
-  // The window is repainted at once, and that picture goes to the printer.
-  repaint();
-  const QPixmap image = grab();
+  // The form is repainted at once, and that picture goes to the printer.
+  form_->repaint();
+  const QPixmap image = form_->grab();
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(windowTitle());
   if (!dialogs_.ChoosePrinter(printer)) return;

@@ -12,9 +12,11 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "hydraulics/numbers.h"
 #include "test_classes.h"
+#include "window/notes_strip.h"
 #include "window_fixture.h"
 
 namespace tilewise {
@@ -26,8 +28,14 @@ class LayoutTest : public QObject {
   void startUpState() {
     WindowUnderTest t;
     frmMain& w = *t.Window;
-    QCOMPARE(w.windowTitle(), QStringLiteral("Plastic Tubing"));
-    QCOMPARE(w.size(), QSize(833, 547));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Plastic Tubing \u2014 Tilewise"));
+    // The form keeps its size; the window adds the menu bar above and the lower area below.
+    QCOMPARE(w.Form()->size(), QSize(833, 547));
+    const QWidget* bar = w.menuWidget();
+    const int above = bar && bar->isVisible() ? bar->height() : 0;
+    QCOMPARE(w.Form()->mapTo(&w, QPoint(0, 0)), QPoint(0, above));
+    QCOMPARE(w.width(), 833);
+    QCOMPARE(w.height(), above + 547 + w.LowerArea()->geometry().height());
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(t.Tabs()->currentIndex(), 0);
@@ -67,9 +75,26 @@ class LayoutTest : public QObject {
     QVERIFY(t.Dialogs.Messages.empty());
   }
 
+  void lowerAreaGrowsTheWindowOnly() {
+    WindowUnderTest t;
+    frmMain& w = *t.Window;
+    const QSize before = w.size();
+    auto* strip = new QLabel(QStringLiteral("a line of notes"));
+    strip->setFixedHeight(30);
+    w.LowerArea()->addWidget(strip);
+    QTest::qWait(0);
+    w.layout()->activate();
+    QCOMPARE(w.size(), before + QSize(0, 30));
+    // Below the form and the notes strip.
+    QCOMPARE(strip->geometry(), QRect(0, 547 + w.fraNotes->parentWidget()->height(), 833, 30));
+    QCOMPARE(w.Form()->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(w.Form()->size(), QSize(833, 547));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+  }
+
   void controlPlaces_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");  // left, top, width, height within the window
+    QTest::addColumn<QRect>("twips");  // left, top, width, height within the form
     auto row = [](const char* name, int l, int t, int w, int h) {
       QTest::newRow(name) << QString::fromLatin1(name) << QRect(l, t, w, h);
     };
@@ -114,7 +139,7 @@ class LayoutTest : public QObject {
               ->isAncestorOf(control))
         t.SelectTab(tab);
     }
-    const QRect actual(control->mapTo(t.Window.get(), QPoint(0, 0)), control->size());
+    const QRect actual(control->mapTo(t.Window->Form(), QPoint(0, 0)), control->size());
     // Each container rounds its own place to whole pixels, so nesting may add a pixel.
     auto near = [](int px, int tw) { return std::abs(px - tw / 15.0) <= 1.0; };
     QVERIFY2(near(actual.x(), twips.x()) && near(actual.y(), twips.y()),
@@ -199,7 +224,7 @@ class LayoutTest : public QObject {
     WindowUnderTest t;
     t.SelectTab(tab);
     QCOMPARE(t.Tabs()->currentIndex(), tab);
-    QCOMPARE(t.Tabs()->tabText(tab), tabCaption);
+    QCOMPARE(Plain(t.Tabs()->tabText(tab)), tabCaption);
     QCOMPARE(t.Find<QLabel>("lblResult")->text(), resultCaption);
     const int first = tab == 0 ? 0 : 2 * tab + 1;
     const int second = tab == 0 ? 1 : 2 * tab;
