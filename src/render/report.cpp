@@ -290,7 +290,8 @@ QByteArray RenderReportPdf(const std::vector<ReportPage>& pages, PaperSize paper
       QPageLayout(QPageSize(paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4),
                   QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   const QRectF sheet(QPointF(0, 0), PaperPoints(paper));
-  QPainter painter(&writer);
+  QPainter painter;
+  if (!painter.begin(&writer)) return {};
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (i > 0) writer.newPage();
     painter.save();
@@ -305,6 +306,10 @@ QByteArray RenderReportPdf(const std::vector<ReportPage>& pages, PaperSize paper
 bool SaveReport(const QString& path, const DesignReport& report, PaperSize paper, QString* error) {
   const QByteArray bytes =
       RenderReportPdf(DesignReportPages(report), paper, QStringLiteral("Tilewise design report"));
+  if (bytes.isEmpty()) {
+    if (error) *error = QStringLiteral("cannot write %1: the PDF painter did not start").arg(path);
+    return false;
+  }
   return WriteBytes(path, bytes, error);
 }
 

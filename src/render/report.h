@@ -69,7 +69,8 @@ std::vector<std::string> ReportCalculationLines(const DesignReport& report);
 std::vector<std::string> ReportReviewLines(const DesignReport& report);
 
 // The pages as one PDF in memory, on paper of that size, vectors and text kept (the text can be
-// searched and extracted). title goes into the document's information.
+// searched and extracted). title goes into the document's information. Empty when the PDF
+// painter cannot start.
 QByteArray RenderReportPdf(const std::vector<ReportPage>& pages, PaperSize paper,
                            const QString& title);
 
