@@ -161,9 +161,11 @@ class MenuTest : public QObject {
     QCOMPARE(t.Dialogs.Abouts[0].Title, QStringLiteral("About Tilewise"));
     const QString text = t.Dialogs.Abouts[0].Text;
     for (const char* part :
-         {"Tilewise 0.", "1.486", "0.015 (3 to 8 in), 0.017 (10 to 12 in), 0.020 (15 to 42 in)",
-          "Clay or concrete tile: 0.013", "Smooth wall: 0.011", "0.04201 cfs", "MIT",
-          "Plastic tubing", "Drainage Coefficient: 3/8 in/day", "Sediment: 0 %"}) {
+         {"Tilewise 0.", "1.486",
+          "Plastic Tubing: 0.015 (3 to 8 in), 0.017 (10 to 12 in), 0.020 (15 to 42 in)",
+          "Clay or Concrete Pipe: 0.013", "Smooth Wall Pipe: 0.011", "0.04201 cfs", "MIT",
+          "In use now</b><br>Plastic Tubing", "Drainage Coefficient: 3/8 in/day",
+          "Sediment: 0 %"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     }
     // The settings in use as they are now.
