@@ -100,7 +100,7 @@ class Run {
     state_.Velocity = ToSingle(Div(AreaToQ(state_.DrainArea, state_.DrainCoef), s.A));
   }
   void VelocityFromDischargeAndSlope() {  // 26, through the searched diameter
-    state_.TileDia = SecantMethod(0.01f, 10, design_, host_);
+    state_.TileDia = SecantMethod(kDiameterSearchLow, kSearchHigh, design_, host_);
     NoteSearchedTile();
     const Section s = SiltedSection(state_.TileDia, design_);
     const float n = Roughness(ToSingle(Mul(state_.TileDia, 12)), design_.Settings);
@@ -108,7 +108,7 @@ class Run {
   }
   void VelocityFromSlopeAndArea() {  // 25, through the searched diameter
     state_.Discharge = AreaToQ(state_.DrainArea, state_.DrainCoef);
-    state_.TileDia = SecantMethod(0.01f, 10, design_, host_);
+    state_.TileDia = SecantMethod(kDiameterSearchLow, kSearchHigh, design_, host_);
     NoteSearchedTile();
     const Section s = SiltedArea(state_.TileDia, design_);
     state_.Velocity = ToSingle(Div(state_.Discharge, s.A));
@@ -174,11 +174,11 @@ class Run {
   static double RadiusTerm(const Section& s) { return Pow(s.R, kTwoThirds); }
   // Slope^0.5 · (R^(2/3) · (A · 1.486)): Manning's discharge of the section times n.
   double DischargeTimesN(const Section& s) const {
-    return Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Mul(s.A, kManning)));
+    return ManningDischargeTimesN(s, state_.Slope);
   }
   // Slope^0.5 · (R^(2/3) · (1.486 / n)): Manning's velocity in ft/s.
   double ManningVelocity(const Section& s, float n) const {
-    return Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Div(kManning, n)));
+    return tilewise::ManningVelocity(s, n, state_.Slope);
   }
 
   // The kind's result in its fixed unit, and its text.

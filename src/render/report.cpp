@@ -141,7 +141,8 @@ void PaintDesignPage(QPainter& painter, const QRectF& paper, const DesignReport&
   if (PictureDraws(report.Chart, &reason)) {
     // The chart's own aspect, at the top of what is left of the page.
     const QSizeF box = ChartBoxSize();
-    const double scale = std::min(chartArea.width() / box.width(), chartArea.height() / box.height());
+    const double scale =
+        std::min(chartArea.width() / box.width(), chartArea.height() / box.height());
     const QSizeF size = box * scale;
     RenderChart(painter,
                 QRectF(QPointF(chartArea.center().x() - size.width() / 2, chartArea.top()), size),
@@ -191,8 +192,9 @@ std::vector<std::string> ReportSettingsLines(const DesignSettings& settings) {
 
 std::vector<std::string> ReportCalculationLines(const DesignReport& report) {
   if (!report.Outcome) {
-    return {"No result: no calculation has been run for these settings and inputs, so this "
-            "report gives none."};
+    return {
+        "No result: no calculation has been run for these settings and inputs, so this "
+        "report gives none."};
   }
   const CalculationOutcome& o = *report.Outcome;
   std::vector<std::string> lines;
@@ -245,9 +247,9 @@ QByteArray RenderReportPdf(const std::vector<ReportPage>& pages, PaperSize paper
   writer.setCreator(QStringLiteral("Tilewise"));
   writer.setTitle(title);
   writer.setResolution(kPdfDpi);
-  writer.setPageLayout(QPageLayout(QPageSize(paper == PaperSize::Letter ? QPageSize::Letter
-                                                                        : QPageSize::A4),
-                                   QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  writer.setPageLayout(
+      QPageLayout(QPageSize(paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4),
+                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   const QRectF sheet(QPointF(0, 0), PaperPoints(paper));
   QPainter painter(&writer);
   for (std::size_t i = 0; i < pages.size(); ++i) {

@@ -45,13 +45,13 @@ TEST(DesignReport, HoldsTheSettingsTheInputsTheResultAndTheChart) {
   report.Chart = run.Picture;
   QTemporaryDir dir;
   const std::string text = ReportText(report, PaperSize::Letter, dir);
-  ExpectHolds(text, {"Tilewise design report", "2026-12-22", "Material: Plastic Tubing",
-                     "Manning's n: 0.015 up to 8 inch, 0.017 up to 12 inch, 0.02 above",
-                     "Drainage coefficient: 3/8 in/day = 0.375 in/day",
-                     "Sediment: 0 % of the inside diameter",
-                     "Calculated: Drainage Area from Tile Size and Slope",
-                     "Input Tile Size (inch): 12", "Input Slope (%): 0.1",
-                     "Result Drainage Area (acre): 54.7", "Slope, %", "12\"", "1.4 f/s"});
+  ExpectHolds(
+      text,
+      {"Tilewise design report", "2026-12-22", "Material: Plastic Tubing",
+       "Manning's n: 0.015 up to 8 inch, 0.017 up to 12 inch, 0.02 above",
+       "Drainage coefficient: 3/8 in/day = 0.375 in/day", "Sediment: 0 % of the inside diameter",
+       "Calculated: Drainage Area from Tile Size and Slope", "Input Tile Size (inch): 12",
+       "Input Slope (%): 0.1", "Result Drainage Area (acre): 54.7", "Slope, %", "12\"", "1.4 f/s"});
 }
 
 TEST(DesignReport, OtherSettingsAndSedimentReadAsTheCalculationUsedThem) {
@@ -62,8 +62,8 @@ TEST(DesignReport, OtherSettingsAndSedimentReadAsTheCalculationUsedThem) {
   settings.Choice = DrainageChoice::Other;
   settings.OtherCoefficient = "0.6";
   settings.SedimentPercent = "25";
-  const auto run = rendertest::Calculate(settings, ResultKind::DischargeRate, 23,
-                                         {{7, "10"}, {6, "0.2"}});
+  const auto run =
+      rendertest::Calculate(settings, ResultKind::DischargeRate, 23, {{7, "10"}, {6, "0.2"}});
   ASSERT_FALSE(run.Outcome.Faulted());
   DesignReport report;
   report.Settings = settings;
@@ -80,8 +80,8 @@ TEST(DesignReport, OtherSettingsAndSedimentReadAsTheCalculationUsedThem) {
 
 TEST(DesignReport, AFailedCalculationOrNoneIsSaidPlainlyWithoutNumbers) {
   SKIP_WITHOUT_POPPLER();
-  const auto failed = rendertest::Calculate(FixedSettings{}, ResultKind::DrainageArea, 0,
-                                            {{0, "12"}, {1, "-3"}});
+  const auto failed =
+      rendertest::Calculate(FixedSettings{}, ResultKind::DrainageArea, 0, {{0, "12"}, {1, "-3"}});
   ASSERT_TRUE(failed.Outcome.Faulted());
   struct Case {
     const char* Name;
@@ -134,11 +134,11 @@ TEST(DesignReport, LetterWhereTheTerritoryUsesItA4Elsewhere) {
     const char* Locale;
     PaperSize Paper;
   } rows[] = {
-      {"C", PaperSize::Letter},     {"en_US", PaperSize::Letter}, {"es_US", PaperSize::Letter},
-      {"en_CA", PaperSize::Letter}, {"fr_CA", PaperSize::Letter}, {"es_MX", PaperSize::Letter},
+      {"C", PaperSize::Letter},      {"en_US", PaperSize::Letter}, {"es_US", PaperSize::Letter},
+      {"en_CA", PaperSize::Letter},  {"fr_CA", PaperSize::Letter}, {"es_MX", PaperSize::Letter},
       {"fil_PH", PaperSize::Letter}, {"en_PH", PaperSize::Letter}, {"en_GB", PaperSize::A4},
-      {"de_DE", PaperSize::A4},     {"fr_FR", PaperSize::A4},     {"en_AU", PaperSize::A4},
-      {"es_ES", PaperSize::A4},     {"ja_JP", PaperSize::A4},
+      {"de_DE", PaperSize::A4},      {"fr_FR", PaperSize::A4},     {"en_AU", PaperSize::A4},
+      {"es_ES", PaperSize::A4},      {"ja_JP", PaperSize::A4},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(PaperForLocale(QLocale(QString::fromLatin1(r.Locale))), r.Paper) << r.Locale;

@@ -107,8 +107,8 @@ std::optional<int> ParseScale(std::string_view s) {
 }
 
 bool TakesValue(std::string_view name) {
-  static constexpr std::array<std::string_view, 8> kValued{
-      "material", "n", "dc", "dc-value", "sediment", "out", "scale", "page"};
+  static constexpr std::array<std::string_view, 8> kValued{"material", "n",   "dc",    "dc-value",
+                                                           "sediment", "out", "scale", "page"};
   return std::find(kValued.begin(), kValued.end(), name) != kValued.end();
 }
 
@@ -390,7 +390,8 @@ std::string HelpText() {
   std::string h =
       "Usage: tilewise-cli KIND QTY=VALUE [QTY=VALUE] [options]\n"
       "       tilewise-cli chart --out FILE [--scale N] [options] [KIND QTY=VALUE ...]\n"
-      "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE ...]\n"
+      "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE "
+      "...]\n"
       "\n"
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
       "Computes KIND from the given quantities and prints the result as the result box shows\n"
