@@ -197,8 +197,7 @@ void frmMain::UpdateNotes() {
       for (InputChange change : changes) what << ChangeText(change, shown_->Inputs);
       lines.push_back(
           {NoteKind::Status,
-           QStringLiteral("The result is out of date: %1. Press Calculate for a new one.")
-               .arg(what.join(QStringLiteral(", "))),
+           QStringLiteral("Out of date: %1. Press Calculate.").arg(what.join(QStringLiteral(", "))),
            QString(), false});
     }
   }

@@ -62,6 +62,9 @@ NotesStrip::NotesStrip(QWidget* parent) : QGroupBox(QStringLiteral("Design Notes
   text.setColor(QPalette::Text, palette().color(QPalette::Active, QPalette::ButtonText));
   txtNotes->setPalette(text);
   txtNotes->viewport()->installEventFilter(this);
+  txtNotes->setAccessibleName(QStringLiteral("Design notes"));
+  txtNotes->setPlaceholderText(
+      QStringLiteral("Press Calculate: the review of the result shows here."));
 
   lblSoil = new QLabel(QStringLiteral("&Soil:"), this);
   lblSoil->setObjectName(QStringLiteral("lblSoil"));

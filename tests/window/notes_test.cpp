@@ -44,7 +44,7 @@ QString LineStarting(const WindowUnderTest& t, const QString& prefix) {
 }
 
 QString StaleLine(const WindowUnderTest& t) {
-  return LineStarting(t, QStringLiteral("The result is out of date"));
+  return LineStarting(t, QStringLiteral("Out of date: "));
 }
 
 // A value each quantity can be calculated with.
