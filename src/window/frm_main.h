@@ -18,6 +18,8 @@
 
 #include "calculation/calculation.h"
 #include "chart/chart.h"
+#include "chart/picture.h"
+#include "render/report.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
 #include "window/dialogs.h"
@@ -27,7 +29,9 @@
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -65,6 +69,12 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The area below the form, empty at start; widgets added to it widen nothing (the form sets
   // the width) and the window grows by their height.
   QVBoxLayout* LowerArea() const { return lowerArea_; }
+
+  // The Tools menu, made (before Help) on the first call, so it never shows empty.
+  QMenu* ToolsMenu();
+  // The About box's text: the version, the constants and n values, the settings in use, the
+  // licence.
+  QString AboutText() const;
 
   const DesignState& State() const { return state_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
@@ -113,6 +123,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void FixedCoefficientClick();
   void OtherCoefficientClick();
   void OthersChange();
+  // The window title: the material's caption and the program's name, "Plastic Tubing — Tilewise".
+  void SetMaterialTitle(const QString& caption);
 
   // sediment_panel.cpp: the sediment frame, the slider, the pipe view and the gauge.
   void BuildSedimentPanel();
@@ -129,6 +141,20 @@ class frmMain final : public QMainWindow, public DesignSettings {
   template <typename F>
   void ApplyReporting(F&& apply);
 
+  // menu_bar.cpp: the menus and the Edit and Help commands.
+  void BuildMenuBar();
+  void CopyResultClick();
+  void CopyReviewClick();
+  void AboutClick();
+
+  // output_commands.cpp: the File menu's chart commands.
+  void AddOutputActions(QMenu* menu);
+  void ExportChartClick();
+  void PrintChartClick();
+  void SaveReportClick();
+  // What the design report says now: the shown result while it still fits its inputs, the
+  // failure after a failed calculation, else no result.
+  DesignReport CurrentReport() const;
   // design_notes.cpp: the notes strip below the form and the state of the shown result.
   void BuildNotesStrip();
   // The controls a result of tab depends on, as they are now.
@@ -144,6 +170,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
 
   // save_panel.cpp: Save Plot and the strip beside it.
   void BuildSavePanel();
+  // The folder a Save As dialog starts in.
+  QString SaveFolder() const;
   void SaveGraphClick();
   QString PrepareSaveDialog(const QString& kind);
   void PictureClick();
@@ -187,6 +215,19 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QGroupBox* Frame2 = nullptr;
   QLabel* lblResult = nullptr;
   QLineEdit* txtResult = nullptr;
+  // The menus and their actions.
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuEdit = nullptr;
+  QMenu* mnuTools = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* actExportChart = nullptr;
+  QAction* actPrintChart = nullptr;
+  QAction* actSaveReport = nullptr;
+  QAction* actQuit = nullptr;
+  QAction* actCopyResult = nullptr;
+  QAction* actCopyReview = nullptr;
+  QAction* actAbout = nullptr;
+  QAction* actAboutQt = nullptr;
   NotesStrip* fraNotes = nullptr;
 
  private:
@@ -200,6 +241,9 @@ class frmMain final : public QMainWindow, public DesignSettings {
   std::unique_ptr<QtImageSurface> gaugeSurface_;
   std::unique_ptr<DesignChart> chart_;
   std::unique_ptr<ChartHost> host_;
+  // Every redraw and calculation goes through it, so it holds the picture the chart on screen
+  // was drawn from: the settings, the printed coefficient line and the marks.
+  std::unique_ptr<PictureRecorder> recorder_;
   // Controls on the tab pages, placed in twips within the tab control itself.
   struct TabPlacement {
     QWidget* Control;
@@ -222,6 +266,11 @@ class frmMain final : public QMainWindow, public DesignSettings {
   bool noTileFound_ = false;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
+  // The same for Export Chart and Save Report.
+  QString lastExportName_;
+  QString lastReportName_;
+  // The outcome of the last calculation while it is the failure lastFailed_ speaks of.
+  std::optional<CalculationOutcome> failedOutcome_;
 };
 
 }  // namespace tilewise

@@ -28,7 +28,7 @@ class LayoutTest : public QObject {
   void startUpState() {
     WindowUnderTest t;
     frmMain& w = *t.Window;
-    QCOMPARE(w.windowTitle(), QStringLiteral("Plastic Tubing"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Plastic Tubing \u2014 Tilewise"));
     // The form keeps its size; the window adds the menu bar above and the lower area below.
     QCOMPARE(w.Form()->size(), QSize(833, 547));
     const QWidget* bar = w.menuWidget();
@@ -224,7 +224,7 @@ class LayoutTest : public QObject {
     WindowUnderTest t;
     t.SelectTab(tab);
     QCOMPARE(t.Tabs()->currentIndex(), tab);
-    QCOMPARE(t.Tabs()->tabText(tab), tabCaption);
+    QCOMPARE(Plain(t.Tabs()->tabText(tab)), tabCaption);
     QCOMPARE(t.Find<QLabel>("lblResult")->text(), resultCaption);
     const int first = tab == 0 ? 0 : 2 * tab + 1;
     const int second = tab == 0 ? 1 : 2 * tab;
