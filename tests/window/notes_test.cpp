@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolTip>
@@ -424,6 +425,43 @@ class NotesTest : public QObject {
       const QString line = LineStarting(
           t, QString::fromLatin1(ResultKindCaption(c.Kind)) + QStringLiteral(" to three"));
       QCOMPARE(line, QString::fromLatin1(row.Line));
+    }
+  }
+
+  // Extreme settings and values through every combination: whatever the review can and cannot
+  // derive, the notes never show an infinite or invalid number.
+  void notesStayFiniteForExtremeValues() {
+    const std::pair<const char*, const char*> settings[] = {
+        {"", ""}, {"1e-30", ""}, {"1e30", ""}, {"", "1e-38"}, {"", "3e38"}};
+    const std::pair<const char*, const char*> values[] = {
+        {"12", "0.1"}, {"1e-44", "1e38"}, {"3e38", "1e-30"}, {"0.001", "1000"}};
+    static const QRegularExpression bad(QStringLiteral("inf|nan"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (const auto& [n, coefficient] : settings) {
+      WindowUnderTest t;
+      if (*n) {
+        t.Dialogs.InputAnswers = {QString::fromLatin1(n)};
+        t.Click(QStringLiteral("optOtherM"));
+      }
+      if (*coefficient) {
+        t.Dialogs.InputAnswers = {QString::fromLatin1(coefficient)};
+        t.Click(QStringLiteral("optOthers"));
+      }
+      for (const InputCombination& c : InputCombinations()) {
+        for (const auto& [first, second] : values) {
+          t.SelectTab(static_cast<int>(c.Kind));
+          t.Click(t.Combination(c.Index));
+          t.InValue(FirstRowBox(c.Kind))->setText(QString::fromLatin1(first));
+          t.InValue(SecondRowBox(c.Kind))->setText(QString::fromLatin1(second));
+          Calculate(t);
+          const QString notes = Notes(t);
+          QVERIFY2(
+              !bad.match(notes).hasMatch(),
+              qPrintable(QStringLiteral("%1 %2 %3: %4").arg(c.Index).arg(first, second, notes)));
+          for (const NoteLine& line : t.Window->fraNotes->Lines())
+            QVERIFY2(!bad.match(line.ToolTip).hasMatch(), qPrintable(line.ToolTip));
+        }
+      }
     }
   }
 
