@@ -54,6 +54,8 @@ NotesStrip::NotesStrip(QWidget* parent) : QGroupBox(QStringLiteral("Design Notes
   // Read-only, but every line can be selected with the mouse or the keyboard and copied.
   txtNotes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   txtNotes->setOpenLinks(false);
+  // Tab moves on to the soil choice rather than into the text.
+  txtNotes->setTabChangesFocus(true);
   txtNotes->setFrameShape(QFrame::NoFrame);
   txtNotes->viewport()->setAutoFillBackground(false);
   txtNotes->document()->setDocumentMargin(2);

@@ -467,6 +467,13 @@ class NotesTest : public QObject {
 
   void notesAreSelectable() {
     WindowUnderTest t;
+    // Tab runs on from the result to the notes and the soil choice.
+    t.Window->activateWindow();
+    t.Box(QStringLiteral("txtResult"))->setFocus();
+    for (const char* name : {"txtNotes", "cboSoil"}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
     const auto* notes = t.Find<QTextBrowser>(QStringLiteral("txtNotes"));
     QVERIFY(notes->textInteractionFlags() & Qt::TextSelectableByMouse);
     QVERIFY(notes->textInteractionFlags() & Qt::TextSelectableByKeyboard);
