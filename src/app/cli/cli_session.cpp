@@ -27,7 +27,8 @@ Outcome RunDesign(DrawingSurface& surface, const DesignSettings& settings, Desig
   if (request) {
     ChartHost chartHost(chart, messages);
     RecordingHost host(chartHost);
-    out.Result = Calculate(*request, settings, state, host);
+    out.Data = CalculateOutcome(*request, settings, state, host);
+    out.Result = out.Data->Text;
     out.Calculated = true;
     out.Calls = host.Calls();
   }
@@ -105,7 +106,7 @@ std::string JsonArray(const std::array<float, kStandardTileCount>& a) {
 }  // namespace
 
 std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
-                        const DesignState& state) {
+                        const DesignState& state, std::string_view more) {
   std::string j = "{";
   j += "\"kind\":" + JsonString(KindName(request.Kind));
   j += ",\"kindIndex\":" + std::to_string(static_cast<int>(request.Kind));
@@ -137,7 +138,9 @@ std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcom
   j += ",\"TileLineLow\":" + JsonArray(state.TileLineLow);
   j += ",\"TileLineHigh\":" + JsonArray(state.TileLineHigh);
   j += std::string(",\"SolutionFound\":") + (state.SolutionFound ? "true" : "false");
-  j += "}}";
+  j += "}";
+  j += more;
+  j += "}";
   return j;
 }
 

@@ -18,6 +18,7 @@ struct Outcome {
   bool StartupFaulted = false;  // the first chart drawing faulted (an unusable n or coefficient)
   bool Calculated = false;      // a request was run
   std::optional<std::string> Result;  // nothing after a fault
+  std::optional<CalculationOutcome> Data;  // the calculation's outcome as numbers, when run
   std::vector<HostCall> Calls;        // the calculation's host calls, DrawChart first
   std::vector<RecordedMessage> Messages;
 };
@@ -35,9 +36,10 @@ Outcome RunDesign(DrawingSurface& surface, const DesignSettings& settings, Desig
 std::string MessageLine(const RecordedMessage& m);
 
 // The JSON object of --json: kind, combination, result (null after a fault), marks, messages,
-// state. Single-precision numbers are written with 9 significant digits.
+// state, then the members in `more` (written as ',"key":value...'). Single-precision numbers are
+// written with 9 significant digits.
 std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
-                        const DesignState& state);
+                        const DesignState& state, std::string_view more = {});
 
 // s as a JSON string literal, quotes included.
 std::string JsonString(std::string_view s);

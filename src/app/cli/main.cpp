@@ -9,6 +9,7 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "app/cli/review_output.h"
 #include "chart/null_surface.h"
 #include "hydraulics/design.h"
 
@@ -35,10 +36,14 @@ int Report(const CliOptions& options, const Outcome& outcome, const DesignState&
   for (const auto& m : outcome.Messages) PrintLine(stderr, MessageLine(m));
   if (!outcome.Calculated) return kExitResult;
   const bool gotText = outcome.Result && !outcome.Result->empty();
-  if (options.Json)
-    PrintLine(stdout, OutcomeJson(*options.Request, outcome, state));
-  else if (gotText)
+  if (options.Json) {
+    const Review review = ReviewOfRun(options, outcome);
+    PrintLine(stdout, OutcomeJson(*options.Request, outcome, state, ReviewMembers(outcome, review)));
+  } else if (gotText) {
     PrintLine(stdout, *outcome.Result);
+    // The first line stays the bare result, so scripts that read it keep working.
+    if (options.Review) std::fputs(ReviewText(ReviewOfRun(options, outcome)).c_str(), stdout);
+  }
   return gotText ? kExitResult : kExitNoResult;
 }
 
@@ -85,6 +90,9 @@ int main(int argc, char** argv) {
     switch (options.RunMode) {
       case Mode::Help:
         std::fputs(HelpText().c_str(), stdout);
+        return kExitResult;
+      case Mode::Version:
+        PrintLine(stdout, VersionText());
         return kExitResult;
       case Mode::Calculate:
         return RunCalculate(options);
