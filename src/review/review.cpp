@@ -469,7 +469,6 @@ std::string SummaryLine(const Review& r) {
   std::string head;
   if (r.Tile.Inch) head = Significant(*r.Tile.Inch) + " in ";
   head += MaterialName(r.Mat);
-  if (r.Tile.RequiredInch) head += " (" + Significant(*r.Tile.RequiredInch) + " in needed)";
   if (r.N) head += ", n " + Significant(*r.N);
   if (r.CapacityCfs && r.SlopePercent && r.VelocityFullFps) {
     std::string s = head + ": carries " + Flow(*r.CapacityCfs, *r.CapacityGpm, *r.CapacityLPerS) +
