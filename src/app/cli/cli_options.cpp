@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli/cli_options.h"
 
+#include "app/cli/cli_values.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -89,6 +91,19 @@ std::string OfferedSets(ResultKind kind) {
   return out;
 }
 
+// "sand, sandy-loam, ... or gravel": the soils as an argument names them.
+std::string SoilList() {
+  std::string out;
+  const auto soils = Soils();
+  for (std::size_t i = 1; i < soils.size(); ++i) {
+    std::string name = SoilName(soils[i]);
+    for (char& c : name)
+      if (c == ' ') c = '-';
+    out += (i == 1 ? "" : i + 1 == soils.size() ? " or " : ", ") + name;
+  }
+  return out;
+}
+
 std::string Lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -107,8 +122,9 @@ std::optional<int> ParseScale(std::string_view s) {
 }
 
 bool TakesValue(std::string_view name) {
-  static constexpr std::array<std::string_view, 8> kValued{"material", "n",   "dc",    "dc-value",
-                                                           "sediment", "out", "scale", "page"};
+  static constexpr std::array<std::string_view, 10> kValued{
+      "material", "n",   "dc",    "dc-value", "sediment", "sediment-inch",
+      "soil",     "out", "scale", "page"};
   return std::find(kValued.begin(), kValued.end(), name) != kValued.end();
 }
 
@@ -232,6 +248,11 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
       o.RunMode = Mode::Help;
       return o;
     }
+  for (const auto& a : args)
+    if (a == "--version") {
+      o.RunMode = Mode::Version;
+      return o;
+    }
   if (args.empty()) return UsageError{"missing KIND (one of " + KindList() + ")"};
 
   std::size_t i = 0;
@@ -248,6 +269,8 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
   std::map<Quantity, std::string> given;
   std::vector<Quantity> order;
   bool outGiven = false;
+  bool sedimentGiven = false;
+  std::vector<NamedValue> numeric;  // every value given that is read as a number
 
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -259,9 +282,12 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
         value = name.substr(eq + 1);
         name.resize(eq);
       }
-      if (name == "json") {
-        if (value) return UsageError{"option --json takes no value"};
-        o.Json = true;
+      if (bool* flag = name == "json"     ? &o.Json
+                       : name == "review" ? &o.Review
+                       : name == "strict" ? &o.Strict
+                                          : nullptr) {
+        if (value) return UsageError{"option --" + name + " takes no value"};
+        *flag = true;
         continue;
       }
       if (!TakesValue(name)) return UsageError{"unknown option " + QuotedArgument("--" + name)};
@@ -279,17 +305,36 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
         o.Settings.Mat = it->M;
       } else if (name == "n") {
         o.Settings.OtherN = v;
+        numeric.push_back({"--n", v});
       } else if (name == "dc") {
         auto it = std::find_if(kChoices.begin(), kChoices.end(),
                                [&](const ChoiceEntry& e) { return v == e.Name; });
-        if (it == kChoices.end())
+        if (it != kChoices.end()) {
+          o.Settings.Choice = it->C;
+        } else if (IsWhollyNumber(v)) {
+          // A number is the Other coefficient with that text: --dc 0.5 is --dc other
+          // --dc-value 0.5.
+          o.Settings.Choice = DrainageChoice::Other;
+          o.Settings.OtherCoefficient = v;
+        } else {
           return UsageError{"unknown drainage coefficient " + QuotedArgument(v) +
-                            " (3/8, 1/2, 3/4, 1 or other)"};
-        o.Settings.Choice = it->C;
+                            " (3/8, 1/2, 3/4, 1, other or a number in in/day)"};
+        }
       } else if (name == "dc-value") {
         o.Settings.OtherCoefficient = v;
+        numeric.push_back({"--dc-value", v});
       } else if (name == "sediment") {
         o.Settings.SedimentPercent = v;
+        sedimentGiven = true;
+        numeric.push_back({"--sediment", v});
+      } else if (name == "sediment-inch") {
+        o.SedimentInch = v;
+        numeric.push_back({"--sediment-inch", v});
+      } else if (name == "soil") {
+        const auto soil = SoilFromName(v);
+        if (!soil)
+          return UsageError{"unknown soil " + QuotedArgument(v) + " (" + SoilList() + ")"};
+        o.SoilChoice = *soil;
       } else if (name == "out") {
         if (!writes) return UsageError{"option --out goes with chart or report only"};
         if (v.empty()) return UsageError{"option --out needs a file name"};
@@ -336,6 +381,18 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     if (given.count(*q)) return UsageError{"quantity " + qname + " given twice"};
     given[*q] = a.substr(eq + 1);
     order.push_back(*q);
+    numeric.push_back({qname, given[*q]});
+  }
+
+  if (sedimentGiven && o.SedimentInch)
+    return UsageError{"give the sediment in percent (--sediment) or in inch (--sediment-inch), "
+                      "not both"};
+  if (o.Strict) {
+    for (const NamedValue& v : numeric) {
+      if (!IsWhollyNumber(v.Text))
+        return UsageError{v.Name + " " + QuotedArgument(v.Text) +
+                          " is not wholly a number (--strict)"};
+    }
   }
 
   if (writes) {
@@ -355,7 +412,10 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
                         ": name it .bmp, .pdf, .png or .svg"};
     if (!chart && ext != ".pdf")
       return UsageError{"a report is a PDF: name " + QuotedArgument(o.OutPath) + " .pdf"};
-    if (!kind) return o;
+    if (!kind) {
+      if (o.SedimentInch) return UsageError{"--sediment-inch needs a calculation with a tile size"};
+      return o;
+    }
   } else if (!kind) {
     return UsageError{"missing KIND (one of " + KindList() + ")"};
   }
@@ -383,8 +443,13 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
   if (match->HasSecond)
     r.InValue[static_cast<std::size_t>(SecondRowBox(*kind))] = given[match->Second];
   o.Request = std::move(r);
+  if (o.SedimentInch) {
+    if (auto e = ApplySedimentInch(o)) return *e;
+  }
   return o;
 }
+
+std::string VersionText() { return std::string("tilewise-cli ") + TILEWISE_VERSION; }
 
 std::string HelpText() {
   std::string h =
@@ -421,22 +486,35 @@ std::string HelpText() {
   h += "\nOptions (defaults are the window's start settings):\n"
        "  --material plastic|clay|smooth|other  tile material (default plastic)\n"
        "  --n TEXT            Manning's n of the other material (default 0.012)\n"
-       "  --dc 3/8|1/2|3/4|1|other  drainage coefficient in in/day (default 3/8)\n"
+       "  --dc 3/8|1/2|3/4|1|other|NUMBER  drainage coefficient in in/day (default 3/8);\n"
+       "                      a number is the other coefficient with that text (--dc 0.5)\n"
        "  --dc-value TEXT     the other drainage coefficient in in/day (default 0.125)\n"
        "  --sediment TEXT     sediment depth in percent of the inside diameter (default 0)\n"
        "  --json              print one JSON object: kind, combination, result, marks,\n"
-       "                      messages and state\n"
+       "                      messages, state, value, unit, settings and review\n"
+       "  --review            print the design review after the result line (the first\n"
+       "                      line stays the bare result)\n"
+       "  --soil NAME         the soil the review checks velocities against:\n"
+       "                      " + SoilList() + "\n"
+       "  --strict            refuse a value that is not wholly a number (exit 2); without it\n"
+       "                      a value is read as the window reads it ('12abc' is 12)\n"
+       "  --sediment-inch V   sediment depth in inch against the calculation's tile size, as\n"
+       "                      the window's inch box takes it (at most 90 %, applied as a\n"
+       "                      whole percent)\n"
        "  --out FILE          chart: the file to write, by its ending BMP (.bmp), PDF (.pdf),\n"
        "                      PNG (.png) or SVG (.svg); report: the PDF to write\n"
        "  --scale N           chart: render a raster N times as sharp, 1 to 8 (default 1)\n"
        "  --page letter|a4    report: the paper (default Letter in the United States, Canada,\n"
        "                      Mexico, the Philippines and the C locale, A4 elsewhere)\n"
        "  --help              show this help\n"
+       "  --version           show the program's version\n"
        "\n"
        "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
        "file could not be written; 2 bad usage.\n"
        "\n"
        "Examples: tilewise-cli area tile=12 slope=0.1   prints 54.7\n"
+       "          tilewise-cli tile area=40 slope=0.1 --dc 1/2 --material other --review\n"
+       "                      prints 12, then the review of the 12-inch tile\n"
        "          tilewise-cli chart --out chart.svg area tile=12 slope=0.1\n"
        "          tilewise-cli report --out design.pdf --page a4 area tile=12 slope=0.1\n";
   return h;
