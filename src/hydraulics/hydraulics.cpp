@@ -96,8 +96,8 @@ float AreaToQ(float aa, float drainCoef) {
 float Roughness(float a, const DesignSettings& settings) {
   switch (settings.CurrentMaterial()) {
     case Material::Plastic:
-      if (a <= 8) return 0.015f;
-      if (a <= 12) return 0.017f;
+      if (a <= kPlasticSmoothUpTo) return 0.015f;
+      if (a <= kPlasticMiddleUpTo) return 0.017f;
       return 0.02f;
     case Material::ClayConcrete:
       return 0.013f;

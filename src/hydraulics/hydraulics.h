@@ -59,6 +59,11 @@ float AreaToQ(float aa, float drainCoef);
 // The factor 10^-7 · 9.64506173: cfs of one in/day over one ft² (formed with the power function).
 double DrainageFactor();
 
+// The diameters in inch at which plastic's n steps up: up to and including 8 inch, up to and
+// including 12 inch, and above.
+inline constexpr float kPlasticSmoothUpTo = 8;
+inline constexpr float kPlasticMiddleUpTo = 12;
+
 // Manning's n for a tile of a inch with the current material: plastic 0.015 up to 8 inch,
 // 0.017 up to 12, 0.02 above; clay or concrete 0.013; smooth wall 0.011; Other the leniently read
 // n text, rounded to single.
