@@ -457,6 +457,7 @@ std::string HelpText() {
       "       tilewise-cli chart --out FILE [--scale N] [options] [KIND QTY=VALUE ...]\n"
       "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE "
       "...]\n"
+      "       tilewise-cli main FILE [--json | --csv]\n"
       "\n"
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
       "Computes KIND from the given quantities and prints the result as the result box shows\n"
@@ -465,6 +466,9 @@ std::string HelpText() {
       "the report subcommand writes a one-page PDF design report: the settings, the inputs\n"
       "and the result with their units, and the chart. When the calculation faults, neither\n"
       "writes anything and any old FILE stays as it was.\n"
+      "The main subcommand sizes the sections of a main design file (NAME.tilewise.json)\n"
+      "and prints them with the bill of materials; it exits 0 when every section is sized,\n"
+      "1 when one is not, 2 for a bad file.\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
   for (const auto& k : kKinds) {
