@@ -58,7 +58,7 @@ float FindingDia(float x, const Design& design);
 // raised as usual. Shows nothing and writes no state.
 std::optional<float> SecantRoot(float x0, float x1, const Design& design);
 
-// The diameters in ft between lo and hi (inclusive, lo <= hi) at which FindingDia changes sign
+// The diameters in ft between lo and hi (inclusive, 0 < lo <= hi) where FindingDia changes sign
 // from below 0 to 0 or above, smallest first. Within a band of constant roughness the carried
 // discharge rises with the diameter, so a band holds at most one; plastic's roughness steps up
 // at 8 and 12 inch (the carried discharge drops there), so its range is split into bands

@@ -42,20 +42,6 @@ QFont ReportFont(double size, bool bold) {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-const char* MaterialCaption(Material m) {
-  switch (m) {
-    case Material::Plastic:
-      return "Plastic Tubing";
-    case Material::ClayConcrete:
-      return "Clay or Concrete Pipe";
-    case Material::SmoothWall:
-      return "Smooth Wall Pipe";
-    case Material::Other:
-      return "Other";
-  }
-  return "";
-}
-
 const char* ChoiceCaption(DrainageChoice c) {
   switch (c) {
     case DrainageChoice::ThreeEighths:
