@@ -12,83 +12,6 @@ namespace tilewise::cli {
 
 namespace {
 
-struct KindEntry {
-  ResultKind Kind;
-  const char* Name;
-};
-constexpr std::array<KindEntry, kResultKindCount> kKinds{{
-    {ResultKind::DrainageArea, "area"},
-    {ResultKind::TileSize, "tile"},
-    {ResultKind::Slope, "slope"},
-    {ResultKind::DischargeRate, "discharge"},
-    {ResultKind::Velocity, "velocity"},
-}};
-
-struct QuantityEntry {
-  Quantity Q;
-  const char* Name;
-  const char* Unit;
-};
-constexpr std::array<QuantityEntry, 5> kQuantities{{
-    {Quantity::TileSize, "tile", "tile size, inch"},
-    {Quantity::Slope, "slope", "slope, %"},
-    {Quantity::Area, "area", "drainage area, acre"},
-    {Quantity::Discharge, "discharge", "discharge rate, cfs"},
-    {Quantity::Velocity, "velocity", "velocity, ft/s"},
-}};
-
-struct MaterialEntry {
-  Material M;
-  const char* Name;
-};
-constexpr std::array<MaterialEntry, 4> kMaterials{{
-    {Material::Plastic, "plastic"},
-    {Material::ClayConcrete, "clay"},
-    {Material::SmoothWall, "smooth"},
-    {Material::Other, "other"},
-}};
-
-struct ChoiceEntry {
-  DrainageChoice C;
-  const char* Name;
-};
-constexpr std::array<ChoiceEntry, 5> kChoices{{
-    {DrainageChoice::ThreeEighths, "3/8"},
-    {DrainageChoice::OneHalf, "1/2"},
-    {DrainageChoice::ThreeQuarters, "3/4"},
-    {DrainageChoice::One, "1"},
-    {DrainageChoice::Other, "other"},
-}};
-
-std::string KindList() {
-  std::string s;
-  for (const auto& k : kKinds) s += (s.empty() ? "" : ", ") + std::string(k.Name);
-  return s;
-}
-
-std::string QuantityList() {
-  std::string s;
-  for (const auto& q : kQuantities) s += (s.empty() ? "" : ", ") + std::string(q.Name);
-  return s;
-}
-
-// "tile+slope, discharge or tile+velocity"
-std::string OfferedSets(ResultKind kind) {
-  std::vector<std::string> sets;
-  for (const auto& c : InputCombinations()) {
-    if (c.Kind != kind) continue;
-    std::string s = QuantityName(c.First);
-    if (c.HasSecond) s += std::string("+") + QuantityName(c.Second);
-    sets.push_back(s);
-  }
-  std::string out;
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (i > 0) out += (i + 1 == sets.size()) ? " or " : ", ";
-    out += sets[i];
-  }
-  return out;
-}
-
 std::string Lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -195,30 +118,6 @@ std::string QuotedArgument(std::string_view arg) {
   return out + "'";
 }
 
-const char* KindName(ResultKind kind) {
-  for (const auto& k : kKinds)
-    if (k.Kind == kind) return k.Name;
-  return "?";
-}
-
-const char* QuantityName(Quantity q) {
-  for (const auto& e : kQuantities)
-    if (e.Q == q) return e.Name;
-  return "?";
-}
-
-std::optional<ResultKind> KindFromName(std::string_view name) {
-  for (const auto& k : kKinds)
-    if (name == k.Name) return k.Kind;
-  return std::nullopt;
-}
-
-std::optional<Quantity> QuantityFromName(std::string_view name) {
-  for (const auto& e : kQuantities)
-    if (name == e.Name) return e.Q;
-  return std::nullopt;
-}
-
 std::string CombinationQuantities(const InputCombination& c) {
   std::string s = QuantityName(c.First);
   if (c.HasSecond) s += std::string(" ") + QuantityName(c.Second);
@@ -270,27 +169,12 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
         value = args[++i];
       }
       const std::string& v = *value;
-      if (name == "material") {
-        auto it = std::find_if(kMaterials.begin(), kMaterials.end(),
-                               [&](const MaterialEntry& e) { return v == e.Name; });
-        if (it == kMaterials.end())
-          return UsageError{"unknown material " + QuotedArgument(v) +
-                            " (plastic, clay, smooth or other)"};
-        o.Settings.Mat = it->M;
-      } else if (name == "n") {
-        o.Settings.OtherN = v;
-      } else if (name == "dc") {
-        auto it = std::find_if(kChoices.begin(), kChoices.end(),
-                               [&](const ChoiceEntry& e) { return v == e.Name; });
-        if (it == kChoices.end())
-          return UsageError{"unknown drainage coefficient " + QuotedArgument(v) +
-                            " (3/8, 1/2, 3/4, 1 or other)"};
-        o.Settings.Choice = it->C;
-      } else if (name == "dc-value") {
-        o.Settings.OtherCoefficient = v;
-      } else if (name == "sediment") {
-        o.Settings.SedimentPercent = v;
-      } else if (name == "out") {
+      bool setting = false;
+      if (auto complaint = ApplySetting(name, v, o.Settings, &setting, QuotedArgument)) {
+        return UsageError{*complaint};
+      }
+      if (setting) continue;
+      if (name == "out") {
         if (!writes) return UsageError{"option --out goes with chart or report only"};
         if (v.empty()) return UsageError{"option --out needs a file name"};
         o.OutPath = v;
@@ -360,15 +244,9 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     return UsageError{"missing KIND (one of " + KindList() + ")"};
   }
 
-  const InputCombination* match = nullptr;
-  for (const auto& c : InputCombinations()) {
-    if (c.Kind != *kind) continue;
-    const std::size_t n = c.HasSecond ? 2 : 1;
-    if (given.size() == n && given.count(c.First) && (!c.HasSecond || given.count(c.Second))) {
-      match = &c;
-      break;
-    }
-  }
+  std::array<bool, kQuantityCount> has{};
+  for (const auto& [q, text] : given) has[static_cast<std::size_t>(q)] = true;
+  const InputCombination* match = MatchCombination(*kind, has);
   if (!match) {
     std::string got;
     for (Quantity q : order) got += (got.empty() ? "" : "+") + std::string(QuantityName(q));
@@ -401,7 +279,7 @@ std::string HelpText() {
       "writes anything and any old FILE stays as it was.\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
-  for (const auto& k : kKinds) {
+  for (const auto& k : KindWords()) {
     h += "  " + std::string(k.Name) + std::string(12 - std::string_view(k.Name).size(), ' ') +
          ResultCaption(k.Kind) + "\n";
     for (const auto& c : InputCombinations()) {
@@ -414,7 +292,7 @@ std::string HelpText() {
     }
   }
   h += "\nQuantities (VALUE goes into the input box as typed):\n";
-  for (const auto& q : kQuantities)
+  for (const auto& q : QuantityWords())
     h += "  " + std::string(q.Name) + std::string(12 - std::string_view(q.Name).size(), ' ') +
          q.Unit + "\n";
   h += "\nOptions (defaults are the window's start settings):\n"

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "calculation/calculation.h"
+#include "calculation/command_words.h"
 #include "hydraulics/design.h"
 
 namespace tilewise::cli {
@@ -47,10 +48,10 @@ struct UsageError {
 std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args);
 
 // The command-line names: "area", "tile", "slope", "discharge", "velocity".
-const char* KindName(ResultKind kind);
-const char* QuantityName(Quantity q);
-std::optional<ResultKind> KindFromName(std::string_view name);
-std::optional<Quantity> QuantityFromName(std::string_view name);
+using tilewise::KindFromName;
+using tilewise::KindName;
+using tilewise::QuantityFromName;
+using tilewise::QuantityName;
 
 // "tile slope", "discharge": the quantities of a combination in row order.
 std::string CombinationQuantities(const InputCombination& c);
