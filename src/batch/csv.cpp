@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "batch/csv.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace tilewise {
 
 namespace {
@@ -125,6 +128,19 @@ void AppendCsvField(std::string& out, std::string_view field) {
   }
   out += '"';
 }
+
+namespace {
+template <typename T>
+std::string Shortest(T v) {
+  if (!std::isfinite(v)) return "";
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+}  // namespace
+
+std::string ShortestText(float v) { return Shortest(v); }
+std::string ShortestText(double v) { return Shortest(v); }
 
 void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
