@@ -29,11 +29,8 @@ std::optional<int> ParseScale(std::string_view s) {
   return v;
 }
 
-bool TakesValue(std::string_view name) {
-  static constexpr std::array<std::string_view, 8> kValued{
-      "material", "n", "dc", "dc-value", "sediment", "out", "scale", "page"};
-  return std::find(kValued.begin(), kValued.end(), name) != kValued.end();
-}
+constexpr std::string_view kValued[] = {"material", "n",     "dc",   "dc-value",
+                                        "sediment", "out",   "scale", "page"};
 
 // The length of the UTF-8 sequence that starts s[i] and its code point, or 0 when the bytes
 // there are not one (a stray continuation byte, a cut or overlong sequence, a surrogate).
@@ -124,6 +121,34 @@ std::string CombinationQuantities(const InputCombination& c) {
   return s;
 }
 
+bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+std::variant<OptionArg, UsageError> ReadOption(std::span<const std::string> args, std::size_t& i,
+                                               std::span<const std::string_view> valued,
+                                               std::span<const std::string_view> flags) {
+  const std::string& a = args[i];
+  if (a.size() < 3 || a[1] != '-') return UsageError{"unknown option " + QuotedArgument(a)};
+  OptionArg o;
+  o.Name = a.substr(2);
+  if (auto eq = o.Name.find('='); eq != std::string::npos) {
+    o.Value = o.Name.substr(eq + 1);
+    o.Name.resize(eq);
+  }
+  const auto named = [&](std::span<const std::string_view> names) {
+    return std::find(names.begin(), names.end(), o.Name) != names.end();
+  };
+  if (named(flags)) {
+    if (o.Value) return UsageError{"option --" + o.Name + " takes no value"};
+    return o;
+  }
+  if (!named(valued)) return UsageError{"unknown option " + QuotedArgument("--" + o.Name)};
+  if (!o.Value) {
+    if (i + 1 >= args.size()) return UsageError{"option --" + o.Name + " needs a value"};
+    o.Value = args[++i];
+  }
+  return o;
+}
+
 std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args) {
   CliOptions o;
   for (const auto& a : args)
@@ -150,23 +175,14 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
 
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() > 1 && a[0] == '-') {
-      if (a.size() < 3 || a[1] != '-') return UsageError{"unknown option " + QuotedArgument(a)};
-      std::string name = a.substr(2);
-      std::optional<std::string> value;
-      if (auto eq = name.find('='); eq != std::string::npos) {
-        value = name.substr(eq + 1);
-        name.resize(eq);
-      }
+    if (IsOption(a)) {
+      static constexpr std::string_view kFlags[] = {"json"};
+      const auto parsed = ReadOption(args, i, kValued, kFlags);
+      if (const auto* e = std::get_if<UsageError>(&parsed)) return *e;
+      const auto& [name, value] = std::get<OptionArg>(parsed);
       if (name == "json") {
-        if (value) return UsageError{"option --json takes no value"};
         o.Json = true;
         continue;
-      }
-      if (!TakesValue(name)) return UsageError{"unknown option " + QuotedArgument("--" + name)};
-      if (!value) {
-        if (i + 1 >= args.size()) return UsageError{"option --" + name + " needs a value"};
-        value = args[++i];
       }
       const std::string& v = *value;
       bool setting = false;

@@ -44,6 +44,21 @@ struct UsageError {
   std::string Message;  // one line, no program name
 };
 
+// Whether an argument is an option ("--json", "--dc=1/2", "-x"), not a word or a QTY=VALUE.
+bool IsOption(std::string_view arg);
+
+// An option argument and its value: "--name=value", "--name value" (the value the next
+// argument) or a flag "--name".
+struct OptionArg {
+  std::string Name;
+  std::optional<std::string> Value;  // absent for a flag
+};
+// Reads the option at args[i] (i moves on past a separate value). The usage error for a single
+// dash, an unknown name, a flag with a value and a valued option at the end.
+std::variant<OptionArg, UsageError> ReadOption(std::span<const std::string> args, std::size_t& i,
+                                               std::span<const std::string_view> valued,
+                                               std::span<const std::string_view> flags);
+
 // Parses the arguments after the program name. Never throws for any argument list.
 std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args);
 
