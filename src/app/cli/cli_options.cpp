@@ -14,83 +14,6 @@ namespace tilewise::cli {
 
 namespace {
 
-struct KindEntry {
-  ResultKind Kind;
-  const char* Name;
-};
-constexpr std::array<KindEntry, kResultKindCount> kKinds{{
-    {ResultKind::DrainageArea, "area"},
-    {ResultKind::TileSize, "tile"},
-    {ResultKind::Slope, "slope"},
-    {ResultKind::DischargeRate, "discharge"},
-    {ResultKind::Velocity, "velocity"},
-}};
-
-struct QuantityEntry {
-  Quantity Q;
-  const char* Name;
-  const char* Unit;
-};
-constexpr std::array<QuantityEntry, 5> kQuantities{{
-    {Quantity::TileSize, "tile", "tile size, inch"},
-    {Quantity::Slope, "slope", "slope, %"},
-    {Quantity::Area, "area", "drainage area, acre"},
-    {Quantity::Discharge, "discharge", "discharge rate, cfs"},
-    {Quantity::Velocity, "velocity", "velocity, ft/s"},
-}};
-
-struct MaterialEntry {
-  Material M;
-  const char* Name;
-};
-constexpr std::array<MaterialEntry, 4> kMaterials{{
-    {Material::Plastic, "plastic"},
-    {Material::ClayConcrete, "clay"},
-    {Material::SmoothWall, "smooth"},
-    {Material::Other, "other"},
-}};
-
-struct ChoiceEntry {
-  DrainageChoice C;
-  const char* Name;
-};
-constexpr std::array<ChoiceEntry, 5> kChoices{{
-    {DrainageChoice::ThreeEighths, "3/8"},
-    {DrainageChoice::OneHalf, "1/2"},
-    {DrainageChoice::ThreeQuarters, "3/4"},
-    {DrainageChoice::One, "1"},
-    {DrainageChoice::Other, "other"},
-}};
-
-std::string KindList() {
-  std::string s;
-  for (const auto& k : kKinds) s += (s.empty() ? "" : ", ") + std::string(k.Name);
-  return s;
-}
-
-std::string QuantityList() {
-  std::string s;
-  for (const auto& q : kQuantities) s += (s.empty() ? "" : ", ") + std::string(q.Name);
-  return s;
-}
-
-// "tile+slope, discharge or tile+velocity"
-std::string OfferedSets(ResultKind kind) {
-  std::vector<std::string> sets;
-  for (const auto& c : InputCombinations()) {
-    if (c.Kind != kind) continue;
-    std::string s = QuantityName(c.First);
-    if (c.HasSecond) s += std::string("+") + QuantityName(c.Second);
-    sets.push_back(s);
-  }
-  std::string out;
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (i > 0) out += (i + 1 == sets.size()) ? " or " : ", ";
-    out += sets[i];
-  }
-  return out;
-}
-
 // "sand, sandy-loam, ... or gravel": the soils as an argument names them.
 std::string SoilList() {
   std::string out;
@@ -121,12 +44,10 @@ std::optional<int> ParseScale(std::string_view s) {
   return v;
 }
 
-bool TakesValue(std::string_view name) {
-  static constexpr std::array<std::string_view, 10> kValued{
-      "material", "n",   "dc",    "dc-value", "sediment", "sediment-inch",
-      "soil",     "out", "scale", "page"};
-  return std::find(kValued.begin(), kValued.end(), name) != kValued.end();
-}
+constexpr std::string_view kValued[] = {"material", "n",      "dc",  "dc-value",
+                                        "sediment", "sediment-inch", "soil", "out",
+                                        "scale",    "page"};
+constexpr std::string_view kFlags[] = {"json", "review", "strict"};
 
 // The length of the UTF-8 sequence that starts s[i] and its code point, or 0 when the bytes
 // there are not one (a stray continuation byte, a cut or overlong sequence, a surrogate).
@@ -211,34 +132,38 @@ std::string QuotedArgument(std::string_view arg) {
   return out + "'";
 }
 
-const char* KindName(ResultKind kind) {
-  for (const auto& k : kKinds)
-    if (k.Kind == kind) return k.Name;
-  return "?";
-}
-
-const char* QuantityName(Quantity q) {
-  for (const auto& e : kQuantities)
-    if (e.Q == q) return e.Name;
-  return "?";
-}
-
-std::optional<ResultKind> KindFromName(std::string_view name) {
-  for (const auto& k : kKinds)
-    if (name == k.Name) return k.Kind;
-  return std::nullopt;
-}
-
-std::optional<Quantity> QuantityFromName(std::string_view name) {
-  for (const auto& e : kQuantities)
-    if (name == e.Name) return e.Q;
-  return std::nullopt;
-}
-
 std::string CombinationQuantities(const InputCombination& c) {
   std::string s = QuantityName(c.First);
   if (c.HasSecond) s += std::string(" ") + QuantityName(c.Second);
   return s;
+}
+
+bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+std::variant<OptionArg, UsageError> ReadOption(std::span<const std::string> args, std::size_t& i,
+                                               std::span<const std::string_view> valued,
+                                               std::span<const std::string_view> flags) {
+  const std::string& a = args[i];
+  if (a.size() < 3 || a[1] != '-') return UsageError{"unknown option " + QuotedArgument(a)};
+  OptionArg o;
+  o.Name = a.substr(2);
+  if (auto eq = o.Name.find('='); eq != std::string::npos) {
+    o.Value = o.Name.substr(eq + 1);
+    o.Name.resize(eq);
+  }
+  const auto named = [&](std::span<const std::string_view> names) {
+    return std::find(names.begin(), names.end(), o.Name) != names.end();
+  };
+  if (named(flags)) {
+    if (o.Value) return UsageError{"option --" + o.Name + " takes no value"};
+    return o;
+  }
+  if (!named(valued)) return UsageError{"unknown option " + QuotedArgument("--" + o.Name)};
+  if (!o.Value) {
+    if (i + 1 >= args.size()) return UsageError{"option --" + o.Name + " needs a value"};
+    o.Value = args[++i];
+  }
+  return o;
 }
 
 std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args) {
@@ -274,60 +199,29 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
 
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() > 1 && a[0] == '-') {
-      if (a.size() < 3 || a[1] != '-') return UsageError{"unknown option " + QuotedArgument(a)};
-      std::string name = a.substr(2);
-      std::optional<std::string> value;
-      if (auto eq = name.find('='); eq != std::string::npos) {
-        value = name.substr(eq + 1);
-        name.resize(eq);
-      }
+    if (IsOption(a)) {
+      const auto parsed = ReadOption(args, i, kValued, kFlags);
+      if (const auto* e = std::get_if<UsageError>(&parsed)) return *e;
+      const auto& [name, value] = std::get<OptionArg>(parsed);
       if (bool* flag = name == "json"     ? &o.Json
                        : name == "review" ? &o.Review
                        : name == "strict" ? &o.Strict
                                           : nullptr) {
-        if (value) return UsageError{"option --" + name + " takes no value"};
         *flag = true;
         continue;
       }
-      if (!TakesValue(name)) return UsageError{"unknown option " + QuotedArgument("--" + name)};
-      if (!value) {
-        if (i + 1 >= args.size()) return UsageError{"option --" + name + " needs a value"};
-        value = args[++i];
-      }
       const std::string& v = *value;
-      if (name == "material") {
-        auto it = std::find_if(kMaterials.begin(), kMaterials.end(),
-                               [&](const MaterialEntry& e) { return v == e.Name; });
-        if (it == kMaterials.end())
-          return UsageError{"unknown material " + QuotedArgument(v) +
-                            " (plastic, clay, smooth or other)"};
-        o.Settings.Mat = it->M;
-      } else if (name == "n") {
-        o.Settings.OtherN = v;
-        numeric.push_back({"--n", v});
-      } else if (name == "dc") {
-        auto it = std::find_if(kChoices.begin(), kChoices.end(),
-                               [&](const ChoiceEntry& e) { return v == e.Name; });
-        if (it != kChoices.end()) {
-          o.Settings.Choice = it->C;
-        } else if (IsWhollyNumber(v)) {
-          // A number is the Other coefficient with that text: --dc 0.5 is --dc other
-          // --dc-value 0.5.
-          o.Settings.Choice = DrainageChoice::Other;
-          o.Settings.OtherCoefficient = v;
-        } else {
-          return UsageError{"unknown drainage coefficient " + QuotedArgument(v) +
-                            " (3/8, 1/2, 3/4, 1, other or a number in in/day)"};
-        }
-      } else if (name == "dc-value") {
-        o.Settings.OtherCoefficient = v;
-        numeric.push_back({"--dc-value", v});
-      } else if (name == "sediment") {
-        o.Settings.SedimentPercent = v;
-        sedimentGiven = true;
-        numeric.push_back({"--sediment", v});
-      } else if (name == "sediment-inch") {
+      bool setting = false;
+      if (auto complaint = ApplySetting(name, v, o.Settings, &setting, QuotedArgument)) {
+        return UsageError{*complaint};
+      }
+      if (setting) {
+        if (name == "n" || name == "dc-value" || name == "sediment")
+          numeric.push_back({"--" + name, v});
+        if (name == "sediment") sedimentGiven = true;
+        continue;
+      }
+      if (name == "sediment-inch") {
         o.SedimentInch = v;
         numeric.push_back({"--sediment-inch", v});
       } else if (name == "soil") {
@@ -420,15 +314,9 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     return UsageError{"missing KIND (one of " + KindList() + ")"};
   }
 
-  const InputCombination* match = nullptr;
-  for (const auto& c : InputCombinations()) {
-    if (c.Kind != *kind) continue;
-    const std::size_t n = c.HasSecond ? 2 : 1;
-    if (given.size() == n && given.count(c.First) && (!c.HasSecond || given.count(c.Second))) {
-      match = &c;
-      break;
-    }
-  }
+  std::array<bool, kQuantityCount> has{};
+  for (const auto& [q, text] : given) has[static_cast<std::size_t>(q)] = true;
+  const InputCombination* match = MatchCombination(*kind, has);
   if (!match) {
     std::string got;
     for (Quantity q : order) got += (got.empty() ? "" : "+") + std::string(QuantityName(q));
@@ -471,7 +359,7 @@ std::string HelpText() {
       "1 when one is not, 2 for a bad file.\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
-  for (const auto& k : kKinds) {
+  for (const auto& k : KindWords()) {
     h += "  " + std::string(k.Name) + std::string(12 - std::string_view(k.Name).size(), ' ') +
          ResultCaption(k.Kind) + "\n";
     for (const auto& c : InputCombinations()) {
@@ -484,7 +372,7 @@ std::string HelpText() {
     }
   }
   h += "\nQuantities (VALUE goes into the input box as typed):\n";
-  for (const auto& q : kQuantities)
+  for (const auto& q : QuantityWords())
     h += "  " + std::string(q.Name) + std::string(12 - std::string_view(q.Name).size(), ' ') +
          q.Unit + "\n";
   h += "\nOptions (defaults are the window's start settings):\n"

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "calculation/calculation.h"
+#include "calculation/command_words.h"
 #include "hydraulics/design.h"
 #include "review/review.h"
 
@@ -51,14 +52,29 @@ struct UsageError {
   std::string Message;  // one line, no program name
 };
 
+// Whether an argument is an option ("--json", "--dc=1/2", "-x"), not a word or a QTY=VALUE.
+bool IsOption(std::string_view arg);
+
+// An option argument and its value: "--name=value", "--name value" (the value the next
+// argument) or a flag "--name".
+struct OptionArg {
+  std::string Name;
+  std::optional<std::string> Value;  // absent for a flag
+};
+// Reads the option at args[i] (i moves on past a separate value). The usage error for a single
+// dash, an unknown name, a flag with a value and a valued option at the end.
+std::variant<OptionArg, UsageError> ReadOption(std::span<const std::string> args, std::size_t& i,
+                                               std::span<const std::string_view> valued,
+                                               std::span<const std::string_view> flags);
+
 // Parses the arguments after the program name. Never throws for any argument list.
 std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args);
 
 // The command-line names: "area", "tile", "slope", "discharge", "velocity".
-const char* KindName(ResultKind kind);
-const char* QuantityName(Quantity q);
-std::optional<ResultKind> KindFromName(std::string_view name);
-std::optional<Quantity> QuantityFromName(std::string_view name);
+using tilewise::KindFromName;
+using tilewise::KindName;
+using tilewise::QuantityFromName;
+using tilewise::QuantityName;
 
 // "tile slope", "discharge": the quantities of a combination in row order.
 std::string CombinationQuantities(const InputCombination& c);

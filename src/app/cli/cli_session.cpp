@@ -92,23 +92,7 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptio
   return kExitNoResult;
 }
 
-std::string MessageLine(const RecordedMessage& m) {
-  std::string line = m.Title.empty() ? std::string("Tilewise") : m.Title;
-  line += ": ";
-  // Runs of carriage returns and line feeds (the two between the sentences of the secant
-  // message) become one blank.
-  bool inBreak = false;
-  for (char c : m.Prompt) {
-    if (c == '\r' || c == '\n') {
-      if (!inBreak) line += ' ';
-      inBreak = true;
-    } else {
-      line += c;
-      inBreak = false;
-    }
-  }
-  return line;
-}
+std::string MessageLine(const RecordedMessage& m) { return OneLineMessage(m.Prompt, m.Title); }
 
 std::string JsonString(std::string_view s) {
   std::string out = "\"";
