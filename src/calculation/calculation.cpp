@@ -174,11 +174,11 @@ class Run {
   static double RadiusTerm(const Section& s) { return Pow(s.R, kTwoThirds); }
   // Slope^0.5 · (R^(2/3) · (A · 1.486)): Manning's discharge of the section times n.
   double DischargeTimesN(const Section& s) const {
-    return Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Mul(s.A, kManning)));
+    return ManningDischargeTimesN(s, state_.Slope);
   }
   // Slope^0.5 · (R^(2/3) · (1.486 / n)): Manning's velocity in ft/s.
   double ManningVelocity(const Section& s, float n) const {
-    return Mul(Pow(state_.Slope, 0.5), Mul(RadiusTerm(s), Div(kManning, n)));
+    return tilewise::ManningVelocity(s, n, state_.Slope);
   }
 
   // The kind's result in its fixed unit, and its text.

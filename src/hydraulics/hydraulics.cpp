@@ -75,6 +75,14 @@ Section SiltedSection(float d, const Design& design) {
   return SiltedSection(d, ReadNumber(design.Settings.SedimentPercentText()), design.State.Pi);
 }
 
+double ManningDischargeTimesN(const Section& s, float slope) {
+  return Mul(Pow(slope, 0.5), Mul(Pow(s.R, kTwoThirds), Mul(s.A, kManning)));
+}
+
+double ManningVelocity(const Section& s, float n, float slope) {
+  return Mul(Pow(slope, 0.5), Mul(Pow(s.R, kTwoThirds), Div(kManning, n)));
+}
+
 float VToSlope(float vv, float nn, float rr) {
   const double t = Div(Mul(vv, nn), Mul(Pow(rr, kTwoThirds), kManning));
   return ToSingle(Mul(t, t));
@@ -96,8 +104,8 @@ float AreaToQ(float aa, float drainCoef) {
 float Roughness(float a, const DesignSettings& settings) {
   switch (settings.CurrentMaterial()) {
     case Material::Plastic:
-      if (a <= 8) return 0.015f;
-      if (a <= 12) return 0.017f;
+      if (a <= kPlasticSmoothUpTo) return 0.015f;
+      if (a <= kPlasticMiddleUpTo) return 0.017f;
       return 0.02f;
     case Material::ClayConcrete:
       return 0.013f;

@@ -47,6 +47,13 @@ Section SiltedSection(float d, const Design& design);
 // The same for a sediment depth already read (percent of the diameter) and the single pi.
 Section SiltedSection(float d, double percent, float pi);
 
+// Manning's formula for a section at a slope (fraction), in double. The discharge times n,
+// S^0.5 · (R^(2/3) · (A · 1.486)): a 1 ft tile without sediment at 0.001 gives 0.0146465, and
+// 0.8615618 cfs with n 0.017. The velocity S^0.5 · (R^(2/3) · (1.486 / n)): 1.0969745 ft/s there.
+// A negative slope or radius faults in its power.
+double ManningDischargeTimesN(const Section& s, float slope);
+double ManningVelocity(const Section& s, float n, float slope);
+
 // Slope (fraction) at which velocity vv flows with roughness nn and hydraulic radius rr:
 // (vv·nn / (rr^(2/3)·1.486))².
 float VToSlope(float vv, float nn, float rr);
@@ -58,6 +65,11 @@ float QToArea(float qq, float drainCoef);
 float AreaToQ(float aa, float drainCoef);
 // The factor 10^-7 · 9.64506173: cfs of one in/day over one ft² (formed with the power function).
 double DrainageFactor();
+
+// The diameters in inch at which plastic's n steps up: up to and including 8 inch, up to and
+// including 12 inch, and above.
+inline constexpr float kPlasticSmoothUpTo = 8;
+inline constexpr float kPlasticMiddleUpTo = 12;
 
 // Manning's n for a tile of a inch with the current material: plastic 0.015 up to 8 inch,
 // 0.017 up to 12, 0.02 above; clay or concrete 0.013; smooth wall 0.011; Other the leniently read

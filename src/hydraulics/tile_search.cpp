@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <limits>
 
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
@@ -65,6 +67,55 @@ float InterpolateAt(float x0, float y0, float x1, float y1, float xs) {
   return ToSingle(Add(y0, Mul(Sub(xs, x0), m)));
 }
 
+// A diameter range in ft of one roughness.
+struct Band {
+  float Lo = 0;
+  float Hi = 0;
+};
+
+// The largest single diameter in ft whose inch value (rounded to single, as the roughness reads
+// it) is at most step inch: 8 inch gives 0.666666687 ft (8.0000000 inch).
+float LastDiameterUpTo(float step) {
+  float x = ToSingle(Div(step, 12));
+  const auto inch = [](float d) { return ToSingle(Mul(d, 12)); };
+  constexpr float kUp = std::numeric_limits<float>::infinity();
+  while (inch(x) > step) x = std::nextafter(x, 0.0f);
+  while (inch(std::nextafter(x, kUp)) <= step) x = std::nextafter(x, kUp);
+  return x;
+}
+
+// [lo, hi] split where plastic's roughness steps; one band for the other materials. Empty
+// bands are left out.
+std::vector<Band> RoughnessBands(float lo, float hi, const DesignSettings& settings) {
+  std::vector<Band> bands;
+  float from = lo;
+  if (settings.CurrentMaterial() == Material::Plastic) {
+    for (const float step : {kPlasticSmoothUpTo, kPlasticMiddleUpTo}) {
+      const float last = LastDiameterUpTo(step);
+      if (from <= last && from <= hi) bands.push_back({from, std::min(last, hi)});
+      from = std::max(from, std::nextafter(last, std::numeric_limits<float>::infinity()));
+    }
+  }
+  if (from <= hi) bands.push_back({from, hi});
+  return bands;
+}
+
+// The root of one band, or nothing when the residual does not go from below 0 to 0 or above
+// across it. Bisection with the midpoint in double, rounded to single, until the bracket is two
+// neighbouring single values; the upper one carries the discharge.
+std::optional<float> BandRoot(Band band, double rootSlope, const Design& design) {
+  float below = band.Lo;
+  float above = band.Hi;
+  const float fLo = Residual(below, rootSlope, design);
+  if (fLo >= 0) return fLo == 0 ? std::optional<float>(below) : std::nullopt;
+  if (Residual(above, rootSlope, design) < 0) return std::nullopt;
+  for (;;) {
+    const float mid = ToSingle(Mul(Add(below, above), 0.5));
+    if (mid == below || mid == above) return above;
+    (Residual(mid, rootSlope, design) < 0 ? below : above) = mid;
+  }
+}
+
 const char* const kSecantPrompt =
     "No Tile in range between 42 inch and 120 inch is found.\r\rPlease check your input data.";
 
@@ -107,7 +158,7 @@ float FindingDia(float x, const Design& design) {
   return Residual(x, Pow(design.State.Slope, 0.5), design);
 }
 
-float SecantMethod(float x0, float x1, const Design& design, MessageSink& messages) {
+std::optional<float> SecantRoot(float x0, float x1, const Design& design) {
   // Estimates of 1 ft and more are spaced wider than the tolerance, so a search there may end
   // with its estimate settled rather than with a step below the tolerance: the estimate stops
   // moving (the next step would divide 0 by 0), its residual is exactly 0, or it alternates
@@ -140,11 +191,41 @@ float SecantMethod(float x0, float x1, const Design& design, MessageSink& messag
     }
     if (passes > kSecantPassLimit) {
       if (StepsApart(lowest, highest) <= kSettledSteps) return b;
-      break;
+      return std::nullopt;
     }
     if (std::fabs(delta) < kSecantTolerance) return b;
     if (b == a) return b;  // settled: the estimate no longer moves
   }
+}
+
+std::vector<float> BracketedRoots(float lo, float hi, const Design& design) {
+  const double rootSlope = Pow(design.State.Slope, 0.5);
+  std::vector<float> roots;
+  for (const Band& band : RoughnessBands(lo, hi, design.Settings)) {
+    if (const auto root = BandRoot(band, rootSlope, design)) roots.push_back(*root);
+  }
+  return roots;
+}
+
+float SecantMethod(float x0, float x1, const Design& design, MessageSink& messages) {
+  // The secant's fixed starting points can throw its estimates out of the root's basin (at high
+  // sediment the residual is nearly flat at the large end), so a search that faults or does not
+  // settle is tried again by bracketing between the same two diameters. A fault is kept for the
+  // case that no bracket holds a root either: the command then ends as it always has.
+  std::exception_ptr fault;
+  try {
+    if (const auto root = SecantRoot(x0, x1, design)) return *root;
+  } catch (const ArithmeticFault&) {
+    fault = std::current_exception();
+  }
+  std::vector<float> roots;
+  try {
+    roots = BracketedRoots(std::min(x0, x1), std::max(x0, x1), design);
+  } catch (const ArithmeticFault&) {
+    roots.clear();  // a range whose ends fault holds no root that can be shown
+  }
+  if (!roots.empty()) return roots.front();
+  if (fault) std::rethrow_exception(fault);
   messages.ShowMessage(kSecantPrompt, "Secant result", MessageIcon::Exclamation);
   design.State.SolutionFound = false;
   return 0;

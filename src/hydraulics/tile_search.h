@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Which tile carries a discharge at a slope: the standard size from the chart lines, or the
-// exact diameter by the secant method beyond the largest one; the chart forms of Manning's
-// formula for a whole tile; the rounding of a diameter up to a commercial size.
+// exact diameter by the secant method beyond the largest one (with a bracketed search where the
+// secant loses the root); the chart forms of Manning's formula for a whole tile; the rounding of
+// a diameter up to a commercial size.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "design.h"
 #include "hydraulics.h"
@@ -40,17 +43,40 @@ TileLineHeights StoreTileLineHeights(std::size_t k, const Design& design);
 
 // Residual in cfs of a tile of x ft: what it carries at Slope minus Discharge.
 float FindingDia(float x, const Design& design);
-// The diameter in ft that carries Discharge at Slope, searched from x0 and x1 until a step is
-// below kSecantTolerance. A search that has settled as closely as single precision allows (the
-// estimate stops moving, its residual is exactly 0, or at the pass limit its last 8 estimates lie
-// within 8 single steps) returns the settled estimate: 21 cfs at 0.1 % (plastic, no sediment)
-// from 3.5 and 10 ft gives 3.5202031 ft. After 5000 passes without either it shows the "Secant
-// result" message, sets SolutionFound to false and returns 0; a fault inside the residual (an
-// estimate turning negative) is raised as usual.
+// The secant search alone: the diameter in ft that carries Discharge at Slope, searched from x0
+// and x1 until a step is below kSecantTolerance. A search that has settled as closely as single
+// precision allows (the estimate stops moving, its residual is exactly 0, or at the pass limit
+// its last 8 estimates lie within 8 single steps) returns the settled estimate: 21 cfs at 0.1 %
+// (plastic, no sediment) from 3.5 and 10 ft gives 3.5202031 ft. After 5000 passes without
+// either it returns nothing; a fault inside the residual (an estimate turning negative) is
+// raised as usual. Shows nothing and writes no state.
+std::optional<float> SecantRoot(float x0, float x1, const Design& design);
+
+// The diameters in ft between lo and hi (inclusive, lo <= hi) at which FindingDia changes sign
+// from below 0 to 0 or above, smallest first. Within a band of constant roughness the carried
+// discharge rises with the diameter, so a band holds at most one; plastic's roughness steps up
+// at 8 and 12 inch (the carried discharge drops there), so its range is split into bands
+// [lo, 8 in], (8, 12 in] and (12 in, hi] that are bracketed separately, never across a step.
+// Each root is bisected down to two neighbouring single values and the larger one, the
+// smallest diameter found to carry the discharge, is returned.
+//   Plastic, 90 % sediment, 0.2429 cfs at 0.05292 %, 3.5 to 10 ft: {3.747699 ft} (44.972 inch;
+//   the flow area is 0.040875·D² and R 0.032871·D, so Q = 0.0071692·D^(8/3) with n 0.02).
+//   Plastic, no sediment, 0.8 cfs at 0.1 %, 0.01 to 10 ft: a 12-inch tile carries 0.86156 cfs
+//   with n 0.017 but 0.73233 with n 0.02 just above, so 0.8 cfs fits twice: {0.972582 ft
+//   (11.671 inch), 1.033699 ft (12.404 inch)}.
+// A band whose end faults (a sediment of 100 % or more) raises the fault.
+std::vector<float> BracketedRoots(float lo, float hi, const Design& design);
+
+// The diameter in ft that carries Discharge at Slope: the secant search from x0 and x1
+// (SecantRoot); where it faults or reaches the pass limit, the smallest of BracketedRoots
+// between x0 and x1. Only when neither finds one does it show the "Secant result" message, set
+// SolutionFound to false and return 0 after the pass limit, or raise the secant's fault after a
+// fault: 1.2668 cfs at 0.3 % from 3.5 and 10 ft (plastic, no sediment, a 12-inch tile's flow)
+// has no root there and shows the message.
 float SecantMethod(float x0, float x1, const Design& design, MessageSink& messages);
 // The tile in inch for Discharge q at Slope: the smallest standard size whose chart line lies on
-// or above the point (TileLineLow/High must be current), else the secant result in inch from
-// 42 and 120 inch (0 when the search fails).
+// or above the point (TileLineLow/High must be current), else the SecantMethod result in inch
+// from 42 and 120 inch (0 when the search fails).
 float ChartTileSize(float q, const Design& design, MessageSink& messages);
 // The commercial size in inch for a diameter: the next standard size up to 42 inch (inclusive
 // bounds), beyond that the whole-number conversion of realsize + 0.5 (53.79 -> 54).

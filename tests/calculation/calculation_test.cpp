@@ -548,9 +548,10 @@ TEST_F(CalculateTest, OutcomeOfAFaultKeepsWhatWasRead) {
 }
 
 TEST_F(CalculateTest, FailedTileSearchGivesAnEmptyText) {
-  // 90 % sediment, 1 cfs at 0.05 %: above the 42 inch line, and the search does not settle.
-  settings.SedimentPercent = "90";
-  const auto text = Run(Request(ResultKind::TileSize, 9, {{3, "1"}, {2, "0.05"}}));
+  // 75 % sediment, 46.73 cfs at 0.1261 %: the tile that carries it is 11.15 ft (133.8 inch),
+  // beyond the largest one searched.
+  settings.SedimentPercent = "75";
+  const auto text = Run(Request(ResultKind::TileSize, 9, {{3, "46.73"}, {2, "0.1261"}}));
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, "");
   EXPECT_FALSE(state.SolutionFound);
@@ -569,10 +570,10 @@ TEST_F(CalculateTest, FailedTileSearchGivesAnEmptyText) {
 }
 
 TEST_F(CalculateTest, FailedVelocitySearchShowsBothMessages) {
-  // 90 % sediment, 0.01 cfs at 0.05 %: the search gives up, and the section of its 0 ft result
-  // then faults.
+  // 90 % sediment, 37.62 cfs at 2.307 %: it needs a 12.23 ft tile, so the search gives up, and
+  // the section of its 0 ft result then faults.
   settings.SedimentPercent = "90";
-  const auto text = Run(Request(ResultKind::Velocity, 26, {{9, "0.01"}, {8, "0.05"}}));
+  const auto text = Run(Request(ResultKind::Velocity, 26, {{9, "37.62"}, {8, "2.307"}}));
   EXPECT_FALSE(text.has_value());
   ASSERT_EQ(host.Messages.size(), 2u);
   EXPECT_EQ(host.Messages[0].Title, "Secant result");
@@ -580,6 +581,22 @@ TEST_F(CalculateTest, FailedVelocitySearchShowsBothMessages) {
   EXPECT_EQ(host.Messages[1].Icon, MessageIcon::Critical);
   EXPECT_EQ(state.TileDia, 0.0f);
   EXPECT_FALSE(state.SolutionFound);
+}
+
+TEST_F(CalculateTest, SearchesThatLoseTheRootGoOnWithTheBracketedOne) {
+  // 90 % sediment: 1 cfs at 0.05 % needs 77.27 inch ('78'), 0.01 cfs at 0.05 % a 1.1450 ft
+  // tile, whose flow area 0.040875·D² = 0.053593 ft² gives 0.1866 ft/s ('0.2').
+  settings.SedimentPercent = "90";
+  EXPECT_EQ(Run(Request(ResultKind::TileSize, 9, {{3, "1"}, {2, "0.05"}})), "78");
+  EXPECT_NEAR(state.TileDia, 77.2684f, 1e-3);
+  EXPECT_TRUE(state.SolutionFound);
+  EXPECT_TRUE(host.Messages.empty());
+
+  EXPECT_EQ(Run(Request(ResultKind::Velocity, 26, {{9, "0.01"}, {8, "0.05"}})), "0.2");
+  EXPECT_NEAR(state.TileDia, 1.14504f, 1e-5);
+  EXPECT_NEAR(state.Velocity, 0.186594f, 1e-5);
+  EXPECT_TRUE(state.SolutionFound);
+  EXPECT_TRUE(host.Messages.empty());
 }
 
 TEST_F(CalculateTest, CombinationOfAnotherKindRunsNothing) {

@@ -163,7 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
         ResultRow{"VelocityFromSlopeAndArea", {"velocity", "slope=0.5", "area=10"}, "1.4"},
         ResultRow{"HalfFullOfSediment",
                   {"velocity", "tile=12", "discharge=1", "--sediment", "50"},
-                  "2.5"}),
+                  "2.5"},
+        // Silted designs whose secant search from the fixed starts loses the root; the
+        // bracketed search finds it (the hydraulics tests check the diameters by hand).
+        ResultRow{"SiltedTileFromAreaFoundByBracketing",
+                  {"tile", "area=15.42", "slope=0.05292", "--sediment", "90"},
+                  "45"},
+        ResultRow{"SiltedVelocityFoundByBracketing",
+                  {"velocity", "discharge=0.0394", "slope=0.4903", "--sediment", "90"},
+                  "0.6"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Faults and empty results --------------------------------------------------------------
@@ -206,14 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"FullOfSediment",
                  {"velocity", "tile=12", "slope=0.1", "--sediment", "100"},
                  {kWarning}},
-        // 6.5 cfs at 0.05 % in a tile 80 % full of sediment: a search that ends at the pass
-        // limit. It gives the Tile Size kind an empty result ...
+        // 46.73 cfs at 0.1261 % in a tile 75 % full of sediment needs 11.15 ft (133.8 inch):
+        // no tile up to 120 inch carries it. It gives the Tile Size kind an empty result ...
         FaultRow{"TileSearchGivesUp",
-                 {"tile", "discharge=6.5", "slope=0.05", "--sediment", "80"},
+                 {"tile", "discharge=46.73", "slope=0.1261", "--sediment", "75"},
                  {kSecant}},
-        // ... and the Velocity kind a division of 0 by 0 after it, so both messages show.
+        // ... and 37.62 cfs at 2.307 %, 90 % silted, needs 12.23 ft: the Velocity kind divides
+        // 0 by 0 after the search, so both messages show.
         FaultRow{"DiameterSearchGivesUp",
-                 {"velocity", "discharge=6.5", "slope=0.05", "--sediment", "80"},
+                 {"velocity", "discharge=37.62", "slope=2.307", "--sediment", "90"},
                  {kSecant, kWarning}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -272,6 +281,77 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"ChartWithoutExtension", {"chart", "--out", "dir.d/chart"}, ".bmp, .png or .svg"},
         UsageRow{"ScaleTooLarge", {"chart", "--out", "c.png", "--scale", "9"}, "--scale"},
         UsageRow{"ScaleNotANumber", {"chart", "--out", "c.png", "--scale", "2x"}, "--scale"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Hostile arguments in usage errors ---------------------------------------------------
+
+// Whatever an argument holds, its usage error is one short line that a terminal shows as text:
+// control bytes escaped, the argument cut to 60 characters.
+struct HostileRow {
+  const char* Name;
+  std::vector<std::string> Args;
+  std::string Quoted;  // the argument as the error quotes it
+};
+void PrintTo(const HostileRow& row, std::ostream* os) { *os << row.Name; }
+
+class CliHostileArgument : public testing::TestWithParam<HostileRow> {};
+
+TEST_P(CliHostileArgument, OneShortLineWithoutControlBytes) {
+  const HostileRow& row = GetParam();
+  const CliRun r = RunCli(row.Args);
+  EXPECT_EQ(r.Code, 2);
+  EXPECT_EQ(r.Out, "");
+  ASSERT_FALSE(r.Err.empty());
+  EXPECT_EQ(r.Err.back(), '\n');
+  EXPECT_LT(r.Err.size(), 200u) << r.Err;
+  for (std::size_t i = 0; i + 1 < r.Err.size(); ++i) {
+    const auto c = static_cast<unsigned char>(r.Err[i]);
+    EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "byte " << int(c) << " at " << i;
+  }
+  EXPECT_NE(r.Err.find(row.Quoted), std::string::npos) << r.Err;
+}
+
+const std::string kLong(100000, 'a');          // a 100 kB argument
+const std::string k59(59, 'a');                // what is left of it
+const std::string kEllipsis = "\xE2\x80\xA6";  // …
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliHostileArgument,
+    testing::Values(
+        // Retitles the terminal and clears it when echoed raw.
+        HostileRow{"TitleAndClearSequence", {"\x1b]0;owned\a\x1b[2J"}, "'\\e]0;owned\\x07\\e[2J'"},
+        HostileRow{"NewlineInAKind", {"area\nrm", "tile=12"}, "unknown kind 'area\\nrm'"},
+        HostileRow{"CarriageReturnAndTabInAMaterial",
+                   {"area", "tile=12", "slope=0.1", "--material", "st\r\teel"},
+                   "unknown material 'st\\r\\teel'"},
+        HostileRow{"EscapeInAQuantity", {"area", "ti\x1ble=12"}, "unknown quantity 'ti\\ele'"},
+        HostileRow{"DeleteInAnOption", {"area", "--x\x7f"}, "'--x\\x7f'"},
+        HostileRow{"BellAsAScale", {"chart", "--out", "c.png", "--scale", "\a"}, "not '\\x07'"},
+        HostileRow{"EscapeInAnOutputName", {"chart", "--out", "\x1b[2J.gif"}, "of '\\e[2J.gif':"},
+        // U+009B is the one-character CSI of 8-bit terminals, in UTF-8 and as a raw byte.
+        HostileRow{"ControlOfTheUpperHalf",
+                   {"\xC2\x9B"
+                    "2J"},
+                   "'\\u009b2J'"},
+        HostileRow{"ByteThatIsNotUtf8",
+                   {"\x9B"
+                    "2J"},
+                   "'\\x9b2J'"},
+        HostileRow{"LettersBeyondAscii",
+                   {"gr\xC3\xB6\xC3\x9F"
+                    "e"},
+                   "'gr\xC3\xB6\xC3\x9F"
+                   "e'"},
+        HostileRow{"HundredKilobyteKind", {kLong}, "'" + k59 + kEllipsis + "'"},
+        HostileRow{
+            "HundredKilobyteMaterial", {"area", "--material", kLong}, "'" + k59 + kEllipsis + "'"},
+        // 58 letters and an escape of two would make 60 with more to come: the escape goes
+        // whole, never half.
+        HostileRow{"CutNeverSplitsAnEscape",
+                   {std::string(58, 'a') + "\x1b\x1b\x1b"},
+                   "'" + std::string(58, 'a') + kEllipsis + "'"},
+        HostileRow{
+            "SixtyCharactersAreNotCut", {std::string(60, 'a')}, "'" + std::string(60, 'a') + "'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CliHelp, ListsKindsQuantitiesCombinationsAndOptions) {
@@ -361,7 +441,7 @@ TEST(CliJson, FaultGivesNullResultTheFaultingMarkAndTheMessage) {
 
 TEST(CliJson, FailedSearchKeepsTheCarriageReturnsOfItsPrompt) {
   const CliRun r =
-      RunCli({"velocity", "discharge=6.5", "slope=0.05", "--sediment", "80", "--json"});
+      RunCli({"velocity", "discharge=37.62", "slope=2.307", "--sediment", "90", "--json"});
   EXPECT_EQ(r.Code, 1);
   const QJsonObject o = ParseJson(r);
   EXPECT_EQ(o["combination"].toInt(), 26);
@@ -381,7 +461,7 @@ TEST(CliJson, FailedSearchKeepsTheCarriageReturnsOfItsPrompt) {
 }
 
 TEST(CliJson, EmptyTileSizeResultIsAnEmptyTextNotNull) {
-  const CliRun r = RunCli({"tile", "discharge=6.5", "slope=0.05", "--sediment=80", "--json"});
+  const CliRun r = RunCli({"tile", "discharge=46.73", "slope=0.1261", "--sediment=75", "--json"});
   EXPECT_EQ(r.Code, 1);
   const QJsonObject o = ParseJson(r);
   EXPECT_TRUE(o["result"].isString());

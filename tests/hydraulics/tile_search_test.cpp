@@ -327,16 +327,120 @@ TEST_F(TileSearchTest, UnsettledSearchFailsWithTheMessage) {
   EXPECT_EQ(sink.Messages[0].Icon, MessageIcon::Exclamation);
 }
 
-TEST_F(TileSearchTest, NoisyHighSedimentSearchStillFails) {
-  // 90 % sediment, 1 cfs at 0.05 %: the estimates wander over some fifty single steps near
-  // 6.439 ft until the pass limit; that is not taken as settled.
+// ---- Designs the secant search from its fixed starts misses ---------------------------------
+
+// With the sediment at a share f of the diameter D, the flow section is the circular segment
+// above a chord at f·D: half-angle φ = acos(1 - 2(1 - f)), A = D²/4·(φ - sin φ·cos φ) and
+// P = D·(φ + sin φ), so A and R scale as D² and D and the carried discharge as D^(8/3):
+//   90 %: A = 0.040875·D², R = 0.032871·D;  80 %: A = 0.111824·D², R = 0.064739·D.
+// Above 12 inch plastic's n is 0.02, so Q = (1.486 / 0.02)·A·R^(2/3)·√S = K·D^(8/3) and the
+// diameter is D = (Q / K)^(3/8).
+struct MissedDesign {
+  const char* Name;
+  const char* Sediment;
+  float Percent;  // slope
+  float Cfs;
+  float Start;  // x0 of the search; x1 is 10 ft
+  float Feet;   // the hand-checked diameter
+};
+void PrintTo(const MissedDesign& row, std::ostream* os) { *os << row.Name; }
+
+class MissedByTheSecant : public TileSearchTest,
+                          public testing::WithParamInterface<MissedDesign> {};
+
+TEST_P(MissedByTheSecant, TheBracketedSearchFindsTheHandCheckedDiameter) {
+  const MissedDesign& row = GetParam();
+  settings.SedimentPercent = row.Sediment;
+  Point(row.Percent, row.Cfs);
+  bool secantEnded = false;
+  try {
+    secantEnded = SecantRoot(row.Start, 10, design).has_value();
+  } catch (const ArithmeticFault&) {
+  }
+  ASSERT_FALSE(secantEnded) << "the secant alone finds this one";
+
+  const float d = SecantMethod(row.Start, 10, design, sink);
+  EXPECT_NEAR(d, row.Feet, row.Feet * 2e-5);
+  EXPECT_TRUE(state.SolutionFound);
+  EXPECT_TRUE(sink.Messages.empty());
+  // The smallest single diameter that carries the discharge: the one below it does not.
+  EXPECT_GE(FindingDia(d, design), 0.0f);
+  EXPECT_LT(FindingDia(std::nextafter(d, 0.0f), design), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MissedByTheSecant,
+    testing::Values(
+        // 15.42 acre at 3/8 in/day is 0.2429453 cfs; K = 74.3 · 0.040875 · 0.032871^(2/3) ·
+        // √0.0005292 = 0.0071692, D = (0.2429453 / 0.0071692)^(3/8) = 3.74770 ft (44.97 inch,
+        // the commercial size 45).
+        MissedDesign{"NinetyPercentFifteenAcres", "90", 0.05292f, 0.242945313f, 3.5f, 3.747700f},
+        // K = 74.3 · 0.040875 · 0.032871^(2/3) · √0.004903 = 0.0218218,
+        // D = (0.0394 / 0.0218218)^(3/8) = 1.24804 ft.
+        MissedDesign{"NinetyPercentSteepSmallFlow", "90", 0.4903f, 0.0394f, 0.01f, 1.248036f},
+        // K = 0.0069686 at 0.05 %: D = (1 / 0.0069686)^(3/8) = 6.43904 ft (77.27 inch).
+        MissedDesign{"NinetyPercentOneCfs", "90", 0.05f, 1, 3.5f, 6.439037f},
+        // D = (0.01 / 0.0069686)^(3/8) = 1.14504 ft, found from the small start.
+        MissedDesign{"NinetyPercentHundredthCfs", "90", 0.05f, 0.01f, 0.01f, 1.145041f},
+        // 80 %: K = 74.3 · 0.111824 · 0.064739^(2/3) · √0.0005 = 0.0299539,
+        // D = (6.5 / 0.0299539)^(3/8) = 7.51922 ft, missed from both starts.
+        MissedDesign{"EightyPercentFromTheLargeStart", "80", 0.05f, 6.5f, 3.5f, 7.519216f},
+        MissedDesign{"EightyPercentFromTheSmallStart", "80", 0.05f, 6.5f, 0.01f, 7.519216f}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(TileSearchTest, ChartTileSizeGoesOnWithTheBracketedDiameter) {
+  // The first row above through the chart: above the 42 inch line, 44.97 inch.
   settings.SedimentPercent = "90";
   DrawLines();
-  Point(0.05f, 1);
-  EXPECT_EQ(ChartTileSize(1, design, sink), 0.0f);
-  EXPECT_FALSE(state.SolutionFound);
-  ASSERT_EQ(sink.Messages.size(), 1u);
-  EXPECT_EQ(sink.Messages[0].Title, "Secant result");
+  Point(0.05292f, AreaToQ(15.42f * 43560, 0.375f));
+  const float inch = ChartTileSize(state.Discharge, design, sink);
+  EXPECT_NEAR(inch, 44.9724f, 1e-3);
+  EXPECT_EQ(PruductTile(inch), 45);
+  EXPECT_TRUE(state.SolutionFound);
+  EXPECT_TRUE(sink.Messages.empty());
+}
+
+TEST_F(TileSearchTest, PlasticStepsAreBracketedBandByBand) {
+  // No sediment, 0.1 %: Q = (1.486 / n)·(π/4)·D²·(D/4)^(2/3)·√0.001. An 8-inch tile carries
+  // 0.33118 cfs with n 0.015 and 0.29222 with n 0.017 just above; a 12-inch tile 0.86156 with
+  // n 0.017 and 0.73233 with n 0.02 just above. A discharge inside such a drop fits on both
+  // sides of the step: D = 8 inch · (Q / Q8)^(3/8) or 12 inch · (Q / Q12)^(3/8) per band.
+  struct Row {
+    float Cfs;
+    std::vector<float> Inch;
+  };
+  const Row rows[] = {
+      {0.31f, {7.80415f, 8.17917f}},   // both sides of 8 inch
+      {0.8f, {11.67099f, 12.40439f}},  // both sides of 12 inch
+      {0.5f, {9.78504f}},              // one band only: 0.8154200 ft
+      {2000, {}},                      // beyond a 10 ft tile
+  };
+  for (const Row& row : rows) {
+    Point(0.1f, row.Cfs);
+    const std::vector<float> roots = BracketedRoots(0.01f, 10, design);
+    ASSERT_EQ(roots.size(), row.Inch.size()) << row.Cfs;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+      EXPECT_NEAR(roots[i] * 12, row.Inch[i], 2e-4) << row.Cfs;
+      EXPECT_GE(FindingDia(roots[i], design), 0.0f) << row.Cfs;
+    }
+  }
+  // Other materials keep one n over the range, so the same 0.8 cfs fits once.
+  settings.Mat = Material::ClayConcrete;
+  Point(0.1f, 0.8f);
+  EXPECT_EQ(BracketedRoots(0.01f, 10, design).size(), 1u);
+  // The Tile Size range starts above both steps: one band.
+  settings.Mat = Material::Plastic;
+  Point(0.1f, 25);
+  const std::vector<float> roots = BracketedRoots(3.5f, 10, design);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_NEAR(roots[0] * 12, 45.09664f, 1e-3);
+}
+
+TEST_F(TileSearchTest, BracketingThatFaultsFindsNothing) {
+  // A tile full of sediment has no flow area; the range's ends fault.
+  settings.SedimentPercent = "100";
+  Point(0.1f, 1);
+  EXPECT_THROW(BracketedRoots(0.01f, 10, design), ArithmeticFault);
 }
 
 TEST_F(TileSearchTest, EstimateTurningNegativeStillFaults) {

@@ -112,7 +112,88 @@ bool TakesValue(std::string_view name) {
   return std::find(kValued.begin(), kValued.end(), name) != kValued.end();
 }
 
+// The length of the UTF-8 sequence that starts s[i] and its code point, or 0 when the bytes
+// there are not one (a stray continuation byte, a cut or overlong sequence, a surrogate).
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = b(i);
+  std::size_t len = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2;
+    cp = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+    cp = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4;
+    cp = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((b(i + k) & 0xC0u) != 0x80u) return 0;
+    cp = (cp << 6) | (b(i + k) & 0x3Fu);
+  }
+  const char32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+std::string Hex(const char* prefix, unsigned v, int digits) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out(prefix);
+  for (int d = digits - 1; d >= 0; --d) out += kDigits[(v >> (4 * d)) & 0xFu];
+  return out;
+}
+
+// One character of the argument as it is shown: itself, or its escape.
+std::string Shown(std::string_view s, std::size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c >= 0x20 && c < 0x7F) return std::string(1, s[i++]);
+  ++i;
+  switch (c) {
+    case 0x1B:
+      return "\\e";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    default:
+      break;
+  }
+  if (c < 0x80) return Hex("\\x", c, 2);
+  char32_t cp = 0;
+  const std::size_t len = Utf8Sequence(s, i - 1, cp);
+  if (len == 0) return Hex("\\x", c, 2);
+  const std::size_t start = i - 1;
+  i = start + len;
+  if (cp <= 0x9F) return Hex("\\u", static_cast<unsigned>(cp), 4);
+  return std::string(s.substr(start, len));
+}
+
 }  // namespace
+
+std::string QuotedArgument(std::string_view arg) {
+  // Characters are counted as shown, an escape as its length, so the quoted text stays short
+  // however long the argument is; the cut never splits an escape or a UTF-8 sequence.
+  std::string out = "'";
+  std::size_t shown = 0;
+  std::size_t i = 0;
+  while (i < arg.size()) {
+    const std::string next = Shown(arg, i);
+    const std::size_t width = next.size() > 1 && next[0] != '\\' ? 1 : next.size();
+    if (shown + width > kQuotedLength || (i < arg.size() && shown + width == kQuotedLength)) {
+      out += "\xE2\x80\xA6";  // …
+      break;
+    }
+    out += next;
+    shown += width;
+  }
+  return out + "'";
+}
 
 const char* KindName(ResultKind kind) {
   for (const auto& k : kKinds)
@@ -167,7 +248,7 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.size() > 1 && a[0] == '-') {
-      if (a.size() < 3 || a[1] != '-') return UsageError{"unknown option '" + a + "'"};
+      if (a.size() < 3 || a[1] != '-') return UsageError{"unknown option " + QuotedArgument(a)};
       std::string name = a.substr(2);
       std::optional<std::string> value;
       if (auto eq = name.find('='); eq != std::string::npos) {
@@ -179,7 +260,7 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
         o.Json = true;
         continue;
       }
-      if (!TakesValue(name)) return UsageError{"unknown option '--" + name + "'"};
+      if (!TakesValue(name)) return UsageError{"unknown option " + QuotedArgument("--" + name)};
       if (!value) {
         if (i + 1 >= args.size()) return UsageError{"option --" + name + " needs a value"};
         value = args[++i];
@@ -189,7 +270,8 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
         auto it = std::find_if(kMaterials.begin(), kMaterials.end(),
                                [&](const MaterialEntry& e) { return v == e.Name; });
         if (it == kMaterials.end())
-          return UsageError{"unknown material '" + v + "' (plastic, clay, smooth or other)"};
+          return UsageError{"unknown material " + QuotedArgument(v) +
+                            " (plastic, clay, smooth or other)"};
         o.Settings.Mat = it->M;
       } else if (name == "n") {
         o.Settings.OtherN = v;
@@ -197,7 +279,8 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
         auto it = std::find_if(kChoices.begin(), kChoices.end(),
                                [&](const ChoiceEntry& e) { return v == e.Name; });
         if (it == kChoices.end())
-          return UsageError{"unknown drainage coefficient '" + v + "' (3/8, 1/2, 3/4, 1 or other)"};
+          return UsageError{"unknown drainage coefficient " + QuotedArgument(v) +
+                            " (3/8, 1/2, 3/4, 1 or other)"};
         o.Settings.Choice = it->C;
       } else if (name == "dc-value") {
         o.Settings.OtherCoefficient = v;
@@ -211,7 +294,8 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
       } else if (name == "scale") {
         if (o.RunMode != Mode::Chart) return UsageError{"option --scale goes with chart only"};
         auto s = ParseScale(v);
-        if (!s) return UsageError{"--scale must be a whole number from 1 to 8, not '" + v + "'"};
+        if (!s)
+          return UsageError{"--scale must be a whole number from 1 to 8, not " + QuotedArgument(v)};
         o.Scale = *s;
       }
       continue;
@@ -220,15 +304,18 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     const auto eq = a.find('=');
     if (!kind) {
       if (eq != std::string::npos)
-        return UsageError{"missing KIND before '" + a + "' (one of " + KindList() + ")"};
+        return UsageError{"missing KIND before " + QuotedArgument(a) + " (one of " + KindList() +
+                          ")"};
       kind = KindFromName(a);
-      if (!kind) return UsageError{"unknown kind '" + a + "' (one of " + KindList() + ")"};
+      if (!kind)
+        return UsageError{"unknown kind " + QuotedArgument(a) + " (one of " + KindList() + ")"};
       continue;
     }
     const std::string qname = a.substr(0, eq);
     const auto q = QuantityFromName(qname);
     if (!q) {
-      return UsageError{"unknown quantity '" + qname + "' (one of " + QuantityList() + ")"};
+      return UsageError{"unknown quantity " + QuotedArgument(qname) + " (one of " + QuantityList() +
+                        ")"};
     }
     if (eq == std::string::npos)
       return UsageError{"missing value for " + qname + " (write " + qname + "=VALUE)"};
@@ -246,8 +333,8 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
             ? std::string()
             : Lower(o.OutPath.substr(dot));
     if (ext != ".bmp" && ext != ".png" && ext != ".svg")
-      return UsageError{"cannot tell the file type of '" + o.OutPath +
-                        "': name it .bmp, .png or .svg"};
+      return UsageError{"cannot tell the file type of " + QuotedArgument(o.OutPath) +
+                        ": name it .bmp, .png or .svg"};
     if (!kind) return o;
   } else if (!kind) {
     return UsageError{"missing KIND (one of " + KindList() + ")"};

@@ -7,6 +7,7 @@
 //   tilewise-cli chart --out chart.png tile area=10 slope=0.1
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,15 @@ std::optional<Quantity> QuantityFromName(std::string_view name);
 
 // "tile slope", "discharge": the quantities of a combination in row order.
 std::string CombinationQuantities(const InputCombination& c);
+
+// An argument as a usage error quotes it, on one line and safe to print to a terminal: in single
+// quotes, with ESC written \e, newline \n, carriage return \r, tab \t and every other byte
+// below 0x20 and 0x7f as \xHH (BEL: \x07); bytes that are not UTF-8 as \xHH and the C1
+// controls U+0080 to U+009F as \u0080 to \u009f. Longer than kQuotedLength characters once
+// escaped, it is cut to kQuotedLength - 1 of them and "…":
+//   "\e]0;x\a"  -> '\e]0;x\x07'      a 100 kB argument -> its first 59 characters and '…'
+inline constexpr std::size_t kQuotedLength = 60;
+std::string QuotedArgument(std::string_view arg);
 
 // The full --help text.
 std::string HelpText();
