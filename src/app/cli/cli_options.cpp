@@ -370,11 +370,15 @@ std::string HelpText() {
   std::string h =
       "Usage: tilewise-cli KIND QTY=VALUE [QTY=VALUE] [options]\n"
       "       tilewise-cli chart --out FILE [--scale N] [options] [KIND QTY=VALUE ...]\n"
+      "       tilewise-cli main FILE [--json | --csv]\n"
       "\n"
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
       "Computes KIND from the given quantities and prints the result as the result box shows\n"
       "it; messages go to standard error as 'TITLE: PROMPT'. The chart subcommand draws the\n"
-      "design chart (with the calculation's marks when a KIND is given) into FILE.\n"
+      "design chart (with the calculation's marks when a KIND is given) into FILE. The main\n"
+      "subcommand sizes the sections of a main design file (NAME.tilewise.json) and prints\n"
+      "them with the bill of materials; it exits 0 when every section is sized, 1 when one\n"
+      "is not, 2 for a bad file.\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
   for (const auto& k : kKinds) {

@@ -3,12 +3,14 @@
 // as a picture file. Exit status 0 for a result, 1 for a fault or no result, 2 for bad usage.
 #include <cstdio>
 #include <exception>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "app/cli/main_command.h"
 #include "chart/null_surface.h"
 #include "hydraulics/design.h"
 
@@ -76,6 +78,8 @@ int RunChart(const CliOptions& options) {
 int main(int argc, char** argv) {
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "main")
+      return RunMainCommand(std::span<const std::string>(args).subspan(1));
     const auto parsed = ParseArguments(args);
     if (const auto* e = std::get_if<UsageError>(&parsed)) {
       PrintLine(stderr, "tilewise-cli: " + e->Message + " (see tilewise-cli --help)");
