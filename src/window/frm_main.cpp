@@ -82,6 +82,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   BuildSedimentPanel();
   BuildResultPanel();
   BuildMenuBar();
+  AddTools();
 
   ChartNotices notices;
   notices.Messages = &dialogs_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Tilewise program: one window, frmMain.
 //
+//   tilewise [FILE]      FILE, a main line design (.tilewise.json), opens in the Main Line window.
+//
 // Two options serve development and are no part of using the program:
 //   --quit-after-paint   prints "painted" once the window has been painted and quits (the
 //                        start-up benchmark times the process up to that line);
@@ -54,11 +56,14 @@ int main(int argc, char** argv) {
 
   bool quitAfterPaint = false;
   QString screenshot;
+  QString design;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quit-after-paint") == 0) {
       quitAfterPaint = true;
     } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = QString::fromLocal8Bit(argv[++i]);
+    } else if (argv[i][0] != '-' && design.isEmpty()) {
+      design = QString::fromLocal8Bit(argv[i]);
     } else {
       std::fprintf(stderr, "tilewise: unknown option %s\n", argv[i]);
       return 2;
@@ -84,5 +89,6 @@ int main(int argc, char** argv) {
     });
   }
   window.show();
+  if (!design.isEmpty()) window.OpenMainLine(design);
   return app.exec();
 }

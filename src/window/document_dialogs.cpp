@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#include "window/document_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tilewise {
+
+QString QtDocumentDialogs::OpenFileName(const QString& title, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent_, title, QString(), filter);
+}
+
+QString QtDocumentDialogs::SaveFileName(const QString& title, const QString& filter,
+                                        const QString& proposed) {
+  return QFileDialog::getSaveFileName(parent_, title, proposed, filter);
+}
+
+UnsavedChoice QtDocumentDialogs::AskUnsaved(const QString& document) {
+  QMessageBox box(QMessageBox::Warning, parent_ ? parent_->windowTitle() : QString(),
+                  QStringLiteral("Save the changes to %1?").arg(document),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+  box.setInformativeText(QStringLiteral("Changes not saved are lost."));
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return UnsavedChoice::Save;
+    case QMessageBox::Discard:
+      return UnsavedChoice::Discard;
+    default:
+      return UnsavedChoice::Cancel;
+  }
+}
+
+void QtDocumentDialogs::ShowWarning(const QString& title, const QString& text) {
+  QMessageBox::warning(parent_, title, text);
+}
+
+}  // namespace tilewise
