@@ -82,6 +82,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   BuildSedimentPanel();
   BuildResultPanel();
   BuildMenuBar();
+  BuildNotesStrip();
   AddTools();
 
   ChartNotices notices;
@@ -146,9 +147,17 @@ CalculationRequest frmMain::ReadRequest() const {
 
 void frmMain::RunCalculate() {
   // Calculate redraws the chart itself, so the button adds no redraw of its own.
-  const std::optional<std::string> result = Calculate(ReadRequest(), *this, state_, *recorder_);
+  const CalculationRequest request = ReadRequest();
+  CalculationOutcome outcome = CalculateOutcome(request, *this, state_, *recorder_);
   SyncChartLabels();
-  if (result) txtResult->setText(QString::fromStdString(*result));
+  if (outcome.Faulted()) {
+    failedOutcome_ = outcome;
+    CalculationFailed(request);
+  } else {
+    failedOutcome_.reset();
+    txtResult->setText(QString::fromStdString(*outcome.Text));
+    ResultShown(request, std::move(outcome));
+  }
 }
 
 void frmMain::RedrawChartReporting() {

@@ -14,14 +14,18 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calculation/calculation.h"
 #include "chart/chart.h"
 #include "chart/picture.h"
+#include "render/report.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
 #include "window/dialogs.h"
+#include "window/input_fault.h"
+#include "window/result_inputs.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -40,6 +44,7 @@ class ChartView;
 class DecorStrip;
 class DocumentDialogs;
 class MainLineWindow;
+class NotesStrip;
 class SedimentSlider;
 class SurfaceView;
 
@@ -89,8 +94,13 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The request Calculate reads: the selected tab, the selected button of its group and the
   // ten input texts.
   CalculationRequest ReadRequest() const;
-  // What the Calculate button does: runs Calculate and writes a returned text into txtResult.
+  // What the Calculate button does: runs Calculate and writes a returned text into txtResult;
+  // the notes then review the new result, or name the input a fault came from and focus it.
   void RunCalculate();
+
+  // The design notes as plain text, one line each ("Warning: ..." for a check): what Copy
+  // Review puts on the clipboard. Empty before the first calculation.
+  QString ReviewText() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -153,6 +163,22 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void AddOutputActions(QMenu* menu);
   void ExportChartClick();
   void PrintChartClick();
+  void SaveReportClick();
+  // What the design report says now: the shown result while it still fits its inputs, the
+  // failure after a failed calculation, else no result.
+  DesignReport CurrentReport() const;
+  // design_notes.cpp: the notes strip below the form and the state of the shown result.
+  void BuildNotesStrip();
+  // The controls a result of tab depends on, as they are now.
+  ResultInputs CaptureInputs(int tab) const;
+  // After Calculate: the result returned, or the fault of the request it ran.
+  void ResultShown(const CalculationRequest& request, CalculationOutcome outcome);
+  void CalculationFailed(const CalculationRequest& request);
+  // Empties txtResult: the notes then have no result to speak of.
+  void ClearResult();
+  // Redraws the notes and the result's colour from the shown result and what changed since.
+  void UpdateNotes();
+  QWidget* FaultyControl(const InputFault& fault) const;
 
   // save_panel.cpp: Save Plot and the strip beside it.
   void BuildSavePanel();
@@ -208,11 +234,13 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QMenu* mnuHelp = nullptr;
   QAction* actExportChart = nullptr;
   QAction* actPrintChart = nullptr;
+  QAction* actSaveReport = nullptr;
   QAction* actQuit = nullptr;
   QAction* actCopyResult = nullptr;
   QAction* actCopyReview = nullptr;
   QAction* actAbout = nullptr;
   QAction* actAboutQt = nullptr;
+  NotesStrip* fraNotes = nullptr;
 
  private:
   QWidget* form_ = nullptr;
@@ -234,15 +262,32 @@ class frmMain final : public QMainWindow, public DesignSettings {
     QRect InTab;
   };
   std::vector<TabPlacement> tabPlacements_;
+  // The result in txtResult: what it was calculated from, with the settings then in force.
+  struct ShownResult {
+    ResultInputs Inputs;
+    FixedSettings Settings;
+    CalculationOutcome Outcome;
+  };
+  std::optional<ShownResult> shown_;
+  // A calculation failed since the shown result was calculated.
+  bool failedSinceShown_ = false;
+  // The last calculation failed: with the input at fault, when one box explains it.
+  bool lastFailed_ = false;
+  std::optional<InputFault> lastFault_;
+  // The last calculation was a Tile Size search that found no tile (an empty result).
+  bool noTileFound_ = false;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
+  // The same for Export Chart and Save Report.
+  QString lastExportName_;
+  QString lastReportName_;
+  // The outcome of the last calculation while it is the failure lastFailed_ speaks of.
+  std::optional<CalculationOutcome> failedOutcome_;
   // tools_menu.cpp: the Tools menu's windows.
   void AddTools();
   QAction* actMainLine = nullptr;
   DocumentDialogs* documentDialogs_ = nullptr;
   QPointer<MainLineWindow> mainLine_;
-  // The same for Export Chart.
-  QString lastExportName_;
 };
 
 }  // namespace tilewise

@@ -87,12 +87,9 @@ void frmMain::BuildMenuBar() {
   actCopyReview = NamedAction(mnuEdit, "actCopyReview", QStringLiteral("Copy Re&view"),
                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   connect(actCopyReview, &QAction::triggered, this, [this] { CopyReviewClick(); });
-  // There is nothing to copy until a calculation has written a result.
-  auto follow = [this] {
-    const bool any = !txtResult->text().isEmpty();
-    actCopyResult->setEnabled(any);
-    actCopyReview->setEnabled(any);
-  };
+  // There is no result to copy until a calculation has written one; the notes can speak
+  // without a result (after a failure), so Copy Review stays available.
+  auto follow = [this] { actCopyResult->setEnabled(!txtResult->text().isEmpty()); };
   connect(txtResult, &QLineEdit::textChanged, this, follow);
   follow();
 
@@ -122,9 +119,9 @@ void frmMain::CopyResultClick() {
 }
 
 void frmMain::CopyReviewClick() {
-  if (txtResult->text().isEmpty()) return;
-  QApplication::clipboard()->setText(lblResult->text() + QStringLiteral(": ") +
-                                     txtResult->text().trimmed());
+  const QString notes = ReviewText();
+  if (notes.isEmpty()) return;
+  QApplication::clipboard()->setText(notes);
 }
 
 QString frmMain::AboutText() const {

@@ -127,7 +127,7 @@ void frmMain::DrawSediment(int& dd) {
     SyncChartLabels();
     throw;
   }
-  txtResult->clear();
+  ClearResult();
   RunCalculate();
 }
 
@@ -167,7 +167,7 @@ void frmMain::ApplyReporting(F&& apply) {
     apply();
   } catch (const ArithmeticFault&) {
     // The result no longer belongs to the depth now shown, and none can be computed.
-    txtResult->clear();
+    ClearResult();
     ReportInputProblem();
   }
 }

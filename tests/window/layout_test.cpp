@@ -16,6 +16,7 @@
 
 #include "hydraulics/numbers.h"
 #include "test_classes.h"
+#include "window/notes_strip.h"
 #include "window_fixture.h"
 
 namespace tilewise {
@@ -84,7 +85,8 @@ class LayoutTest : public QObject {
     QTest::qWait(0);
     w.layout()->activate();
     QCOMPARE(w.size(), before + QSize(0, 30));
-    QCOMPARE(strip->geometry(), QRect(0, 547, 833, 30));
+    // Below the form and the notes strip.
+    QCOMPARE(strip->geometry(), QRect(0, 547 + w.fraNotes->parentWidget()->height(), 833, 30));
     QCOMPARE(w.Form()->geometry().topLeft(), QPoint(0, 0));
     QCOMPARE(w.Form()->size(), QSize(833, 547));
     QCOMPARE(w.minimumSize(), w.maximumSize());
