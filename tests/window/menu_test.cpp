@@ -162,9 +162,11 @@ class MenuTest : public QObject {
     QCOMPARE(t.Dialogs.Abouts[0].Title, QStringLiteral("About Tilewise"));
     const QString text = t.Dialogs.Abouts[0].Text;
     for (const char* part :
-         {"Tilewise 0.", "1.486", "0.015 (3 to 8 in), 0.017 (10 to 12 in), 0.020 (15 to 42 in)",
-          "Clay or concrete tile: 0.013", "Smooth wall: 0.011", "0.04201 cfs", "MIT",
-          "Plastic tubing", "Drainage Coefficient: 3/8 in/day", "Sediment: 0 %"}) {
+         {"Tilewise 0.", "1.486",
+          "Plastic Tubing: 0.015 (3 to 8 in), 0.017 (10 to 12 in), 0.020 (15 to 42 in)",
+          "Clay or Concrete Pipe: 0.013", "Smooth Wall Pipe: 0.011", "0.04201 cfs", "MIT",
+          "In use now</b><br>Plastic Tubing", "Drainage Coefficient: 3/8 in/day",
+          "Sediment: 0 %"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     }
     // The settings in use as they are now.
@@ -188,17 +190,24 @@ class MenuTest : public QObject {
 
   void mnemonicsAreDistinctAndWork() {
     WindowUnderTest t;
+    // Each menu, command button and tab has a letter of its own.
     QStringList captions;
     for (QAction* a : t.Window->menuBar()->actions()) captions << a->text();
     for (const char* name : {"cmdSaveGraph", "cmdCalculate", "cmdExit"})
       captions << t.Button(QString::fromLatin1(name))->text();
     for (int tab = 0; tab < kResultKindCount; ++tab) captions << t.Tabs()->tabText(tab);
-    std::set<QChar> letters;
-    for (const QString& caption : captions) {
-      const QChar letter = MnemonicOf(caption);
-      QVERIFY2(!letter.isNull(), qPrintable(caption));
-      QVERIFY2(letters.insert(letter).second, qPrintable(caption));
+    for (const QString& caption : captions)
+      QVERIFY2(!MnemonicOf(caption).isNull(), qPrintable(caption));
+    // No other control of the window takes one of the same letters.
+    for (const QAbstractButton* b : t.Window->findChildren<QAbstractButton*>()) {
+      if (!captions.contains(b->text()) && !MnemonicOf(b->text()).isNull()) captions << b->text();
     }
+    for (const QLabel* label : t.Window->findChildren<QLabel*>()) {
+      if (label->buddy() && !MnemonicOf(label->text()).isNull()) captions << label->text();
+    }
+    std::set<QChar> letters;
+    for (const QString& caption : captions)
+      QVERIFY2(letters.insert(MnemonicOf(caption)).second, qPrintable(caption));
     QCOMPARE(Plain(t.Button("cmdExit")->text()), QStringLiteral("Exit"));
     // Alt+C presses Calculate; Alt+V selects the Velocity tab.
     t.Window->activateWindow();

@@ -12,10 +12,13 @@
 #include <QEvent>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "window/frm_main.h"
@@ -47,6 +50,37 @@ class AfterFirstPaint final : public QObject {
   std::function<void()> done_;
 };
 
+// Builds the window with no plugin folder in view, so Qt loads no plugin on the way: reading
+// any image by name (the style's PNGs for the menu bar's extension button and the group-box
+// frame, which its built-in reader handles) otherwise loads every image-format plugin to ask
+// whether it reads the format, 1.5 ms or more of a start. The style is made first, under the
+// usual folders, since a desktop may bring it as a plugin; the folders are back before the
+// window is shown, so the platform's window plugins and everything later (the SVG icon, the
+// printer) load as always.
+class PluginsOutOfView final {
+ public:
+  PluginsOutOfView() : paths_(QCoreApplication::libraryPaths()) {
+    QApplication::style();
+    QCoreApplication::setLibraryPaths({});
+  }
+  ~PluginsOutOfView() {
+    // The group boxes paint with this frame; read now, it waits in the pixmap cache.
+    QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    QCoreApplication::setLibraryPaths(paths_);
+  }
+  PluginsOutOfView(const PluginsOutOfView&) = delete;
+  PluginsOutOfView& operator=(const PluginsOutOfView&) = delete;
+
+ private:
+  QStringList paths_;
+};
+
+// The window, built with the plugins out of view.
+std::unique_ptr<tilewise::frmMain> MakeWindow() {
+  PluginsOutOfView quiet;
+  return std::make_unique<tilewise::frmMain>();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +105,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  tilewise::frmMain window;
+  const std::unique_ptr<tilewise::frmMain> made = MakeWindow();
+  tilewise::frmMain& window = *made;
   // The icon needs the SVG icon engine, a plugin: it is set once the window is painted.
   AfterFirstPaint hook(&window, [&window, quitAfterPaint, screenshot] {
     if (quitAfterPaint) {
