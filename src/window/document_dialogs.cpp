@@ -3,6 +3,8 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace tilewise {
 
@@ -33,6 +35,14 @@ UnsavedChoice QtDocumentDialogs::AskUnsaved(const QString& document) {
 
 void QtDocumentDialogs::ShowWarning(const QString& title, const QString& text) {
   QMessageBox::warning(parent_, title, text);
+}
+
+bool QtDocumentDialogs::Print(const std::function<void(QPrinter&)>& paint) {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintPreviewDialog preview(&printer, parent_);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+                   [&paint](QPrinter* p) { paint(*p); });
+  return preview.exec() == QDialog::Accepted;
 }
 
 }  // namespace tilewise

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The modal dialogs a document window talks through: choosing a file to open or to save to,
-// asking what to do with unsaved changes, and telling of a failure. The program uses the Qt
+// asking what to do with unsaved changes, printing, and telling of a failure. The program uses the Qt
 // dialogs; tests substitute scripted ones.
 #pragma once
 
 #include <QString>
+#include <functional>
 
+class QPrinter;
 class QWidget;
 
 namespace tilewise {
@@ -27,6 +29,9 @@ class DocumentDialogs {
   virtual UnsavedChoice AskUnsaved(const QString& document) = 0;
   // A warning box with one OK button.
   virtual void ShowWarning(const QString& title, const QString& text) = 0;
+  // The print preview: paint draws the whole document on the printer it is given, for the
+  // preview and again for the print. True when the user printed.
+  virtual bool Print(const std::function<void(QPrinter&)>& paint) = 0;
 };
 
 // The Qt dialogs, modal to parent.
@@ -39,6 +44,7 @@ class QtDocumentDialogs final : public DocumentDialogs {
                        const QString& proposed) override;
   UnsavedChoice AskUnsaved(const QString& document) override;
   void ShowWarning(const QString& title, const QString& text) override;
+  bool Print(const std::function<void(QPrinter&)>& paint) override;
 
  private:
   QWidget* parent_;

@@ -30,6 +30,7 @@
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"
 #include "mainline/design_file.h"
+#include "render/main_line_report.h"
 #include "review/review.h"
 #include "storage/atomic_file.h"
 #include "window/edit_commands.h"
@@ -48,6 +49,7 @@ enum SettingKey { KeyName, KeyMaterial, KeyN, KeyCoefficient, KeySediment, KeySo
 
 const QString kDesignFilter = QStringLiteral("Main line designs (*.tilewise.json);;All files (*)");
 const QString kCsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
+const QString kPdfFilter = QStringLiteral("PDF documents (*.pdf);;All files (*)");
 
 // The n proposed when Other is chosen for a design that has none.
 constexpr double kOtherN = 0.012;
@@ -331,6 +333,8 @@ void MainLineWindow::BuildMenus() {
   actSaveAs = add(file, "actSaveAs", QStringLiteral("Save &As\u2026"), QKeySequence::SaveAs);
   file->addSeparator();
   actExportCsv = add(file, "actExportCsv", QStringLiteral("&Export CSV\u2026"));
+  actSaveReport = add(file, "actSaveReport", QStringLiteral("Save &Report\u2026"));
+  actPrint = add(file, "actPrint", QStringLiteral("&Print\u2026"), QKeySequence::Print);
   file->addSeparator();
   actClose = add(file, "actClose", QStringLiteral("&Close"), QKeySequence::Close);
   connect(actNew, &QAction::triggered, this, [this] { NewClick(); });
@@ -338,6 +342,8 @@ void MainLineWindow::BuildMenus() {
   connect(actSave, &QAction::triggered, this, [this] { SaveClick(); });
   connect(actSaveAs, &QAction::triggered, this, [this] { SaveAsClick(); });
   connect(actExportCsv, &QAction::triggered, this, [this] { ExportCsvClick(); });
+  connect(actSaveReport, &QAction::triggered, this, [this] { SaveReportClick(); });
+  connect(actPrint, &QAction::triggered, this, [this] { PrintClick(); });
   connect(actClose, &QAction::triggered, this, [this] { close(); });
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -602,21 +608,58 @@ bool MainLineWindow::SaveTo(const QString& path) {
   return true;
 }
 
+namespace {
+
+// The name a file derived from the design proposes: the design file's, with another ending.
+QString DerivedName(const QString& path, const QString& ending) {
+  QString name = path.isEmpty() ? QStringLiteral("Untitled") : path;
+  if (name.endsWith(QString::fromLatin1(mainline::kDesignFileExtension)))
+    name.chop(static_cast<int>(std::strlen(mainline::kDesignFileExtension)));
+  return name.endsWith(ending) ? name : name + ending;
+}
+
+// Writes bytes through the atomic writer; the reason on failure.
+std::optional<std::string> WriteBytes(const QString& path, const QByteArray& bytes) {
+  return WriteFileAtomically(LocalPath(path),
+                             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace
+
 void MainLineWindow::ExportCsvClick() {
-  QString proposed = path_.isEmpty() ? QStringLiteral("Untitled.csv") : path_;
-  if (proposed.endsWith(QString::fromLatin1(mainline::kDesignFileExtension)))
-    proposed.chop(static_cast<int>(std::strlen(mainline::kDesignFileExtension)));
-  if (!proposed.endsWith(QStringLiteral(".csv"))) proposed += QStringLiteral(".csv");
-  QString path = dialogs_.SaveFileName(QStringLiteral("Export CSV"), kCsvFilter, proposed);
+  QString path = dialogs_.SaveFileName(QStringLiteral("Export CSV"), kCsvFilter,
+                                       DerivedName(path_, QStringLiteral(".csv")));
   if (path.isEmpty()) return;
   if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path += QStringLiteral(".csv");
-  const QByteArray bytes = TableText(true).toUtf8();
-  if (const auto error =
-          WriteFileAtomically(LocalPath(path), std::string_view(bytes.constData(),
-                                                                static_cast<std::size_t>(bytes.size()))))
+  if (const auto error = WriteBytes(path, TableText(true).toUtf8()))
     dialogs_.ShowWarning(QStringLiteral("Export CSV"),
                          QStringLiteral("The table was not exported.\n%1")
                              .arg(QString::fromStdString(*error)));
+}
+
+std::vector<ReportPage> MainLineWindow::ReportPages() const {
+  MainLineReport report;
+  report.Design = design_;
+  report.Line = model_->Line();
+  return MainLineReportPages(report, PaperForLocale(QLocale::system()));
+}
+
+void MainLineWindow::SaveReportClick() {
+  QString path = dialogs_.SaveFileName(QStringLiteral("Save Report"), kPdfFilter,
+                                       DerivedName(path_, QStringLiteral(".pdf")));
+  if (path.isEmpty()) return;
+  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+  const QByteArray pdf = RenderReportPdf(ReportPages(), PaperForLocale(QLocale::system()),
+                                         QStringLiteral("Tilewise main line"));
+  if (const auto error = WriteBytes(path, pdf))
+    dialogs_.ShowWarning(QStringLiteral("Save Report"),
+                         QStringLiteral("The report was not saved.\n%1")
+                             .arg(QString::fromStdString(*error)));
+}
+
+void MainLineWindow::PrintClick() {
+  const std::vector<ReportPage> pages = ReportPages();
+  dialogs_.Print([&pages](QPrinter& printer) { PrintReportPages(printer, pages); });
 }
 
 void MainLineWindow::CopyClick() { QApplication::clipboard()->setText(TableText(false)); }

@@ -2,7 +2,8 @@
 // Tools -> Main Line...: a window of its own for one main design. The design's settings on top
 // (name, material and its n, drainage coefficient, sediment, soil, outlet invert), the table of
 // sections with the computed columns beside the typed ones, the bill of materials below.
-// File: New, Open..., Save, Save As... (the .tilewise.json design file), Export CSV..., Close.
+// File: New, Open..., Save, Save As... (the .tilewise.json design file), Export CSV..., Save
+// Report... (a PDF of as many pages as the sections need), Print..., Close.
 // Edit: Undo, Redo, Copy (the table as tab-separated text), and adding, inserting, removing
 // and moving sections. Every edit is a step on the window's undo stack; the title shows the
 // file's name and a "*" while the design differs from the file, and closing (or New, Open)
@@ -15,6 +16,7 @@
 
 #include "hydraulics/design.h"
 #include "mainline/main_design.h"
+#include "render/report.h"
 #include "window/document_dialogs.h"
 
 class QAction;
@@ -53,6 +55,8 @@ class MainLineWindow final : public QMainWindow {
   const QString& FilePath() const { return path_; }
   // The table as the clipboard and Export CSV give it.
   QString TableText(bool csv) const;
+  // The report's pages for the design as it is now.
+  std::vector<ReportPage> ReportPages() const;
 
   // The File and Edit commands, as their menu entries run them.
   void NewClick();
@@ -60,6 +64,8 @@ class MainLineWindow final : public QMainWindow {
   bool SaveClick();
   bool SaveAsClick();
   void ExportCsvClick();
+  void SaveReportClick();
+  void PrintClick();
   void CopyClick();
 
  protected:
@@ -112,6 +118,8 @@ class MainLineWindow final : public QMainWindow {
   QAction* actSave = nullptr;
   QAction* actSaveAs = nullptr;
   QAction* actExportCsv = nullptr;
+  QAction* actSaveReport = nullptr;
+  QAction* actPrint = nullptr;
   QAction* actClose = nullptr;
   QAction* actUndo = nullptr;
   QAction* actRedo = nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "render/main_line_report.h"
 #include "window/edit_commands.h"
 #include "window/number_delegate.h"
 
@@ -24,29 +25,6 @@ constexpr SectionField kFields[] = {SectionField::LengthFt, SectionField::SlopeP
 
 SectionField FieldOf(int column) { return kFields[column - SectionsModel::ColLength]; }
 
-struct Heading {
-  const char* Text;
-  const char* Tip;
-};
-constexpr Heading kHeadings[SectionsModel::ColumnCount] = {
-    {"Section", "The section's name; an empty name shows its number from the upper end"},
-    {"Length ft", "Length of the section, ft"},
-    {"Slope %", "Grade of the section, percent"},
-    {"Added acre", "Area the laterals of this section add, acre"},
-    {"Inflow cfs", "Direct inflow at this section (a surface inlet), cfs"},
-    {"Set size in", "A size set by hand, inch; empty: sized by the flow"},
-    {"Total acre", "Area drained at this section: its own and every one above"},
-    {"Flow cfs", "Design flow: the coefficient's flow for the total area plus the inflows"},
-    {"Fall ft", "Length times slope, ft"},
-    {"Required in", "The diameter that carries exactly the design flow, inch"},
-    {"Size in", "The size laid, inch; never smaller than the section above"},
-    {"Capacity cfs", "What the size laid carries flowing full at this slope, cfs"},
-    {"Used %", "The design flow's share of the capacity, percent"},
-    {"Velocity ft/s", "Full-flow velocity of the size laid, ft/s"},
-    {"Upper invert ft", "Invert elevation at the upper end, ft"},
-    {"Lower invert ft", "Invert elevation at the lower end, ft"},
-};
-
 // The computed column a check speaks of.
 int ColumnOfCheck(const std::string& code) {
   if (code.rfind("velocity", 0) == 0) return SectionsModel::ColVelocity;
@@ -58,16 +36,6 @@ int ColumnOfCheck(const std::string& code) {
 // Warnings and errors are shaded amber, notes pale blue.
 const QColor kWarningShade(255, 221, 153);
 const QColor kNoteShade(214, 232, 250);
-
-QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
-
-template <typename T>
-QString Optional(const std::optional<T>& v, int decimals) {
-  return v ? Fixed(static_cast<double>(*v), decimals) : QString();
-}
-
-// A typed number as the editor shows it: its shortest exact text ("660", "0.2").
-QString Plain(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
 }  // namespace
 
@@ -105,38 +73,7 @@ QVariant SectionsModel::TypedValue(int row, int column) const {
 }
 
 QString SectionsModel::DisplayText(int row, int column) const {
-  const auto r = static_cast<std::size_t>(row);
-  if (column == ColName) return QString::fromStdString(mainline::DisplayName(design_, r));
-  if (IsTyped(column)) {
-    const QVariant v = TypedValue(row, column);
-    return v.isValid() ? Plain(v.toDouble()) : QString();
-  }
-  if (r >= line_.Sections.size()) return QString();
-  const mainline::SectionResult& s = line_.Sections[r];
-  switch (column) {
-    case ColTotalArea:
-      return Fixed(s.CumulativeAreaAcre, 1);
-    case ColFlow:
-      return Optional(s.FlowCfs, 3);
-    case ColFall:
-      return Optional(s.FallFt, 2);
-    case ColRequired:
-      return Optional(s.RequiredIn, 2);
-    case ColSize:
-      return s.SizeIn ? QString::number(static_cast<double>(*s.SizeIn)) : QStringLiteral("none");
-    case ColCapacity:
-      return Optional(s.CapacityCfs, 3);
-    case ColUsed:
-      return Optional(s.CapacityUsedPercent, 0);
-    case ColVelocity:
-      return Optional(s.VelocityFtPerS, 2);
-    case ColInvertUpper:
-      return Optional(s.InvertUpperFt, 2);
-    case ColInvertLower:
-      return Optional(s.InvertLowerFt, 2);
-    default:
-      return QString();
-  }
+  return MainLineCell(design_, line_, static_cast<std::size_t>(row), column);
 }
 
 QVariant SectionsModel::data(const QModelIndex& index, int role) const {
@@ -175,8 +112,8 @@ QVariant SectionsModel::data(const QModelIndex& index, int role) const {
 QVariant SectionsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Vertical) return QAbstractTableModel::headerData(section, orientation, role);
   if (section < 0 || section >= ColumnCount) return QVariant();
-  if (role == Qt::DisplayRole) return QString::fromLatin1(kHeadings[section].Text);
-  if (role == Qt::ToolTipRole) return QString::fromLatin1(kHeadings[section].Tip);
+  if (role == Qt::DisplayRole) return MainLineHeading(section);
+  if (role == Qt::ToolTipRole) return MainLineHeadingTip(section);
   return QVariant();
 }
 
@@ -219,7 +156,7 @@ bool SectionsModel::setData(const QModelIndex& index, const QVariant& value, int
   }
   if (after == before) return true;
   const QString what = QStringLiteral("Edit %1 of %2")
-                           .arg(QString::fromLatin1(kHeadings[column].Text),
+                           .arg(MainLineHeading(column),
                                 QString::fromStdString(mainline::DisplayName(
                                     design_, static_cast<std::size_t>(row))));
   undo_.push(new ValueEdit(what, row * ColumnCount + column, session_, before, after,

@@ -16,6 +16,7 @@
 
 #include "mainline/main_design.h"
 #include "mainline/main_line.h"
+#include "render/main_line_report.h"
 
 class QUndoStack;
 
@@ -25,25 +26,26 @@ class SectionsModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
+  // The columns of the main line's table (render/main_line_report.h); the computed ones, from
+  // ColTotalArea on, are read only.
   enum Column {
-    ColName,
-    ColLength,
-    ColSlope,
-    ColAddedArea,
-    ColInflow,
-    ColSetSize,
-    // The computed columns, read only.
-    ColTotalArea,
-    ColFlow,
-    ColFall,
-    ColRequired,
-    ColSize,
-    ColCapacity,
-    ColUsed,
-    ColVelocity,
-    ColInvertUpper,
-    ColInvertLower,
-    ColumnCount
+    ColName = MlName,
+    ColLength = MlLength,
+    ColSlope = MlSlope,
+    ColAddedArea = MlAddedArea,
+    ColInflow = MlInflow,
+    ColSetSize = MlSetSize,
+    ColTotalArea = MlTotalArea,
+    ColFlow = MlFlow,
+    ColFall = MlFall,
+    ColRequired = MlRequired,
+    ColSize = MlSize,
+    ColCapacity = MlCapacity,
+    ColUsed = MlUsed,
+    ColVelocity = MlVelocity,
+    ColInvertUpper = MlInvertUpper,
+    ColInvertLower = MlInvertLower,
+    ColumnCount = MainLineColumnCount
   };
 
   SectionsModel(mainline::MainDesign& design, QUndoStack& undo, QObject* parent = nullptr);

@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -100,6 +102,27 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   return path;
 }
 
+// The text of one page of a PDF (pdftotext), or of all when page is 0; a null string when the
+// tool is missing.
+QString PdfText(const QString& path, int page = 0) {
+  QStringList args{QStringLiteral("-layout")};
+  if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                     << QString::number(page);
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
+  if (!p.waitForFinished(20000) || p.exitCode() != 0) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {path});
+  if (!p.waitForFinished(20000)) return -1;
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+    if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
 class MainLineTest final : public QObject {
   Q_OBJECT
 
@@ -115,6 +138,7 @@ class MainLineTest final : public QObject {
   void RefusedFileLeavesTheDesign();
   void UnsavedChangesPrompt();
   void CopyAndExportCsv();
+  void ReportAndPrintRunOntoPages();
   void OpensFromTheToolsMenuAndAPath();
 };
 
@@ -465,6 +489,46 @@ void MainLineTest::CopyAndExportCsv() {
   t.Window->ExportCsvClick();
   QCOMPARE(t.Dialogs.Warnings.size(), std::size_t{1});
   QVERIFY(t.Dialogs.Warnings[0].contains(QStringLiteral("missing")));
+}
+
+void MainLineTest::ReportAndPrintRunOntoPages() {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+    QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the report");
+  QTemporaryDir dir;
+  MainLineUnderTest t;
+  QVERIFY(t.Window->OpenFile(WriteFile(dir, QStringLiteral("three.tilewise.json"), ThreeSectionFile())));
+
+  // Three sections fit one page: the title, the table with the computed columns, the bill.
+  t.Dialogs.SaveAnswers.push_back(dir.filePath(QStringLiteral("three")));
+  t.Window->SaveReportClick();
+  QCOMPARE(t.Dialogs.SaveProposals.back(), dir.filePath(QStringLiteral("three.pdf")));
+  const QString one = dir.filePath(QStringLiteral("three.pdf"));
+  QCOMPARE(PdfPages(one), 1);
+  const QString text = PdfText(one);
+  for (const char* expected : {"Main line: North field", "Upper invert", "1.418", "90.0",
+                               "Bill of materials", "660 ft", "Outlet flow: 1.418 cfs",
+                               "page 1 of 1"})
+    QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
+
+  // A long main runs onto more pages, each with the table's heading, the bill on the last.
+  for (int k = 0; k < 120; ++k) t.Window->cmdAdd->click();
+  t.Dialogs.SaveAnswers.push_back(dir.filePath(QStringLiteral("long.pdf")));
+  t.Window->SaveReportClick();
+  const QString longReport = dir.filePath(QStringLiteral("long.pdf"));
+  const int pages = PdfPages(longReport);
+  QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+  const QString second = PdfText(longReport, 2);
+  QVERIFY(second.contains(QStringLiteral("Velocity")));
+  QVERIFY(second.contains(QStringLiteral("page 2 of %1").arg(pages)));
+  QVERIFY(PdfText(longReport, pages).contains(QStringLiteral("Bill of materials")));
+  QVERIFY(!second.contains(QStringLiteral("Bill of materials")));
+
+  // Print paints the same pages.
+  t.Dialogs.PrintToFile = dir.filePath(QStringLiteral("printed.pdf"));
+  t.Window->PrintClick();
+  QCOMPARE(PdfPages(t.Dialogs.PrintToFile), pages);
+  QVERIFY(PdfText(t.Dialogs.PrintToFile, 1).contains(QStringLiteral("Main line: North field")));
 }
 
 void MainLineTest::OpensFromTheToolsMenuAndAPath() {

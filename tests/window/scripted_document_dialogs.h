@@ -2,6 +2,7 @@
 // Document dialogs that answer from a script and record what the window asked.
 #pragma once
 
+#include <QPrinter>
 #include <QString>
 #include <deque>
 #include <vector>
@@ -16,6 +17,8 @@ class ScriptedDocumentDialogs final : public DocumentDialogs {
   std::deque<QString> OpenAnswers;
   std::deque<QString> SaveAnswers;
   std::deque<UnsavedChoice> UnsavedAnswers;
+  // Where a confirmed print goes (a PDF file); empty cancels the print.
+  QString PrintToFile;
 
   std::vector<QString> SaveProposals;
   std::vector<QString> UnsavedQuestions;
@@ -34,6 +37,14 @@ class ScriptedDocumentDialogs final : public DocumentDialogs {
     return c;
   }
   void ShowWarning(const QString&, const QString& text) override { Warnings.push_back(text); }
+  bool Print(const std::function<void(QPrinter&)>& paint) override {
+    if (PrintToFile.isEmpty()) return false;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(PrintToFile);
+    paint(printer);
+    return true;
+  }
 
  private:
   static QString Next(std::deque<QString>& script) {
