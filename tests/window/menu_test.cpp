@@ -107,17 +107,18 @@ class MenuTest : public QObject {
     QVERIFY(t.Find<QMenu>(menu)->actions().contains(a));
   }
 
-  void menusInOrderToolsOnlyWhenUsed() {
+  void menusInOrderWithTools() {
     WindowUnderTest t;
     auto titles = [&t] {
       QStringList out;
       for (QAction* a : t.Window->menuBar()->actions()) out << Plain(a->text());
       return out;
     };
-    QCOMPARE(titles(), (QStringList{"File", "Edit", "Help"}));
-    QVERIFY(!t.Window->findChild<QMenu*>(QStringLiteral("mnuTools")));
+    // Main Line is a tool from the start, so Tools is there before Help; a later tool joins it.
+    QCOMPARE(titles(), (QStringList{"File", "Edit", "Tools", "Help"}));
     QMenu* tools = t.Window->ToolsMenu();
     QCOMPARE(t.Window->ToolsMenu(), tools);
+    QCOMPARE(t.Window->findChild<QMenu*>(QStringLiteral("mnuTools")), tools);
     tools->addAction(QStringLiteral("Capacity Table"));
     QCOMPARE(titles(), (QStringList{"File", "Edit", "Tools", "Help"}));
     // The menu bar sits above the form, which keeps its size.

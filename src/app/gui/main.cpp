@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Tilewise program: one window, frmMain.
 //
+//   tilewise [FILE]      FILE, a main line design (.tilewise.json), opens in the Main Line window.
+//
 // Two options serve development and are no part of using the program:
 //   --quit-after-paint   prints "painted" once the window has been painted and quits (the
 //                        start-up benchmark times the process up to that line);
@@ -102,6 +104,10 @@ void Describe(QCommandLineParser& parser, const Options& options) {
   parser.addVersionOption();
   parser.addOption(options.QuitAfterPaint);
   parser.addOption(options.Screenshot);
+  parser.addPositionalArgument(QStringLiteral("file"),
+                               QStringLiteral("A main design (.tilewise.json) to open in the Main "
+                                              "Line window."),
+                               QStringLiteral("[file]"));
 }
 
 // True when the arguments ask only for a text that needs no display.
@@ -140,13 +146,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tilewise: %s\n", qPrintable(parser.errorText()));
     return 2;
   }
-  if (!parser.positionalArguments().isEmpty()) {
+  if (parser.positionalArguments().size() > 1) {
     std::fprintf(stderr, "tilewise: unexpected argument %s\n",
-                 qPrintable(parser.positionalArguments().first()));
+                 qPrintable(parser.positionalArguments().at(1)));
     return 2;
   }
   const bool quitAfterPaint = parser.isSet(options.QuitAfterPaint);
   const QString screenshot = parser.value(options.Screenshot);
+  // A main design file to open in the Main Line window.
+  const QString design = parser.positionalArguments().value(0);
 
   const std::unique_ptr<tilewise::frmMain> made = MakeWindow();
   tilewise::frmMain& window = *made;
@@ -169,5 +177,6 @@ int main(int argc, char** argv) {
     }
   });
   window.show();
+  if (!design.isEmpty()) window.OpenMainLine(design);
   return app.exec();
 }
