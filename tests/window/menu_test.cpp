@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -349,6 +350,13 @@ class MenuTest : public QObject {
     QCOMPARE(t.Dialogs.SaveRequests.at(1).Proposed, dir.filePath(QStringLiteral("none.pdf")));
     for (const char* part : {"54.7", "Plastic", "Tile Size and Slope", "Slope, %"})
       QVERIFY2(text.contains(QString::fromLatin1(part)), part);
+    // The review judges the velocity by the soil chosen in the notes: a note without one, a
+    // warning where silt can enter.
+    QVERIFY2(text.contains(QStringLiteral("note velocity-silt")), qPrintable(text));
+    auto* soil = t.Find<QComboBox>(QStringLiteral("cboSoil"));
+    soil->setCurrentIndex(soil->findText(QStringLiteral("silt loam")));
+    text = ReportText(t, dir.filePath(QStringLiteral("silt.pdf")));
+    QVERIFY2(text.contains(QStringLiteral("warning velocity-silt")), qPrintable(text));
     // An input changed since: the result shown no longer fits, so the report gives none.
     t.InValue(1)->setText(QStringLiteral("0.2"));
     text = ReportText(t, dir.filePath(QStringLiteral("stale.pdf")));
