@@ -44,6 +44,7 @@ DesignReport frmMain::CurrentReport() const {
   DesignReport report;
   report.Settings = SnapshotSettings(*this);
   report.Chart = recorder_->Picture();
+  // The review judges the velocities against the soil chosen in the notes, as the notes do.
   report.Soil = fraNotes->CurrentSoil();
   if (lastFailed_ && failedOutcome_) {
     // A failure is reported as such, never with the numbers of an earlier result.
