@@ -140,8 +140,8 @@ void PaintDesignPage(QPainter& painter, const QRectF& paper, const DesignReport&
                     ReportCalculationLines(report));
   double beside = PaintHeading(painter, right, y, column, "Design review");
   std::vector<std::string> review = ReportReviewLines(report);
-  beside = PaintLines(painter, right, beside, column, ReportFont(kReviewSize, true),
-                      {review.front()});
+  beside =
+      PaintLines(painter, right, beside, column, ReportFont(kReviewSize, true), {review.front()});
   review.erase(review.begin());
   beside = PaintLines(painter, right, beside, column, ReportFont(kReviewSize, false), review);
   y = std::max(left, beside);
@@ -246,8 +246,7 @@ std::vector<std::string> ReportCalculationLines(const DesignReport& report) {
 std::vector<std::string> ReportReviewLines(const DesignReport& report) {
   if (!report.Outcome || report.Outcome->Faulted() || report.Outcome->Text->empty())
     return {"No review: there is no result to review."};
-  const std::string text =
-      ReviewText(ReviewOutcome(*report.Outcome, report.Settings, report.Soil));
+  const std::string text = ReviewText(ReviewOutcome(*report.Outcome, report.Settings, report.Soil));
   std::vector<std::string> lines;
   std::size_t begin = 0;
   for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)

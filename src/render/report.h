@@ -2,8 +2,8 @@
 // The design report: a PDF to hand a client or file with a permit. One page holds the title and
 // date, the settings (material, n, drainage coefficient, sediment), the calculation's inputs
 // and result with their units, the design review of the result (its summary, every quantity in
-// US units with SI beside it, the checks), and the complete chart as vectors. A report is a list of pages
-// painted one after another, so a longer report (a main line's sections) adds pages.
+// US units with SI beside it, the checks), and the complete chart as vectors. A report is a list of
+// pages painted one after another, so a longer report (a main line's sections) adds pages.
 #pragma once
 
 #include <QByteArray>

@@ -83,6 +83,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   BuildResultPanel();
   BuildMenuBar();
   BuildNotesStrip();
+  AddTools();
 
   ChartNotices notices;
   notices.Messages = &dialogs_;
