@@ -37,6 +37,10 @@ constexpr ButtonPlace kButtonPlaces[] = {
     {26, 2400, 480, 2145}, {25, 240, 720, 2100},
 };
 
+// The letter of each tab's caption that Alt selects it by ("Drainage &Area", "T&ile Size" ...),
+// clear of the menus' F, E, T, H and the buttons' S, C, X.
+constexpr char kTabMnemonic[kResultKindCount] = {'A', 'i', 'l', 'D', 'V'};
+
 // The combination each tab has selected at start: the first of its kind's buttons.
 constexpr int kStartCombination[kResultKindCount] = {0, 11, 17, 23, 29};
 
@@ -91,7 +95,8 @@ void frmMain::BuildInputsPanel() {
   for (int tab = 0; tab < kResultKindCount; ++tab) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("sstResultsTab_%1").arg(tab));
-    sstResults->addTab(page, QString::fromLatin1(ResultKindCaption(static_cast<ResultKind>(tab))));
+    sstResults->addTab(page, WithMnemonic(ResultKindCaption(static_cast<ResultKind>(tab)),
+                                          kTabMnemonic[tab]));
 
     QGroupBox* options = new QGroupBox(page);
     options->setObjectName(QStringLiteral("fraInput_%1").arg(tab));
@@ -178,6 +183,7 @@ void frmMain::BuildResultPanel() {
 void frmMain::SetResultCaption() {
   lblResult->setText(
       QString::fromStdString(ResultCaption(static_cast<ResultKind>(sstResults->currentIndex()))));
+  txtResult->setAccessibleName(QStringLiteral("Result, ") + lblResult->text());
 }
 
 void frmMain::LayOutTabPages() {
@@ -203,10 +209,12 @@ void frmMain::LayOutRows(int index) {
   txtInValue[second]->setVisible(combination->HasSecond);
   lblInputName[first]->setText(QString::fromLatin1(QuantityCaption(combination->First)));
   txtInValue[first]->setToolTip(QuantityTip(combination->First));
+  txtInValue[first]->setAccessibleName(lblInputName[first]->text());
   lblInputName[second]->setVisible(combination->HasSecond);
   if (combination->HasSecond) {
     lblInputName[second]->setText(QString::fromLatin1(QuantityCaption(combination->Second)));
     txtInValue[second]->setToolTip(QuantityTip(combination->Second));
+    txtInValue[second]->setAccessibleName(lblInputName[second]->text());
   }
 }
 

@@ -107,8 +107,8 @@ std::optional<int> ParseScale(std::string_view s) {
 }
 
 bool TakesValue(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kValued{"material", "n",   "dc",   "dc-value",
-                                                           "sediment", "out", "scale"};
+  static constexpr std::array<std::string_view, 8> kValued{"material", "n",   "dc",    "dc-value",
+                                                           "sediment", "out", "scale", "page"};
   return std::find(kValued.begin(), kValued.end(), name) != kValued.end();
 }
 
@@ -238,7 +238,11 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
   if (args[0] == "chart") {
     o.RunMode = Mode::Chart;
     i = 1;
+  } else if (args[0] == "report") {
+    o.RunMode = Mode::Report;
+    i = 1;
   }
+  const bool writes = o.RunMode == Mode::Chart || o.RunMode == Mode::Report;
 
   std::optional<ResultKind> kind;
   std::map<Quantity, std::string> given;
@@ -287,7 +291,7 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
       } else if (name == "sediment") {
         o.Settings.SedimentPercent = v;
       } else if (name == "out") {
-        if (o.RunMode != Mode::Chart) return UsageError{"option --out goes with chart only"};
+        if (!writes) return UsageError{"option --out goes with chart or report only"};
         if (v.empty()) return UsageError{"option --out needs a file name"};
         o.OutPath = v;
         outGiven = true;
@@ -297,6 +301,16 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
         if (!s)
           return UsageError{"--scale must be a whole number from 1 to 8, not " + QuotedArgument(v)};
         o.Scale = *s;
+      } else if (name == "page") {
+        if (o.RunMode != Mode::Report) return UsageError{"option --page goes with report only"};
+        const std::string page = Lower(v);
+        if (page == "letter") {
+          o.Page = PageChoice::Letter;
+        } else if (page == "a4") {
+          o.Page = PageChoice::A4;
+        } else {
+          return UsageError{"--page must be letter or a4, not " + QuotedArgument(v)};
+        }
       }
       continue;
     }
@@ -324,17 +338,23 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     order.push_back(*q);
   }
 
-  if (o.RunMode == Mode::Chart) {
-    if (!outGiven) return UsageError{"chart needs --out FILE (.bmp, .png or .svg)"};
+  if (writes) {
+    const bool chart = o.RunMode == Mode::Chart;
+    if (!outGiven) {
+      return UsageError{chart ? "chart needs --out FILE (.bmp, .pdf, .png or .svg)"
+                              : "report needs --out FILE.pdf"};
+    }
     const auto dot = o.OutPath.find_last_of('.');
     const auto slash = o.OutPath.find_last_of('/');
     const std::string ext =
         (dot == std::string::npos || (slash != std::string::npos && dot < slash))
             ? std::string()
             : Lower(o.OutPath.substr(dot));
-    if (ext != ".bmp" && ext != ".png" && ext != ".svg")
+    if (chart && ext != ".bmp" && ext != ".pdf" && ext != ".png" && ext != ".svg")
       return UsageError{"cannot tell the file type of " + QuotedArgument(o.OutPath) +
-                        ": name it .bmp, .png or .svg"};
+                        ": name it .bmp, .pdf, .png or .svg"};
+    if (!chart && ext != ".pdf")
+      return UsageError{"a report is a PDF: name " + QuotedArgument(o.OutPath) + " .pdf"};
     if (!kind) return o;
   } else if (!kind) {
     return UsageError{"missing KIND (one of " + KindList() + ")"};
@@ -370,15 +390,19 @@ std::string HelpText() {
   std::string h =
       "Usage: tilewise-cli KIND QTY=VALUE [QTY=VALUE] [options]\n"
       "       tilewise-cli chart --out FILE [--scale N] [options] [KIND QTY=VALUE ...]\n"
+      "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE "
+      "...]\n"
       "       tilewise-cli main FILE [--json | --csv]\n"
       "\n"
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
       "Computes KIND from the given quantities and prints the result as the result box shows\n"
       "it; messages go to standard error as 'TITLE: PROMPT'. The chart subcommand draws the\n"
-      "design chart (with the calculation's marks when a KIND is given) into FILE. The main\n"
-      "subcommand sizes the sections of a main design file (NAME.tilewise.json) and prints\n"
-      "them with the bill of materials; it exits 0 when every section is sized, 1 when one\n"
-      "is not, 2 for a bad file.\n"
+      "complete design chart (with the calculation's marks when a KIND is given) into FILE;\n"
+      "the report subcommand writes a one-page PDF design report: the settings, the inputs\n"
+      "and the result with their units, and the chart. When the calculation faults, neither\n"
+      "writes anything and any old FILE stays as it was. The main subcommand sizes the\n"
+      "sections of a main design file (NAME.tilewise.json) and prints them with the bill of\n"
+      "materials; it exits 0 when every section is sized, 1 when one is not, 2 for a bad file.\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
   for (const auto& k : kKinds) {
@@ -405,14 +429,19 @@ std::string HelpText() {
        "  --sediment TEXT     sediment depth in percent of the inside diameter (default 0)\n"
        "  --json              print one JSON object: kind, combination, result, marks,\n"
        "                      messages and state\n"
-       "  --out FILE          chart: the file to write, BMP (.bmp), PNG (.png) or SVG (.svg)\n"
+       "  --out FILE          chart: the file to write, by its ending BMP (.bmp), PDF (.pdf),\n"
+       "                      PNG (.png) or SVG (.svg); report: the PDF to write\n"
        "  --scale N           chart: render a raster N times as sharp, 1 to 8 (default 1)\n"
+       "  --page letter|a4    report: the paper (default Letter in the United States, Canada,\n"
+       "                      Mexico, the Philippines and the C locale, A4 elsewhere)\n"
        "  --help              show this help\n"
        "\n"
        "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
        "file could not be written; 2 bad usage.\n"
        "\n"
-       "Example: tilewise-cli area tile=12 slope=0.1   prints 54.7\n";
+       "Examples: tilewise-cli area tile=12 slope=0.1   prints 54.7\n"
+       "          tilewise-cli chart --out chart.svg area tile=12 slope=0.1\n"
+       "          tilewise-cli report --out design.pdf --page a4 area tile=12 slope=0.1\n";
   return h;
 }
 

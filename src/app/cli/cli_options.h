@@ -19,18 +19,24 @@
 
 namespace tilewise::cli {
 
-enum class Mode { Calculate, Chart, Help };
+enum class Mode { Calculate, Chart, Report, Help };
+
+// The report's paper: by the system locale unless --page says.
+enum class PageChoice { Locale, Letter, A4 };
 
 struct CliOptions {
   Mode RunMode = Mode::Calculate;
   // The window's start settings unless an option says otherwise.
   FixedSettings Settings;
   bool Json = false;
-  // The calculation to run: always set in Calculate mode, optional in Chart mode.
+  // The calculation to run: always set in Calculate mode, optional in Chart and Report modes.
   std::optional<CalculationRequest> Request;
-  // Chart mode only.
+  // Chart and report modes.
   std::string OutPath;
+  // Chart mode only.
   int Scale = 1;
+  // Report mode only.
+  PageChoice Page = PageChoice::Locale;
 };
 
 struct UsageError {

@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <variant>
+#include <vector>
 
 #include "app/cli/cli_options.h"
 #include "chart/chart.h"
@@ -24,15 +27,60 @@ Outcome RunDesign(DrawingSurface& surface, const DesignSettings& settings, Desig
     // faults again in the calculation's own redraw, which reports it.
     out.StartupFaulted = true;
   }
+  out.Picture.Settings = SnapshotSettings(settings);
   if (request) {
     ChartHost chartHost(chart, messages);
-    RecordingHost host(chartHost);
-    out.Result = Calculate(*request, settings, state, host);
+    PictureRecorder recorder(chartHost, settings, state);
+    RecordingHost host(recorder);
+    out.Calculation = CalculateOutcome(*request, settings, state, host);
+    out.Result = out.Calculation->Text;
     out.Calculated = true;
     out.Calls = host.Calls();
+    out.Picture = recorder.Picture();
   }
   out.Messages = messages.Messages();
   return out;
+}
+
+bool RunCanBeShown(const Outcome& outcome) {
+  if (!outcome.Calculated) return !outcome.StartupFaulted;
+  return outcome.Result && !outcome.Result->empty();
+}
+
+void PrintLine(std::FILE* f, const std::string& s) {
+  std::fwrite(s.data(), 1, s.size(), f);
+  std::fputc('\n', f);
+}
+
+int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignState& state) {
+  for (const auto& m : outcome.Messages) PrintLine(stderr, MessageLine(m));
+  if (!outcome.Calculated) return kExitResult;
+  const bool gotText = outcome.Result && !outcome.Result->empty();
+  if (options.Json)
+    PrintLine(stdout, OutcomeJson(*options.Request, outcome, state));
+  else if (gotText)
+    PrintLine(stdout, *outcome.Result);
+  return gotText ? kExitResult : kExitNoResult;
+}
+
+int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptions&)>& run) {
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = ParseArguments(args);
+    if (const auto* e = std::get_if<UsageError>(&parsed)) {
+      PrintLine(stderr, "tilewise-cli: " + e->Message + " (see tilewise-cli --help)");
+      return kExitUsage;
+    }
+    const auto& options = std::get<CliOptions>(parsed);
+    if (options.RunMode == Mode::Help) {
+      std::fputs(HelpText().c_str(), stdout);
+      return kExitResult;
+    }
+    return run(options);
+  } catch (const std::exception& e) {
+    PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
+  }
+  return kExitNoResult;
 }
 
 std::string MessageLine(const RecordedMessage& m) {

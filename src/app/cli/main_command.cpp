@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <variant>
@@ -249,7 +250,9 @@ std::string MainCsvText(const MainResult& result) {
   return out;
 }
 
-int RunMainCommand(std::span<const std::string> args) {
+namespace {
+
+int RunMain(std::span<const std::string> args) {
   const auto parsed = ParseMainArguments(args);
   if (const auto* e = std::get_if<std::string>(&parsed)) {
     Write(stderr, "tilewise-cli: " + *e + " (see tilewise-cli --help)\n");
@@ -279,6 +282,17 @@ int RunMainCommand(std::span<const std::string> args) {
       break;
   }
   return result.AllSized() ? kMainExitSized : kMainExitUnsized;
+}
+
+}  // namespace
+
+int RunMainCommand(std::span<const std::string> args) {
+  try {
+    return RunMain(args);
+  } catch (const std::exception& e) {
+    Write(stderr, std::string("tilewise-cli: ") + e.what() + "\n");
+  }
+  return kMainExitUnsized;
 }
 
 }  // namespace tilewise::cli

@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <utility>
 
 #include "window/frm_main.h"
+#include "window/palette.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ class AfterFirstPaint final : public QObject {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
+  // The dialogs share the window's font, so no face of a default font is loaded at start.
+  QApplication::setFont(tilewise::WindowFont());
 
   bool quitAfterPaint = false;
   QString screenshot;
@@ -66,23 +67,24 @@ int main(int argc, char** argv) {
   }
 
   tilewise::frmMain window;
-  std::unique_ptr<AfterFirstPaint> hook;
-  if (quitAfterPaint) {
-    hook = std::make_unique<AfterFirstPaint>(&window, [] {
+  // The icon needs the SVG icon engine, a plugin: it is set once the window is painted.
+  AfterFirstPaint hook(&window, [&window, quitAfterPaint, screenshot] {
+    if (quitAfterPaint) {
       std::puts("painted");
       std::fflush(stdout);
       QCoreApplication::quit();
-    });
-  } else if (!screenshot.isEmpty()) {
-    hook = std::make_unique<AfterFirstPaint>(&window, [&window, screenshot] {
+      return;
+    }
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
+    if (!screenshot.isEmpty()) {
       window.txtInValue[0]->setText(QStringLiteral("12"));
       window.txtInValue[1]->setText(QStringLiteral("0.1"));
       window.RunCalculate();
       const bool saved = window.grab().save(screenshot, "PNG");
       if (!saved) std::fprintf(stderr, "tilewise: cannot write %s\n", qPrintable(screenshot));
       QCoreApplication::exit(saved ? 0 : 1);
-    });
-  }
+    }
+  });
   window.show();
   return app.exec();
 }
