@@ -68,8 +68,13 @@ class GoalReporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintGoal() const {
-    const auto whole = seconds_.find("WholeMain/1000");
-    const auto alone = seconds_.find("SectionsAlone");
+    // With --benchmark_repetitions the medians stand for the runs.
+    const auto find = [this](const std::string& name) {
+      const auto median = seconds_.find(name + "_median");
+      return median != seconds_.end() ? median : seconds_.find(name);
+    };
+    const auto whole = find("WholeMain/1000");
+    const auto alone = find("SectionsAlone");
     if (whole == seconds_.end()) return;
     std::printf("1,000-section main: %.2f ms, %.2f of the 5 ms goal", whole->second * 1e3,
                 whole->second / 5e-3);
