@@ -29,15 +29,6 @@ constexpr double kTitleSize = 18, kHeadingSize = 12, kBodySize = 10;
 constexpr double kGap = 6;
 const QColor kInk(0, 0, 0), kRule(128, 128, 128);
 
-QFont ReportFont(double size, bool bold) {
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  // Pixel sizes in a painter that works in points: 10 units is 10 pt on paper, on any device.
-  font.setPixelSize(static_cast<int>(size));
-  font.setBold(bold);
-  return font;
-}
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* MaterialCaption(Material m) {
@@ -168,6 +159,15 @@ void PaintDesignPage(QPainter& painter, const QRectF& paper, const DesignReport&
 }
 
 }  // namespace
+
+QFont ReportFont(double size, bool bold) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  // Pixel sizes in a painter that works in points: 10 units is 10 pt on paper, on any device.
+  font.setPixelSize(static_cast<int>(size));
+  font.setBold(bold);
+  return font;
+}
 
 PaperSize PaperForLocale(const QLocale& locale) {
   if (locale.language() == QLocale::C) return PaperSize::Letter;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QLocale>
 #include <QPainter>
 #include <QRectF>
@@ -45,6 +46,9 @@ struct DesignReport {
   // The chart with the calculation's marks.
   ChartPicture Chart;
 };
+
+// The report's face: Liberation Sans of size points (set as pixels, see ReportPage).
+QFont ReportFont(double size, bool bold);
 
 // One page: paints itself on painter, whose units are points (1/72 in) with the origin at the
 // paper's top-left corner; paper is the whole sheet (612 x 792 for Letter). A page sets its

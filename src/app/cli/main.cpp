@@ -32,7 +32,10 @@ int RunCalculate(const CliOptions& options) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "main") {
     const std::vector<std::string> args(argv + 2, argv + argc);
-    return RunMainCommand(args);
+    if (!MainWantsReport(args)) return RunMainCommand(args);
+    // The report paints: the companion runs the whole command. Returns only on failure.
+    PrintLine(stderr, "tilewise-cli: " + RunCompanion(argv));
+    return kExitNoResult;
   }
   return RunCommandLine(argc, argv, [argv](const CliOptions& options) {
     if (options.RunMode == Mode::Chart || options.RunMode == Mode::Report) {
