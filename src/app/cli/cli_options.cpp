@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli/cli_options.h"
 
+#include "app/cli/batch_command.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -325,7 +327,9 @@ std::string HelpText() {
        "  --page letter|a4    report: the paper (default Letter in the United States, Canada,\n"
        "                      Mexico, the Philippines and the C locale, A4 elsewhere)\n"
        "  --help              show this help\n"
-       "\n"
+       "\n";
+  h += BatchHelpText();
+  h += "\n"
        "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
        "file could not be written; 2 bad usage.\n"
        "\n"

@@ -2,11 +2,15 @@
 // tilewise-cli: the Calculate command of the window from the command line. It needs no Qt: the
 // chart and report subcommands, which paint, run the companion program tilewise-render with the
 // same arguments. Exit status 0 for a result, 1 for a fault or no result, 2 for bad usage.
+#include <span>
 #include <string>
+#include <vector>
 
+#include "app/cli/batch_command.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
 #include "app/cli/companion.h"
+#include "app/cli/table_command.h"
 #include "chart/null_surface.h"
 #include "hydraulics/design.h"
 
@@ -25,6 +29,15 @@ int RunCalculate(const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // batch and table have options of their own; --help anywhere shows the one help.
+  if (argc >= 2 && (std::string(argv[1]) == "batch" || std::string(argv[1]) == "table")) {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    bool help = false;
+    for (const auto& a : args) help = help || a == "--help" || a == "-h";
+    if (!help) {
+      return std::string(argv[1]) == "batch" ? RunBatchCommand(args) : RunTableCommand(args);
+    }
+  }
   return RunCommandLine(argc, argv, [argv](const CliOptions& options) {
     if (options.RunMode == Mode::Chart || options.RunMode == Mode::Report) {
       // Returns only when the companion could not be started.
