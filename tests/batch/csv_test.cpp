@@ -79,6 +79,11 @@ TEST(Csv, WritesFieldsThatReadBackAsThemselves) {
   AppendCsvRecord(out, fields);
   EXPECT_EQ(out, "plain,,\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\",\" padded \",54.7\r\n");
   EXPECT_EQ(ReadAll(out), Records{fields});
+
+  // A first field that begins with the mark's bytes keeps them.
+  out.clear();
+  AppendCsvRecord(out, {"\xEF\xBB\xBFid", "x"});
+  EXPECT_EQ(ReadAll(out), (Records{{"\xEF\xBB\xBFid", "x"}}));
 }
 
 TEST(Csv, ShortestTextReadsBackExactly) {
