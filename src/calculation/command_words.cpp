@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "calculation/command_words.h"
 
+#include "hydraulics/numbers.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -140,10 +142,16 @@ std::optional<std::string> ApplySetting(std::string_view name, const std::string
   } else if (name == "n") {
     settings.OtherN = value;
   } else if (name == "dc") {
-    const auto c = ChoiceFromName(value);
-    if (!c)
-      return "unknown drainage coefficient " + quote(value) + " (3/8, 1/2, 3/4, 1 or other)";
-    settings.Choice = *c;
+    if (const auto c = ChoiceFromName(value)) {
+      settings.Choice = *c;
+    } else if (IsWhollyNumber(value)) {
+      // A number is the Other coefficient with that text: "0.5" is "other" with "0.5".
+      settings.Choice = DrainageChoice::Other;
+      settings.OtherCoefficient = value;
+    } else {
+      return "unknown drainage coefficient " + quote(value) +
+             " (3/8, 1/2, 3/4, 1, other or a number in in/day)";
+    }
   } else if (name == "dc-value") {
     settings.OtherCoefficient = value;
   } else if (name == "sediment") {

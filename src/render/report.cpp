@@ -16,6 +16,7 @@
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"
 #include "render/chart_render.h"
+#include "review/review.h"
 
 namespace tilewise {
 
@@ -25,8 +26,9 @@ namespace {
 // vectors are placed.
 constexpr int kPdfDpi = 1200;
 constexpr double kMargin = 54;  // 0.75 in
-constexpr double kTitleSize = 18, kHeadingSize = 12, kBodySize = 10;
+constexpr double kTitleSize = 18, kHeadingSize = 12, kBodySize = 10, kReviewSize = 9;
 constexpr double kGap = 6;
+constexpr double kColumnGap = 18;
 const QColor kInk(0, 0, 0), kRule(128, 128, 128);
 
 QFont ReportFont(double size, bool bold) {
@@ -39,20 +41,6 @@ QFont ReportFont(double size, bool bold) {
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-const char* MaterialCaption(Material m) {
-  switch (m) {
-    case Material::Plastic:
-      return "Plastic Tubing";
-    case Material::ClayConcrete:
-      return "Clay or Concrete Pipe";
-    case Material::SmoothWall:
-      return "Smooth Wall Pipe";
-    case Material::Other:
-      return "Other";
-  }
-  return "";
-}
 
 const char* ChoiceCaption(DrainageChoice c) {
   switch (c) {
@@ -142,12 +130,21 @@ void PaintDesignPage(QPainter& painter, const QRectF& paper, const DesignReport&
   painter.drawLine(QPointF(x, y), QPointF(x + width, y));
   painter.setPen(kInk);
 
-  y = PaintHeading(painter, x, y, width, "Settings");
-  y = PaintLines(painter, x, y, width, ReportFont(kBodySize, false),
-                 ReportSettingsLines(report.Settings));
-  y = PaintHeading(painter, x, y, width, "Calculation");
-  y = PaintLines(painter, x, y, width, ReportFont(kBodySize, false),
-                 ReportCalculationLines(report));
+  // Two columns: what was asked and answered on the left, the review of the answer beside it.
+  const double column = (width - kColumnGap) / 2, right = x + column + kColumnGap;
+  double left = PaintHeading(painter, x, y, column, "Settings");
+  left = PaintLines(painter, x, left, column, ReportFont(kBodySize, false),
+                    ReportSettingsLines(report.Settings));
+  left = PaintHeading(painter, x, left, column, "Calculation");
+  left = PaintLines(painter, x, left, column, ReportFont(kBodySize, false),
+                    ReportCalculationLines(report));
+  double beside = PaintHeading(painter, right, y, column, "Design review");
+  std::vector<std::string> review = ReportReviewLines(report);
+  beside =
+      PaintLines(painter, right, beside, column, ReportFont(kReviewSize, true), {review.front()});
+  review.erase(review.begin());
+  beside = PaintLines(painter, right, beside, column, ReportFont(kReviewSize, false), review);
+  y = std::max(left, beside);
 
   y = PaintHeading(painter, x, y, width, "Design chart");
   const QRectF chartArea(x, y, width, paper.bottom() - kMargin - y);
@@ -155,7 +152,8 @@ void PaintDesignPage(QPainter& painter, const QRectF& paper, const DesignReport&
   if (PictureDraws(report.Chart, &reason)) {
     // The chart's own aspect, at the top of what is left of the page.
     const QSizeF box = ChartBoxSize();
-    const double scale = std::min(chartArea.width() / box.width(), chartArea.height() / box.height());
+    const double scale =
+        std::min(chartArea.width() / box.width(), chartArea.height() / box.height());
     const QSizeF size = box * scale;
     RenderChart(painter,
                 QRectF(QPointF(chartArea.center().x() - size.width() / 2, chartArea.top()), size),
@@ -205,8 +203,9 @@ std::vector<std::string> ReportSettingsLines(const DesignSettings& settings) {
 
 std::vector<std::string> ReportCalculationLines(const DesignReport& report) {
   if (!report.Outcome) {
-    return {"No result: no calculation has been run for these settings and inputs, so this "
-            "report gives none."};
+    return {
+        "No result: no calculation has been run for these settings and inputs, so this "
+        "report gives none."};
   }
   const CalculationOutcome& o = *report.Outcome;
   std::vector<std::string> lines;
@@ -244,6 +243,19 @@ std::vector<std::string> ReportCalculationLines(const DesignReport& report) {
   return lines;
 }
 
+std::vector<std::string> ReportReviewLines(const DesignReport& report) {
+  if (!report.Outcome || report.Outcome->Faulted() || report.Outcome->Text->empty())
+    return {"No review: there is no result to review."};
+  const std::string text = ReviewText(ReviewOutcome(*report.Outcome, report.Settings, report.Soil));
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+    lines.push_back(text.substr(begin, end - begin));
+  if (begin < text.size()) lines.push_back(text.substr(begin));
+  if (lines.empty()) lines.push_back(SummaryLine(ReviewOutcome(*report.Outcome, report.Settings)));
+  return lines;
+}
+
 std::vector<ReportPage> DesignReportPages(const DesignReport& report) {
   return {[&report](QPainter& painter, const QRectF& paper) {
     PaintDesignPage(painter, paper, report);
@@ -259,11 +271,12 @@ QByteArray RenderReportPdf(const std::vector<ReportPage>& pages, PaperSize paper
   writer.setCreator(QStringLiteral("Tilewise"));
   writer.setTitle(title);
   writer.setResolution(kPdfDpi);
-  writer.setPageLayout(QPageLayout(QPageSize(paper == PaperSize::Letter ? QPageSize::Letter
-                                                                        : QPageSize::A4),
-                                   QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  writer.setPageLayout(
+      QPageLayout(QPageSize(paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4),
+                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   const QRectF sheet(QPointF(0, 0), PaperPoints(paper));
-  QPainter painter(&writer);
+  QPainter painter;
+  if (!painter.begin(&writer)) return {};
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (i > 0) writer.newPage();
     painter.save();
@@ -278,6 +291,10 @@ QByteArray RenderReportPdf(const std::vector<ReportPage>& pages, PaperSize paper
 bool SaveReport(const QString& path, const DesignReport& report, PaperSize paper, QString* error) {
   const QByteArray bytes =
       RenderReportPdf(DesignReportPages(report), paper, QStringLiteral("Tilewise design report"));
+  if (bytes.isEmpty()) {
+    if (error) *error = QStringLiteral("cannot write %1: the PDF painter did not start").arg(path);
+    return false;
+  }
   return WriteBytes(path, bytes, error);
 }
 

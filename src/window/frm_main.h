@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "calculation/calculation.h"
 #include "chart/chart.h"
 #include "chart/picture.h"
+#include "render/report.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
 #include "window/dialogs.h"
@@ -40,6 +42,8 @@ namespace tilewise {
 
 class ChartView;
 class DecorStrip;
+class DocumentDialogs;
+class MainLineWindow;
 class NotesStrip;
 class SedimentSlider;
 class SurfaceView;
@@ -75,6 +79,13 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // licence.
   QString AboutText() const;
 
+  // Tools -> Main Line...: raises the main line window, made with the settings in use now when
+  // there is none. With a path, a new main line window opens that design file; nullptr (and
+  // the reason reported) when the file is refused.
+  MainLineWindow* OpenMainLine(const QString& path = QString());
+  // The dialogs the tool windows opened from now on talk through (the Qt ones when null).
+  void SetDocumentDialogs(DocumentDialogs* dialogs) { documentDialogs_ = dialogs; }
+
   const DesignState& State() const { return state_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
   const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
@@ -94,6 +105,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Closes the tool windows first; one that keeps unsaved changes open keeps this one open.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // frm_main.cpp
@@ -150,6 +163,10 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void AddOutputActions(QMenu* menu);
   void ExportChartClick();
   void PrintChartClick();
+  void SaveReportClick();
+  // What the design report says now: the shown result while it still fits its inputs, the
+  // failure after a failed calculation, else no result.
+  DesignReport CurrentReport() const;
   // design_notes.cpp: the notes strip below the form and the state of the shown result.
   void BuildNotesStrip();
   // The controls a result of tab depends on, as they are now.
@@ -217,6 +234,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QMenu* mnuHelp = nullptr;
   QAction* actExportChart = nullptr;
   QAction* actPrintChart = nullptr;
+  QAction* actSaveReport = nullptr;
   QAction* actQuit = nullptr;
   QAction* actCopyResult = nullptr;
   QAction* actCopyReview = nullptr;
@@ -260,8 +278,16 @@ class frmMain final : public QMainWindow, public DesignSettings {
   bool noTileFound_ = false;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
-  // The same for Export Chart.
+  // The same for Export Chart and Save Report.
   QString lastExportName_;
+  QString lastReportName_;
+  // The outcome of the last calculation while it is the failure lastFailed_ speaks of.
+  std::optional<CalculationOutcome> failedOutcome_;
+  // tools_menu.cpp: the Tools menu's windows.
+  void AddTools();
+  QAction* actMainLine = nullptr;
+  DocumentDialogs* documentDialogs_ = nullptr;
+  QPointer<MainLineWindow> mainLine_;
 };
 
 }  // namespace tilewise

@@ -64,9 +64,7 @@ TEST(BatchRows, RefusesRowsThatCannotBeRun) {
       {"unknown material", {"area", "12", "0.1", "", "", "", "steel", "", "", ""},
        "unknown material 'steel' (plastic, clay, smooth or other)"},
       {"coefficient no number", {"area", "12", "0.1", "", "", "", "", "", "3/9", ""},
-       "unknown drainage coefficient '3/9' (3/8, 1/2, 3/4, 1 or a number)"},
-      {"coefficient 'other'", {"area", "12", "0.1", "", "", "", "", "", "other", ""},
-       "unknown drainage coefficient 'other' (3/8, 1/2, 3/4, 1 or a number)"},
+       "unknown drainage coefficient '3/9' (3/8, 1/2, 3/4, 1, other or a number in in/day)"},
       {"short row", {"area", "12"}, "the row has 2 fields, the header 10"},
   };
   for (const RowCase& c : cases) {
@@ -103,6 +101,11 @@ TEST(BatchRows, CellsGoIntoTheBoxesAsTypedAndSettingsCellsOverrideTheDefaults) {
 
   read = ReadBatchRow(h, {"area", "12", "0.1", "", "", "", "", "", "1/2", ""}, defaults);
   EXPECT_EQ(std::get<BatchRequest>(read).Settings.Choice, DrainageChoice::OneHalf);
+  // "other" is the default settings' Other coefficient.
+  defaults.OtherCoefficient = "0.3";
+  read = ReadBatchRow(h, {"area", "12", "0.1", "", "", "", "", "", "other", ""}, defaults);
+  EXPECT_EQ(std::get<BatchRequest>(read).Settings.Choice, DrainageChoice::Other);
+  EXPECT_EQ(std::get<BatchRequest>(read).Settings.OtherCoefficient, "0.3");
 }
 
 TEST(BatchRunner, StatusesAndTheRedrawComputedOncePerSettings) {

@@ -77,22 +77,40 @@ TEST_P(PictureReplay, DrawsWhatTheCalculationDrew) {
   ExpectSameLabels(again, original);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PictureReplay,
-    testing::Values(
-        PictureRow{"AreaFromTileAndSlope", ResultKind::DrainageArea, 0, {{0, "12"}, {1, "0.1"}},
-                   Material::Plastic, DrainageChoice::ThreeEighths, "0",
-                   {MarkKind::TileLine, MarkKind::Slope}},
-        PictureRow{"TileFromAreaAtOneInchPerDay", ResultKind::TileSize, 11,
-                   {{3, "10"}, {2, "0.1"}}, Material::ClayConcrete, DrainageChoice::One, "0",
-                   {MarkKind::Area, MarkKind::Slope}},
-        PictureRow{"SlopeFromVelocityWithSediment", ResultKind::Slope, 15,
-                   {{5, "12"}, {4, "2"}}, Material::Plastic, DrainageChoice::OneHalf, "30",
-                   {MarkKind::TileLine, MarkKind::VelocityLine}},
-        PictureRow{"TileFromDischarge", ResultKind::TileSize, 9, {{3, "1"}, {2, "0.1"}},
-                   Material::SmoothWall, DrainageChoice::ThreeQuarters, "10",
-                   {MarkKind::Discharge, MarkKind::Slope}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Rows, PictureReplay,
+                         testing::Values(PictureRow{"AreaFromTileAndSlope",
+                                                    ResultKind::DrainageArea,
+                                                    0,
+                                                    {{0, "12"}, {1, "0.1"}},
+                                                    Material::Plastic,
+                                                    DrainageChoice::ThreeEighths,
+                                                    "0",
+                                                    {MarkKind::TileLine, MarkKind::Slope}},
+                                         PictureRow{"TileFromAreaAtOneInchPerDay",
+                                                    ResultKind::TileSize,
+                                                    11,
+                                                    {{3, "10"}, {2, "0.1"}},
+                                                    Material::ClayConcrete,
+                                                    DrainageChoice::One,
+                                                    "0",
+                                                    {MarkKind::Area, MarkKind::Slope}},
+                                         PictureRow{"SlopeFromVelocityWithSediment",
+                                                    ResultKind::Slope,
+                                                    15,
+                                                    {{5, "12"}, {4, "2"}},
+                                                    Material::Plastic,
+                                                    DrainageChoice::OneHalf,
+                                                    "30",
+                                                    {MarkKind::TileLine, MarkKind::VelocityLine}},
+                                         PictureRow{"TileFromDischarge",
+                                                    ResultKind::TileSize,
+                                                    9,
+                                                    {{3, "1"}, {2, "0.1"}},
+                                                    Material::SmoothWall,
+                                                    DrainageChoice::ThreeQuarters,
+                                                    "10",
+                                                    {MarkKind::Discharge, MarkKind::Slope}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PictureRecorder, ARedrawForgetsTheMarksAndAFaultingMarkIsNotKept) {
   FixedSettings settings;

@@ -18,6 +18,13 @@ namespace {
 using namespace tilewise_test;
 using Records = std::vector<std::vector<std::string>>;
 
+// A run whose standard input reads input.
+Spawn Fed(const std::string& input) {
+  Spawn how;
+  how.Input = &input;
+  return how;
+}
+
 Records ParseCsv(const std::string& text) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::tmpfile(), std::fclose);
   std::fwrite(text.data(), 1, text.size(), f.get());
@@ -75,12 +82,7 @@ std::vector<std::string> SingleArgs(const Row& r) {
     if (*value) args.push_back(std::string(name) + "=" + value);
   if (*r.Material) args.insert(args.end(), {"--material", r.Material});
   if (*r.N) args.insert(args.end(), {"--n", r.N});
-  const std::string dc = r.Dc;
-  if (dc == "3/8" || dc == "1/2" || dc == "3/4" || dc == "1") {
-    args.insert(args.end(), {"--dc", dc});
-  } else if (!dc.empty()) {
-    args.insert(args.end(), {"--dc", "other", "--dc-value", dc});
-  }
+  if (*r.Dc) args.insert(args.end(), {"--dc", r.Dc});
   if (*r.Sediment) args.insert(args.end(), {"--sediment", r.Sediment});
   return args;
 }
@@ -137,6 +139,7 @@ const std::vector<Row>& Rows() {
       {.Id = "three quantities", .Kind = "slope", .Tile = "12", .Area = "20", .Discharge = "1"},
       {.Id = "unknown material", .Kind = "area", .Tile = "12", .Slope = "0.1",
        .Material = "steel"},
+      {.Id = "unknown coefficient", .Kind = "area", .Tile = "12", .Slope = "0.1", .Dc = "3/9"},
   };
   return rows;
 }
@@ -151,7 +154,7 @@ std::string InputFile() {
 
 TEST(CliBatch, EveryRowGivesWhatItsSingleRunGives) {
   const std::string input = InputFile();
-  const CliRun batch = RunCli({"batch", "-"}, &input);
+  const CliRun batch = RunCli({"batch", "-"}, Fed(input));
   EXPECT_EQ(batch.Code, 1);  // some rows fault or are refused
   EXPECT_EQ(batch.Err, "");
   const Records out = ParseCsv(batch.Out);
@@ -189,12 +192,12 @@ TEST(CliBatch, EveryRowGivesWhatItsSingleRunGives) {
   // The table reaches every status.
   EXPECT_GE(ok, 20);
   EXPECT_GE(faults, 8);
-  EXPECT_EQ(errors, 4);
+  EXPECT_EQ(errors, 5);
 }
 
 TEST(CliBatch, JsonLinesCarryTheSingleRunsJsonFields) {
   const std::string input = InputFile();
-  const CliRun batch = RunCli({"batch", "--format", "jsonl"}, &input);
+  const CliRun batch = RunCli({"batch", "--format", "jsonl"}, Fed(input));
   const auto lines = Lines(batch.Out);
   ASSERT_EQ(lines.size(), Rows().size());
   for (std::size_t i = 0; i < Rows().size(); ++i) {
@@ -218,7 +221,7 @@ TEST(CliBatch, ReviewColumnsAndAFileForTheOutput) {
   ScratchDir dir;
   const std::string input = "kind,tile,slope\narea,12,0.2\nvelocity,3,0.05\n";
   const auto path = (dir.Path() / "out.csv").string();
-  const CliRun r = RunCli({"batch", "--review", "--out", path}, &input);
+  const CliRun r = RunCli({"batch", "--review", "--out", path}, Fed(input));
   EXPECT_EQ(r.Code, 0) << r.Err;
   EXPECT_EQ(r.Out, "");
   const Records out = ParseCsv(ReadFile(path));
@@ -251,7 +254,7 @@ TEST(CliBatch, FilesThatAreNotCsvExitTwoAndSayWhere) {
        "tilewise-cli: standard input line 3: a quoted field is not closed\n"},
   };
   for (const Case& c : cases) {
-    const CliRun r = RunCli({"batch", "--out", path}, &c.Input);
+    const CliRun r = RunCli({"batch", "--out", path}, Fed(c.Input));
     EXPECT_EQ(r.Code, 2) << c.Name;
     EXPECT_EQ(r.Err, c.Err) << c.Name;
     EXPECT_EQ(ReadFile(path), "old") << c.Name;  // the old output stays

@@ -63,33 +63,52 @@ struct CliRun {
   }
 };
 
-// Runs tilewise-cli with args; with input, standard input reads it (else it is inherited).
-inline CliRun RunCli(const std::vector<std::string>& args, const std::string* input = nullptr) {
+// How to start the program: which binary, what runs it (runuser ...), what the environment adds.
+struct Spawn {
+  std::string Program = TILEWISE_CLI;
+  std::vector<std::string> Before;  // the runner and its arguments, before Program
+  std::vector<std::string> Env;     // "NAME=VALUE", overriding the test's own
+  const std::string* Input = nullptr;  // what standard input reads; else it is inherited
+};
+
+inline CliRun RunCli(const std::vector<std::string>& args, const Spawn& how = {}) {
   ScratchDir dir;
   const fs::path outPath = dir.Path() / "stdout", errPath = dir.Path() / "stderr";
   const fs::path inPath = dir.Path() / "stdin";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (input) {
-    std::ofstream(inPath, std::ios::binary) << *input;
+  if (how.Input) {
+    std::ofstream(inPath, std::ios::binary) << *how.Input;
     posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
   }
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  std::vector<std::string> all{TILEWISE_CLI};
+  std::vector<std::string> all = how.Before;
+  all.push_back(how.Program);
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env = how.Env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    bool overridden = false;
+    for (const auto& mine : how.Env) overridden = overridden || mine.rfind(name, 0) == 0;
+    if (!overridden) env.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   CliRun r;
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, TILEWISE_CLI, &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << TILEWISE_CLI;
+    ADD_FAILURE() << "cannot start " << all[0];
     return r;
   }
   int status = 0;
@@ -99,5 +118,4 @@ inline CliRun RunCli(const std::vector<std::string>& args, const std::string* in
   r.Err = ReadFile(errPath);
   return r;
 }
-
 }  // namespace tilewise_test

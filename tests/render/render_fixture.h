@@ -95,8 +95,8 @@ inline int PdfImageCount(const QString& path) {
   return lines - 2;
 }
 
-#define SKIP_WITHOUT_POPPLER()                                                           \
-  if (!::tilewise::rendertest::HavePopplerTools())                                       \
+#define SKIP_WITHOUT_POPPLER()                                                       \
+  if (!::tilewise::rendertest::HavePopplerTools())                                   \
   GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo, pdfimages) is not installed; " \
                   "tools/bootstrap.sh installs it"
 

@@ -101,8 +101,8 @@ TEST(RenderedChart, SvgAndPdfCarryTheTextsAsText) {
 
   const QByteArray svgText = ReadAll(svg);
   const std::string pdfText = PdfText(pdf);
-  for (const char* text : {"Slope, %", "1.4 f/s", "Rate of Discharge, cfs",
-                           "Acreage Drained, acre", "Drainage Coefficient: 3/8 in/day"}) {
+  for (const char* text : {"Slope, %", "1.4 f/s", "Rate of Discharge, cfs", "Acreage Drained, acre",
+                           "Drainage Coefficient: 3/8 in/day"}) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(svgText.contains(text));
     EXPECT_NE(pdfText.find(text), std::string::npos) << pdfText;

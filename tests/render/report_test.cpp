@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cctype>
 
 #include "render_fixture.h"
+#include "review/review.h"
 
 namespace tilewise {
 namespace {
@@ -17,7 +19,8 @@ using rendertest::PdfImageCount;
 using rendertest::PdfInfo;
 using rendertest::PdfText;
 
-// The report's text with its layout's runs of blanks made one, so phrases can be searched.
+// The report's text in reading order, column by column, with every run of blanks and line
+// breaks made one blank, so phrases that wrap can be searched.
 std::string ReportText(const DesignReport& report, PaperSize paper, QTemporaryDir& dir) {
   const QString path = dir.filePath("report.pdf");
   QString error;
@@ -25,9 +28,12 @@ std::string ReportText(const DesignReport& report, PaperSize paper, QTemporaryDi
   EXPECT_EQ(PdfInfo(path, "Pages"), "1");
   EXPECT_EQ(PdfImageCount(path), 0) << "the chart is vectors and text";
   std::string text;
-  for (char c : PdfText(path)) {
-    if (c == ' ' && !text.empty() && text.back() == ' ') continue;
-    text += c;
+  for (char c : rendertest::Output("pdftotext " + rendertest::Quoted(path) + " -").value_or("")) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+    } else {
+      text += c;
+    }
   }
   return text;
 }
@@ -45,13 +51,31 @@ TEST(DesignReport, HoldsTheSettingsTheInputsTheResultAndTheChart) {
   report.Chart = run.Picture;
   QTemporaryDir dir;
   const std::string text = ReportText(report, PaperSize::Letter, dir);
-  ExpectHolds(text, {"Tilewise design report", "2026-12-22", "Material: Plastic Tubing",
-                     "Manning's n: 0.015 up to 8 inch, 0.017 up to 12 inch, 0.02 above",
-                     "Drainage coefficient: 3/8 in/day = 0.375 in/day",
-                     "Sediment: 0 % of the inside diameter",
-                     "Calculated: Drainage Area from Tile Size and Slope",
-                     "Input Tile Size (inch): 12", "Input Slope (%): 0.1",
-                     "Result Drainage Area (acre): 54.7", "Slope, %", "12\"", "1.4 f/s"});
+  ExpectHolds(
+      text,
+      {"Tilewise design report", "2026-12-22", "Material: Plastic Tubing",
+       "Manning's n: 0.015 up to 8 inch, 0.017 up to 12 inch, 0.02 above",
+       "Drainage coefficient: 3/8 in/day = 0.375 in/day", "Sediment: 0 % of the inside diameter",
+       "Calculated: Drainage Area from Tile Size and Slope", "Input Tile Size (inch): 12",
+       "Input Slope (%): 0.1", "Result Drainage Area (acre): 54.7", "Slope, %", "12\"", "1.4 f/s",
+       // The review: its summary, SI beside US units, the checks by code.
+       "Design review",
+       "12 in plastic, n 0.017: carries 0.862 cfs = 387 gpm = 24.4 L/s at 0.1 %, 1.1 ft/s full",
+       "Area drained: 54.7 acre = 22.1 ha", "Tile: 12 in (305 mm)",
+       "note velocity-silt: At 1.1 ft/s"});
+  EXPECT_EQ(text.find("warning "), std::string::npos);
+}
+
+TEST(DesignReport, TheReviewJudgesTheVelocityAgainstTheSoil) {
+  SKIP_WITHOUT_POPPLER();
+  const auto run = rendertest::TwelveInchAtATenth();
+  DesignReport report;
+  report.Outcome = run.Outcome;
+  report.Chart = run.Picture;
+  report.Soil = Soil::Sand;
+  QTemporaryDir dir;
+  ExpectHolds(ReportText(report, PaperSize::Letter, dir),
+              {"Soil: sand", "warning velocity-silt: At 1.1 ft/s"});
 }
 
 TEST(DesignReport, OtherSettingsAndSedimentReadAsTheCalculationUsedThem) {
@@ -62,8 +86,8 @@ TEST(DesignReport, OtherSettingsAndSedimentReadAsTheCalculationUsedThem) {
   settings.Choice = DrainageChoice::Other;
   settings.OtherCoefficient = "0.6";
   settings.SedimentPercent = "25";
-  const auto run = rendertest::Calculate(settings, ResultKind::DischargeRate, 23,
-                                         {{7, "10"}, {6, "0.2"}});
+  const auto run =
+      rendertest::Calculate(settings, ResultKind::DischargeRate, 23, {{7, "10"}, {6, "0.2"}});
   ASSERT_FALSE(run.Outcome.Faulted());
   DesignReport report;
   report.Settings = settings;
@@ -80,8 +104,8 @@ TEST(DesignReport, OtherSettingsAndSedimentReadAsTheCalculationUsedThem) {
 
 TEST(DesignReport, AFailedCalculationOrNoneIsSaidPlainlyWithoutNumbers) {
   SKIP_WITHOUT_POPPLER();
-  const auto failed = rendertest::Calculate(FixedSettings{}, ResultKind::DrainageArea, 0,
-                                            {{0, "12"}, {1, "-3"}});
+  const auto failed =
+      rendertest::Calculate(FixedSettings{}, ResultKind::DrainageArea, 0, {{0, "12"}, {1, "-3"}});
   ASSERT_TRUE(failed.Outcome.Faulted());
   struct Case {
     const char* Name;
@@ -104,6 +128,8 @@ TEST(DesignReport, AFailedCalculationOrNoneIsSaidPlainlyWithoutNumbers) {
     ExpectHolds(text, {c.Says, "Material: Plastic Tubing", "Slope, %"});
     EXPECT_EQ(text.find("Result "), std::string::npos);
     EXPECT_EQ(text.find("Input "), std::string::npos);
+    EXPECT_EQ(text.find("cfs ="), std::string::npos) << "no review numbers";
+    ExpectHolds(text, {"No review: there is no result to review."});
     if (!c.Messages.empty()) ExpectHolds(text, {"Warning: Please check your input data."});
   }
 }
@@ -134,11 +160,11 @@ TEST(DesignReport, LetterWhereTheTerritoryUsesItA4Elsewhere) {
     const char* Locale;
     PaperSize Paper;
   } rows[] = {
-      {"C", PaperSize::Letter},     {"en_US", PaperSize::Letter}, {"es_US", PaperSize::Letter},
-      {"en_CA", PaperSize::Letter}, {"fr_CA", PaperSize::Letter}, {"es_MX", PaperSize::Letter},
+      {"C", PaperSize::Letter},      {"en_US", PaperSize::Letter}, {"es_US", PaperSize::Letter},
+      {"en_CA", PaperSize::Letter},  {"fr_CA", PaperSize::Letter}, {"es_MX", PaperSize::Letter},
       {"fil_PH", PaperSize::Letter}, {"en_PH", PaperSize::Letter}, {"en_GB", PaperSize::A4},
-      {"de_DE", PaperSize::A4},     {"fr_FR", PaperSize::A4},     {"en_AU", PaperSize::A4},
-      {"es_ES", PaperSize::A4},     {"ja_JP", PaperSize::A4},
+      {"de_DE", PaperSize::A4},      {"fr_FR", PaperSize::A4},     {"en_AU", PaperSize::A4},
+      {"es_ES", PaperSize::A4},      {"ja_JP", PaperSize::A4},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(PaperForLocale(QLocale(QString::fromLatin1(r.Locale))), r.Paper) << r.Locale;

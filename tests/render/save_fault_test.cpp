@@ -2,9 +2,8 @@
 // Every way the program saves a picture or a report, against the faults of a save: a missing
 // folder, a folder's own name, a full disk, an ending it does not write. The old file stays
 // byte for byte, nothing else is left behind, and the message names the file and the reason.
-#include <sys/mount.h>
-
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <QDir>
 #include <QFile>
@@ -61,8 +60,7 @@ std::vector<SaveRow> Rows() {
 }
 
 QStringList Entries(const QString& dir) {
-  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                             QDir::Name);
+  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray ReadAll(const QString& path) {

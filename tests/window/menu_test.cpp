@@ -3,6 +3,7 @@
 // through its action, the mnemonics, the accessible names and the Save As dialog's question
 // before it replaces a file.
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -10,7 +11,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +49,21 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+// The text of a PDF as pdftotext extracts it; empty when it cannot.
+QString PdfText(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Saves the report through the File menu and returns its text.
+QString ReportText(WindowUnderTest& t, const QString& path) {
+  t.Dialogs.SaveAnswers.push_back(path);
+  t.Find<QAction>(QStringLiteral("actSaveReport"))->trigger();
+  return PdfText(path);
+}
+
 // The letter after the & of a caption, lower case; 0 without one.
 QChar MnemonicOf(const QString& caption) {
   const qsizetype at = caption.indexOf(QLatin1Char('&'));
@@ -68,6 +86,7 @@ class MenuTest : public QObject {
                             << key;
     };
     row("mnuFile", "actExportChart", QStringLiteral("Export Chart\u2026"), QKeySequence::SaveAs);
+    row("mnuFile", "actSaveReport", QStringLiteral("Save Report\u2026"), QKeySequence::Save);
     row("mnuFile", "actPrintChart", QStringLiteral("Print Chart\u2026"), QKeySequence::Print);
     row("mnuFile", "actQuit", QStringLiteral("Quit"), QKeySequence::Quit);
     row("mnuEdit", "actCopyResult", QStringLiteral("Copy Result"), QKeySequence::Copy);
@@ -88,17 +107,18 @@ class MenuTest : public QObject {
     QVERIFY(t.Find<QMenu>(menu)->actions().contains(a));
   }
 
-  void menusInOrderToolsOnlyWhenUsed() {
+  void menusInOrderWithTools() {
     WindowUnderTest t;
     auto titles = [&t] {
       QStringList out;
       for (QAction* a : t.Window->menuBar()->actions()) out << Plain(a->text());
       return out;
     };
-    QCOMPARE(titles(), (QStringList{"File", "Edit", "Help"}));
-    QVERIFY(!t.Window->findChild<QMenu*>(QStringLiteral("mnuTools")));
+    // Main Line is a tool from the start, so Tools is there before Help; a later tool joins it.
+    QCOMPARE(titles(), (QStringList{"File", "Edit", "Tools", "Help"}));
     QMenu* tools = t.Window->ToolsMenu();
     QCOMPARE(t.Window->ToolsMenu(), tools);
+    QCOMPARE(t.Window->findChild<QMenu*>(QStringLiteral("mnuTools")), tools);
     tools->addAction(QStringLiteral("Capacity Table"));
     QCOMPARE(titles(), (QStringList{"File", "Edit", "Tools", "Help"}));
     // The menu bar sits above the form, which keeps its size.
@@ -112,16 +132,22 @@ class MenuTest : public QObject {
     WindowUnderTest t;
     QAction* result = Action(t, "actCopyResult");
     QAction* review = Action(t, "actCopyReview");
-    // Nothing to copy before a calculation.
-    QVERIFY(!result->isEnabled() && !review->isEnabled());
+    // No result to copy before a calculation, and no notes: the clipboard stays as it was.
+    QVERIFY(!result->isEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    review->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     CalculateExample(t);
     QVERIFY(result->isEnabled() && review->isEnabled());
     QGuiApplication::clipboard()->clear();
     result->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("54.7"));
+    // Copy Review copies the notes as the strip shows them, here after a changed input.
+    t.InValue(1)->setText(QStringLiteral("0.2"));
+    QVERIFY(!t.Window->ReviewText().isEmpty());
     review->trigger();
-    QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("54.7")),
-             qPrintable(QGuiApplication::clipboard()->text()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), t.Window->ReviewText());
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Calculate")));
     // The key reaches the action while no text box has the focus.
     QGuiApplication::clipboard()->clear();
     t.Window->activateWindow();
@@ -137,9 +163,11 @@ class MenuTest : public QObject {
     QCOMPARE(t.Dialogs.Abouts[0].Title, QStringLiteral("About Tilewise"));
     const QString text = t.Dialogs.Abouts[0].Text;
     for (const char* part :
-         {"Tilewise 0.", "1.486", "0.015 (3 to 8 in), 0.017 (10 to 12 in), 0.020 (15 to 42 in)",
-          "Clay or concrete tile: 0.013", "Smooth wall: 0.011", "0.04201 cfs", "MIT",
-          "Plastic tubing", "Drainage Coefficient: 3/8 in/day", "Sediment: 0 %"}) {
+         {"Tilewise 0.", "1.486",
+          "Plastic Tubing: 0.015 (3 to 8 in), 0.017 (10 to 12 in), 0.020 (15 to 42 in)",
+          "Clay or Concrete Pipe: 0.013", "Smooth Wall Pipe: 0.011", "0.04201 cfs", "MIT",
+          "In use now</b><br>Plastic Tubing", "Drainage Coefficient: 3/8 in/day",
+          "Sediment: 0 %"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     }
     // The settings in use as they are now.
@@ -163,17 +191,24 @@ class MenuTest : public QObject {
 
   void mnemonicsAreDistinctAndWork() {
     WindowUnderTest t;
+    // Each menu, command button and tab has a letter of its own.
     QStringList captions;
     for (QAction* a : t.Window->menuBar()->actions()) captions << a->text();
     for (const char* name : {"cmdSaveGraph", "cmdCalculate", "cmdExit"})
       captions << t.Button(QString::fromLatin1(name))->text();
     for (int tab = 0; tab < kResultKindCount; ++tab) captions << t.Tabs()->tabText(tab);
-    std::set<QChar> letters;
-    for (const QString& caption : captions) {
-      const QChar letter = MnemonicOf(caption);
-      QVERIFY2(!letter.isNull(), qPrintable(caption));
-      QVERIFY2(letters.insert(letter).second, qPrintable(caption));
+    for (const QString& caption : captions)
+      QVERIFY2(!MnemonicOf(caption).isNull(), qPrintable(caption));
+    // No other control of the window takes one of the same letters.
+    for (const QAbstractButton* b : t.Window->findChildren<QAbstractButton*>()) {
+      if (!captions.contains(b->text()) && !MnemonicOf(b->text()).isNull()) captions << b->text();
     }
+    for (const QLabel* label : t.Window->findChildren<QLabel*>()) {
+      if (label->buddy() && !MnemonicOf(label->text()).isNull()) captions << label->text();
+    }
+    std::set<QChar> letters;
+    for (const QString& caption : captions)
+      QVERIFY2(letters.insert(MnemonicOf(caption)).second, qPrintable(caption));
     QCOMPARE(Plain(t.Button("cmdExit")->text()), QStringLiteral("Exit"));
     // Alt+C presses Calculate; Alt+V selects the Velocity tab.
     t.Window->activateWindow();
@@ -299,6 +334,73 @@ class MenuTest : public QObject {
     QVERIFY(t.Dialogs.SaveRequests[0].Proposed.isEmpty());
     QVERIFY(t.Dialogs.Messages.empty());
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  }
+
+  void saveReport() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    WindowUnderTest t;
+    // Before any calculation the report says there is no result.
+    QString text = ReportText(t, dir.filePath(QStringLiteral("none.pdf")));
+    QCOMPARE(t.Dialogs.SaveRequests.at(0).Filter,
+             QStringLiteral("PDF Document (*.pdf);;All Files (*)"));
+    QVERIFY2(text.contains(QStringLiteral("No result")), qPrintable(text));
+    CalculateExample(t);
+    text = ReportText(t, dir.filePath(QStringLiteral("result.pdf")));
+    QCOMPARE(t.Dialogs.SaveRequests.at(1).Proposed, dir.filePath(QStringLiteral("none.pdf")));
+    for (const char* part : {"54.7", "Plastic", "Tile Size and Slope", "Slope, %"})
+      QVERIFY2(text.contains(QString::fromLatin1(part)), part);
+    // An input changed since: the result shown no longer fits, so the report gives none.
+    t.InValue(1)->setText(QStringLiteral("0.2"));
+    text = ReportText(t, dir.filePath(QStringLiteral("stale.pdf")));
+    QVERIFY(text.contains(QStringLiteral("No result")));
+    QVERIFY(!text.contains(QStringLiteral("54.7")));
+    // A failed calculation is reported as one, without the last result's numbers.
+    t.InValue(1)->clear();
+    t.Click(t.Find<QPushButton>("cmdCalculate"));
+    QCOMPARE(t.ResultText(), QStringLiteral("54.7"));
+    text = ReportText(t, dir.filePath(QStringLiteral("failed.pdf")));
+    QVERIFY2(text.contains(QStringLiteral("The calculation failed")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Please check your input data.")));
+    QVERIFY(!text.contains(QStringLiteral("54.7")));
+    // The next good calculation is reported again.
+    t.Enter(t.InValue(1), QStringLiteral("0.1"));
+    text = ReportText(t, dir.filePath(QStringLiteral("again.pdf")));
+    QVERIFY(text.contains(QStringLiteral("54.7")));
+    QCOMPARE(t.Dialogs.Messages.size(), std::size_t{1});  // the calculation's own warning only
+  }
+
+  void saveReportReviewsWithTheSoilOfTheNotes() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    WindowUnderTest t;
+    CalculateExample(t);  // 12 in at 0.1 %: 1.1 ft/s full, too slow for silt
+    QString text = ReportText(t, dir.filePath(QStringLiteral("loam.pdf")));
+    QVERIFY2(text.contains(QStringLiteral("Soil: not given")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("note velocity-silt")));
+    QComboBox* soil = t.Find<QComboBox>(QStringLiteral("cboSoil"));
+    soil->setCurrentIndex(soil->findText(QStringLiteral("sand")));
+    text = ReportText(t, dir.filePath(QStringLiteral("sand.pdf")));
+    QVERIFY2(text.contains(QStringLiteral("Soil: sand")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("warning velocity-silt")));
+  }
+
+  void saveReportFailureIsReported() {
+    QTemporaryDir dir;
+    WindowUnderTest t;
+    const QString path = dir.filePath(QStringLiteral("missing/report.pdf"));
+    t.Dialogs.SaveAnswers.push_back(path);
+    Action(t, "actSaveReport")->trigger();
+    QCOMPARE(t.Dialogs.Messages.size(), std::size_t{1});
+    const QString prompt = QString::fromStdString(t.Dialogs.Messages[0].Prompt);
+    QVERIFY2(prompt.contains(path) && prompt.contains(QStringLiteral("No such file or directory")),
+             qPrintable(prompt));
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    // Cancelling writes nothing and says nothing.
+    Action(t, "actSaveReport")->trigger();
+    QCOMPARE(t.Dialogs.Messages.size(), std::size_t{1});
   }
 
   void printChart() {

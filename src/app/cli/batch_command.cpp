@@ -16,6 +16,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
 #include "app/cli/recording_host.h"
+#include "app/cli/review_output.h"
 #include "batch/batch_rows.h"
 #include "batch/csv.h"
 #include "review/review_json.h"
@@ -216,12 +217,13 @@ void AppendJsonRow(std::string& out, std::size_t number, const std::vector<std::
     Outcome single;
     single.Calculated = true;
     single.Result = run.Outcome->Text;
+    single.Calculation = run.Outcome;
     single.Calls = calls;
     for (const RowMessage& m : run.Messages) single.Messages.push_back({m.Prompt, m.Title, m.Icon});
-    // The fields of a single run's --json, after the row's own.
-    const std::string fieldsOfRun = OutcomeJson(request->Request, single, run.State);
+    // The fields of a single run's --json, review included, after the row's own.
+    const std::string fieldsOfRun =
+        OutcomeJson(request->Request, single, run.State, ReviewMembers(single, *run.Review));
     out += "," + fieldsOfRun.substr(1, fieldsOfRun.size() - 2);
-    if (run.Review) out += ",\"review\":" + ReviewJson(*run.Review);
   }
   out += "}\n";
 }
@@ -287,7 +289,8 @@ int RunBatchCommand(std::span<const std::string> args) {
         request = std::move(std::get<BatchRequest>(read));
         if (options.Output == Format::Jsonl) {
           RecordingHost recording(runner.Host());
-          run = runner.Run(*request, recording, options.Review);
+          // Every JSON line of an ok row carries the review, as --json does.
+          run = runner.Run(*request, recording, true);
           calls = recording.Calls();
         } else {
           run = runner.Run(*request, options.Review);

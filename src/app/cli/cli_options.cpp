@@ -2,6 +2,7 @@
 #include "app/cli/cli_options.h"
 
 #include "app/cli/batch_command.h"
+#include "app/cli/cli_values.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,19 @@
 namespace tilewise::cli {
 
 namespace {
+
+// "sand, sandy-loam, ... or gravel": the soils as an argument names them.
+std::string SoilList() {
+  std::string out;
+  const auto soils = Soils();
+  for (std::size_t i = 1; i < soils.size(); ++i) {
+    std::string name = SoilName(soils[i]);
+    for (char& c : name)
+      if (c == ' ') c = '-';
+    out += (i == 1 ? "" : i + 1 == soils.size() ? " or " : ", ") + name;
+  }
+  return out;
+}
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -31,8 +45,10 @@ std::optional<int> ParseScale(std::string_view s) {
   return v;
 }
 
-constexpr std::string_view kValued[] = {"material", "n",     "dc",   "dc-value",
-                                        "sediment", "out",   "scale", "page"};
+constexpr std::string_view kValued[] = {"material", "n",      "dc",  "dc-value",
+                                        "sediment", "sediment-inch", "soil", "out",
+                                        "scale",    "page"};
+constexpr std::string_view kFlags[] = {"json", "review", "strict"};
 
 // The length of the UTF-8 sequence that starts s[i] and its code point, or 0 when the bytes
 // there are not one (a stray continuation byte, a cut or overlong sequence, a surrogate).
@@ -158,6 +174,11 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
       o.RunMode = Mode::Help;
       return o;
     }
+  for (const auto& a : args)
+    if (a == "--version") {
+      o.RunMode = Mode::Version;
+      return o;
+    }
   if (args.empty()) return UsageError{"missing KIND (one of " + KindList() + ")"};
 
   std::size_t i = 0;
@@ -174,16 +195,20 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
   std::map<Quantity, std::string> given;
   std::vector<Quantity> order;
   bool outGiven = false;
+  bool sedimentGiven = false;
+  std::vector<NamedValue> numeric;  // every value given that is read as a number
 
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (IsOption(a)) {
-      static constexpr std::string_view kFlags[] = {"json"};
       const auto parsed = ReadOption(args, i, kValued, kFlags);
       if (const auto* e = std::get_if<UsageError>(&parsed)) return *e;
       const auto& [name, value] = std::get<OptionArg>(parsed);
-      if (name == "json") {
-        o.Json = true;
+      if (bool* flag = name == "json"     ? &o.Json
+                       : name == "review" ? &o.Review
+                       : name == "strict" ? &o.Strict
+                                          : nullptr) {
+        *flag = true;
         continue;
       }
       const std::string& v = *value;
@@ -191,8 +216,21 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
       if (auto complaint = ApplySetting(name, v, o.Settings, &setting, QuotedArgument)) {
         return UsageError{*complaint};
       }
-      if (setting) continue;
-      if (name == "out") {
+      if (setting) {
+        if (name == "n" || name == "dc-value" || name == "sediment")
+          numeric.push_back({"--" + name, v});
+        if (name == "sediment") sedimentGiven = true;
+        continue;
+      }
+      if (name == "sediment-inch") {
+        o.SedimentInch = v;
+        numeric.push_back({"--sediment-inch", v});
+      } else if (name == "soil") {
+        const auto soil = SoilFromName(v);
+        if (!soil)
+          return UsageError{"unknown soil " + QuotedArgument(v) + " (" + SoilList() + ")"};
+        o.SoilChoice = *soil;
+      } else if (name == "out") {
         if (!writes) return UsageError{"option --out goes with chart or report only"};
         if (v.empty()) return UsageError{"option --out needs a file name"};
         o.OutPath = v;
@@ -238,6 +276,18 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     if (given.count(*q)) return UsageError{"quantity " + qname + " given twice"};
     given[*q] = a.substr(eq + 1);
     order.push_back(*q);
+    numeric.push_back({qname, given[*q]});
+  }
+
+  if (sedimentGiven && o.SedimentInch)
+    return UsageError{"give the sediment in percent (--sediment) or in inch (--sediment-inch), "
+                      "not both"};
+  if (o.Strict) {
+    for (const NamedValue& v : numeric) {
+      if (!IsWhollyNumber(v.Text))
+        return UsageError{v.Name + " " + QuotedArgument(v.Text) +
+                          " is not wholly a number (--strict)"};
+    }
   }
 
   if (writes) {
@@ -257,7 +307,10 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
                         ": name it .bmp, .pdf, .png or .svg"};
     if (!chart && ext != ".pdf")
       return UsageError{"a report is a PDF: name " + QuotedArgument(o.OutPath) + " .pdf"};
-    if (!kind) return o;
+    if (!kind) {
+      if (o.SedimentInch) return UsageError{"--sediment-inch needs a calculation with a tile size"};
+      return o;
+    }
   } else if (!kind) {
     return UsageError{"missing KIND (one of " + KindList() + ")"};
   }
@@ -279,14 +332,21 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
   if (match->HasSecond)
     r.InValue[static_cast<std::size_t>(SecondRowBox(*kind))] = given[match->Second];
   o.Request = std::move(r);
+  if (o.SedimentInch) {
+    if (auto e = ApplySedimentInch(o)) return *e;
+  }
   return o;
 }
+
+std::string VersionText() { return std::string("tilewise-cli ") + TILEWISE_VERSION; }
 
 std::string HelpText() {
   std::string h =
       "Usage: tilewise-cli KIND QTY=VALUE [QTY=VALUE] [options]\n"
       "       tilewise-cli chart --out FILE [--scale N] [options] [KIND QTY=VALUE ...]\n"
-      "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE ...]\n"
+      "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE "
+      "...]\n"
+      "       tilewise-cli main FILE [--json | --csv]\n"
       "\n"
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
       "Computes KIND from the given quantities and prints the result as the result box shows\n"
@@ -295,6 +355,9 @@ std::string HelpText() {
       "the report subcommand writes a one-page PDF design report: the settings, the inputs\n"
       "and the result with their units, and the chart. When the calculation faults, neither\n"
       "writes anything and any old FILE stays as it was.\n"
+      "The main subcommand sizes the sections of a main design file (NAME.tilewise.json)\n"
+      "and prints them with the bill of materials; it exits 0 when every section is sized,\n"
+      "1 when one is not, 2 for a bad file.\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
   for (const auto& k : KindWords()) {
@@ -316,17 +379,28 @@ std::string HelpText() {
   h += "\nOptions (defaults are the window's start settings):\n"
        "  --material plastic|clay|smooth|other  tile material (default plastic)\n"
        "  --n TEXT            Manning's n of the other material (default 0.012)\n"
-       "  --dc 3/8|1/2|3/4|1|other  drainage coefficient in in/day (default 3/8)\n"
+       "  --dc 3/8|1/2|3/4|1|other|NUMBER  drainage coefficient in in/day (default 3/8);\n"
+       "                      a number is the other coefficient with that text (--dc 0.5)\n"
        "  --dc-value TEXT     the other drainage coefficient in in/day (default 0.125)\n"
        "  --sediment TEXT     sediment depth in percent of the inside diameter (default 0)\n"
        "  --json              print one JSON object: kind, combination, result, marks,\n"
-       "                      messages and state\n"
+       "                      messages, state, value, unit, settings and review\n"
+       "  --review            print the design review after the result line (the first\n"
+       "                      line stays the bare result)\n"
+       "  --soil NAME         the soil the review checks velocities against:\n"
+       "                      " + SoilList() + "\n"
+       "  --strict            refuse a value that is not wholly a number (exit 2); without it\n"
+       "                      a value is read as the window reads it ('12abc' is 12)\n"
+       "  --sediment-inch V   sediment depth in inch against the calculation's tile size, as\n"
+       "                      the window's inch box takes it (at most 90 %, applied as a\n"
+       "                      whole percent)\n"
        "  --out FILE          chart: the file to write, by its ending BMP (.bmp), PDF (.pdf),\n"
        "                      PNG (.png) or SVG (.svg); report: the PDF to write\n"
        "  --scale N           chart: render a raster N times as sharp, 1 to 8 (default 1)\n"
        "  --page letter|a4    report: the paper (default Letter in the United States, Canada,\n"
        "                      Mexico, the Philippines and the C locale, A4 elsewhere)\n"
        "  --help              show this help\n"
+       "  --version           show the program's version\n"
        "\n";
   h += BatchHelpText();
   h += "\n"
@@ -334,6 +408,8 @@ std::string HelpText() {
        "file could not be written; 2 bad usage.\n"
        "\n"
        "Examples: tilewise-cli area tile=12 slope=0.1   prints 54.7\n"
+       "          tilewise-cli tile area=40 slope=0.1 --dc 1/2 --material other --review\n"
+       "                      prints 12, then the review of the 12-inch tile\n"
        "          tilewise-cli chart --out chart.svg area tile=12 slope=0.1\n"
        "          tilewise-cli report --out design.pdf --page a4 area tile=12 slope=0.1\n";
   return h;

@@ -17,10 +17,11 @@
 #include "calculation/calculation.h"
 #include "calculation/command_words.h"
 #include "hydraulics/design.h"
+#include "review/review.h"
 
 namespace tilewise::cli {
 
-enum class Mode { Calculate, Chart, Report, Help };
+enum class Mode { Calculate, Chart, Report, Help, Version };
 
 // The report's paper: by the system locale unless --page says.
 enum class PageChoice { Locale, Letter, A4 };
@@ -30,6 +31,13 @@ struct CliOptions {
   // The window's start settings unless an option says otherwise.
   FixedSettings Settings;
   bool Json = false;
+  // --review: the design review after the result line; --soil: the soil it checks against.
+  bool Review = false;
+  Soil SoilChoice = Soil::NotGiven;
+  // --strict: every value must be wholly a number (the lenient reading takes '12abc' as 12).
+  bool Strict = false;
+  // --sediment-inch: the depth in inch, turned into SedimentPercent against the typed tile.
+  std::optional<std::string> SedimentInch;
   // The calculation to run: always set in Calculate mode, optional in Chart and Report modes.
   std::optional<CalculationRequest> Request;
   // Chart and report modes.
@@ -82,5 +90,7 @@ std::string QuotedArgument(std::string_view arg);
 
 // The full --help text.
 std::string HelpText();
+// "tilewise-cli 0.1.0".
+std::string VersionText();
 
 }  // namespace tilewise::cli

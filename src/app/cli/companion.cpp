@@ -44,8 +44,7 @@ std::string RunCompanion(char** argv) {
   for (char** a = argv + 1; *a; ++a) args.push_back(*a);
   args.push_back(nullptr);
   ::execv(companion->c_str(), args.data());
-  return "cannot start the chart and report renderer " + *companion + ": " +
-         std::strerror(errno);
+  return "cannot start the chart and report renderer " + *companion + ": " + std::strerror(errno);
 }
 
 }  // namespace tilewise::cli
