@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli/cli_options.h"
 
+#include "app/cli/batch_command.h"
 #include "app/cli/cli_values.h"
 
 #include <algorithm>
@@ -400,7 +401,9 @@ std::string HelpText() {
        "                      Mexico, the Philippines and the C locale, A4 elsewhere)\n"
        "  --help              show this help\n"
        "  --version           show the program's version\n"
-       "\n"
+       "\n";
+  h += BatchHelpText();
+  h += "\n"
        "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
        "file could not be written; 2 bad usage.\n"
        "\n"
