@@ -296,7 +296,9 @@ std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path
   const int err = std::ferror(f) ? errno : 0;
   std::fclose(f);
   if (err != 0) return refuse(err);
-  return ParseDesignFile(bytes);
+  auto parsed = ParseDesignFile(bytes);
+  if (auto* e = std::get_if<DesignFileError>(&parsed)) e->Message = path + ": " + e->Message;
+  return parsed;
 }
 
 std::optional<std::string> SaveDesignFile(const std::string& path, const MainDesign& design) {

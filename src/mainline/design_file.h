@@ -44,8 +44,8 @@ std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes
 // Unknown members follow the known ones of their object.
 std::string DesignFileText(const MainDesign& design);
 
-// Reads and parses the file at path; a file that cannot be read is refused with
-// "cannot read PATH: REASON".
+// Reads and parses the file at path. A refusal names the file: "PATH: " and the parser's
+// sentence, or "cannot read PATH: REASON" (the system's reason) for a file that cannot be read.
 std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path);
 
 // Writes the design through the atomic writer: either the whole new file is there or the old one

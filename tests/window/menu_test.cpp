@@ -3,6 +3,7 @@
 // through its action, the mnemonics, the accessible names and the Save As dialog's question
 // before it replaces a file.
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -368,6 +369,22 @@ class MenuTest : public QObject {
     text = ReportText(t, dir.filePath(QStringLiteral("again.pdf")));
     QVERIFY(text.contains(QStringLiteral("54.7")));
     QCOMPARE(t.Dialogs.Messages.size(), std::size_t{1});  // the calculation's own warning only
+  }
+
+  void saveReportReviewsWithTheSoilOfTheNotes() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    WindowUnderTest t;
+    CalculateExample(t);  // 12 in at 0.1 %: 1.1 ft/s full, too slow for silt
+    QString text = ReportText(t, dir.filePath(QStringLiteral("loam.pdf")));
+    QVERIFY2(text.contains(QStringLiteral("Soil: not given")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("note velocity-silt")));
+    QComboBox* soil = t.Find<QComboBox>(QStringLiteral("cboSoil"));
+    soil->setCurrentIndex(soil->findText(QStringLiteral("sand")));
+    text = ReportText(t, dir.filePath(QStringLiteral("sand.pdf")));
+    QVERIFY2(text.contains(QStringLiteral("Soil: sand")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("warning velocity-silt")));
   }
 
   void saveReportFailureIsReported() {

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-// tilewise-cli: the Calculate command of the window from the command line. It needs no Qt: the
-// chart and report subcommands, which paint, run the companion program tilewise-render with the
-// same arguments. The main subcommand sizes a main design file. Exit status 0 for a result, 1
-// for a fault or no result, 2 for bad usage.
-#include <exception>
-#include <span>
+// tilewise-cli: the Calculate command of the window from the command line, and the sizing of a
+// main design file. It needs no Qt: the chart and report subcommands, which paint, run the
+// companion program tilewise-render with the same arguments. Exit status 0 for a result, 1 for a
+// fault or no result, 2 for bad usage.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/cli_options.h"
@@ -30,14 +29,9 @@ int RunCalculate(const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "main") {
-    try {
-      const std::vector<std::string> args(argv + 2, argv + argc);
-      return RunMainCommand(std::span<const std::string>(args));
-    } catch (const std::exception& e) {
-      PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
-      return kExitNoResult;
-    }
+  if (argc > 1 && std::string_view(argv[1]) == "main") {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    return RunMainCommand(args);
   }
   return RunCommandLine(argc, argv, [argv](const CliOptions& options) {
     if (options.RunMode == Mode::Chart || options.RunMode == Mode::Report) {

@@ -262,7 +262,7 @@ int RunMainCommand(std::span<const std::string> args) {
   }
   const auto loaded = LoadDesignFile(o.Path);
   if (const auto* e = std::get_if<DesignFileError>(&loaded)) {
-    Write(stderr, "tilewise-cli: " + o.Path + ": " + e->Message + "\n");
+    Write(stderr, "tilewise-cli: " + e->Message + "\n");
     return kMainExitBadFile;
   }
   const MainDesign& design = std::get<MainDesign>(loaded);

@@ -9,6 +9,9 @@
 //   --screenshot FILE    calculates the worked example (a 12-inch tile at 0.1 %), saves an
 //                        image of the window to FILE (PNG) and quits.
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QLineEdit>
@@ -81,29 +84,76 @@ std::unique_ptr<tilewise::frmMain> MakeWindow() {
   return std::make_unique<tilewise::frmMain>();
 }
 
+// The options of the program; the two development options are listed under their purpose.
+struct Options {
+  QCommandLineOption QuitAfterPaint{
+      QStringLiteral("quit-after-paint"),
+      QStringLiteral("Development: print \"painted\" once the window is painted, then quit.")};
+  QCommandLineOption Screenshot{
+      QStringLiteral("screenshot"),
+      QStringLiteral("Development: calculate the worked example (a 12-inch tile at 0.1 %), save "
+                     "an image of the window to <file> (PNG) and quit."),
+      QStringLiteral("file")};
+};
+
+void Describe(QCommandLineParser& parser, const Options& options) {
+  parser.setApplicationDescription(
+      QStringLiteral("Sizes agricultural drain tile with Manning's formula for a tile silted at "
+                     "the bottom. The same calculations run without a window in tilewise-cli."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption(options.QuitAfterPaint);
+  parser.addOption(options.Screenshot);
+  parser.addPositionalArgument(
+      QStringLiteral("file"),
+      QStringLiteral("A main line design (.tilewise.json) to open in the Main Line window."),
+      QStringLiteral("[file]"));
+}
+
+// True when the arguments ask only for a text that needs no display.
+bool AsksHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    for (const char* o : {"--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+      if (std::strcmp(argv[i], o) == 0) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("tilewise"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TILEWISE_VERSION));
+  const Options options;
+  if (AsksHelpOrVersion(argc, argv)) {
+    // Answered before any display is opened, so it works on a machine without one.
+    QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    Describe(parser, options);
+    parser.process(core);  // prints the help or the version and exits
+    return 0;
+  }
+
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
   // The dialogs share the window's font, so no face of a default font is loaded at start.
   QApplication::setFont(tilewise::WindowFont());
 
-  bool quitAfterPaint = false;
-  QString screenshot;
-  QString design;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quit-after-paint") == 0) {
-      quitAfterPaint = true;
-    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-      screenshot = QString::fromLocal8Bit(argv[++i]);
-    } else if (argv[i][0] != '-' && design.isEmpty()) {
-      design = QString::fromLocal8Bit(argv[i]);
-    } else {
-      std::fprintf(stderr, "tilewise: unknown option %s\n", argv[i]);
-      return 2;
-    }
+  QCommandLineParser parser;
+  Describe(parser, options);
+  if (!parser.parse(QCoreApplication::arguments())) {
+    std::fprintf(stderr, "tilewise: %s\n", qPrintable(parser.errorText()));
+    return 2;
   }
+  if (parser.positionalArguments().size() > 1) {
+    std::fprintf(stderr, "tilewise: unexpected argument %s\n",
+                 qPrintable(parser.positionalArguments().at(1)));
+    return 2;
+  }
+  const QString design = parser.positionalArguments().value(0);
+  const bool quitAfterPaint = parser.isSet(options.QuitAfterPaint);
+  const QString screenshot = parser.value(options.Screenshot);
 
   const std::unique_ptr<tilewise::frmMain> made = MakeWindow();
   tilewise::frmMain& window = *made;
