@@ -117,9 +117,12 @@ QVariant CapacityTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant CapacityTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Vertical || role != Qt::DisplayRole) return QVariant();
-  if (section == 0)
-    return unit_.isEmpty() ? QStringLiteral("Tile in") : QStringLiteral("Tile in \\ ") + unit_;
+  if (orientation == Qt::Vertical) return QVariant();
+  // The first heading names the cells' quantity in full for a copy of the grid.
+  if (section == 0 && role == Qt::UserRole)
+    return unit_.isEmpty() ? QVariant() : QVariant(QStringLiteral("Tile in \\ ") + unit_);
+  if (role != Qt::DisplayRole) return QVariant();
+  if (section == 0) return QStringLiteral("Tile in");
   if (section < 1 || section > static_cast<int>(table_.Slopes.size())) return QVariant();
   return QString::fromStdString(table_.Slopes[static_cast<std::size_t>(section - 1)]) +
          QStringLiteral(" %");

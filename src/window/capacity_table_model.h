@@ -29,7 +29,7 @@ class CapacityTableModel final : public QAbstractTableModel {
   // returns the complaint ("--slopes: 'steep' is not a number above 0").
   std::optional<std::string> Rebuild(const CapacityTableSpec& spec);
   // Shows quantity (a coefficient's index, or a Quantity) in the cells; unit names it in the
-  // first column's heading ("Tile in \ acre at 3/8 in/day").
+  // first column's full heading, the Qt::UserRole one ("Tile in \ acre at 3/8 in/day").
   void ShowQuantity(int quantity, const QString& unit);
   int ShownQuantity() const { return quantity_; }
   const CapacityTable& Table() const { return table_; }

@@ -100,6 +100,7 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   tblCapacity->verticalHeader()->hide();
   tblCapacity->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tblCapacity->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  tblCapacity->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   column->addWidget(tblCapacity, 1);
 
   auto* legend = new QHBoxLayout;

@@ -150,6 +150,7 @@ MainLineWindow::MainLineWindow(const DesignSettings& defaults, DocumentDialogs* 
   connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
   connect(&undo_, &QUndoStack::indexChanged, this, [this] { UpdateActions(); });
 
+  tblSections->setCurrentIndex(model_->index(0, SectionsModel::ColName));
   ShowSettings();
   ShowBill();
   UpdateTitle();
@@ -525,6 +526,7 @@ void MainLineWindow::ReplaceDesign(mainline::MainDesign design, const QString& p
   path_ = path;
   undo_.clear();
   model_->Reload();
+  tblSections->setCurrentIndex(model_->index(0, SectionsModel::ColName));
   ShowSettings();
   UpdateTitle();
   UpdateActions();

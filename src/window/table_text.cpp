@@ -36,8 +36,12 @@ QString TableText(const QAbstractItemModel& model, TableFormat format) {
   const QString end = format == TableFormat::Csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
   QString text;
   QStringList fields;
-  for (int c = 0; c < model.columnCount(); ++c)
-    fields << Field(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), format);
+  for (int c = 0; c < model.columnCount(); ++c) {
+    const QVariant full = model.headerData(c, Qt::Horizontal, Qt::UserRole);
+    fields << Field(full.isValid() ? full.toString()
+                                   : model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                    format);
+  }
   text += fields.join(separator) + end;
   for (int r = 0; r < model.rowCount(); ++r) {
     fields.clear();

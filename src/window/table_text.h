@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A table model as text: its header row and every row of its display texts, as tab-separated
 // text for the clipboard or as CSV (RFC 4180: commas, CRLF line ends, a field with a comma,
-// quote or line break quoted, quotes doubled: 8" tile -> "8"" tile").
+// quote or line break quoted, quotes doubled: 8" tile -> "8"" tile"). A heading's Qt::UserRole
+// text, where the model gives one, stands for its display text: a fuller heading than a view
+// has room for.
 #pragma once
 
 #include <QByteArray>

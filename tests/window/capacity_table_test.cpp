@@ -122,7 +122,7 @@ void CapacityTableTest::QuantitiesAndShades() {
     Pick(w, QString::fromLatin1(r.Pick));
     QCOMPARE(Cell(w, QStringLiteral("12"), QStringLiteral("0.1")), QString::fromLatin1(r.Text));
   }
-  QVERIFY(w.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().endsWith(
+  QVERIFY(w.Model().headerData(0, Qt::Horizontal, Qt::UserRole).toString().endsWith(
       QStringLiteral("acre at 3/8 in/day")));
 
   // 3 in at 0.05 % runs below 0.5 ft/s, 42 in at 2 % above 3.5 ft/s; 12 in at 0.1 % neither.
@@ -171,6 +171,7 @@ void CapacityTableTest::CopyAndExportCsv() {
   const QStringList lines =
       QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 15);  // the heading and the 14 sizes
+  QVERIFY(lines[0].startsWith(QStringLiteral("Tile in \\ acre at 3/8 in/day\t")));
   QVERIFY(lines[0].endsWith(QStringLiteral("\t0.05 %\t0.1 %\t0.2 %\t0.3 %\t0.5 %\t1 %\t2 %")));
   QCOMPARE(lines[7].split(QLatin1Char('\t'))[2], QStringLiteral("54.7"));
 
