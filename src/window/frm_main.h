@@ -43,6 +43,7 @@ namespace tilewise {
 class ChartView;
 class DecorStrip;
 class DocumentDialogs;
+class CapacityTableWindow;
 class MainLineWindow;
 class NotesStrip;
 class SedimentSlider;
@@ -83,6 +84,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // there is none. With a path, a new main line window opens that design file; nullptr (and
   // the reason reported) when the file is refused.
   MainLineWindow* OpenMainLine(const QString& path = QString());
+  // Tools -> Capacity Table...: shows the capacity table window, made on first use.
+  CapacityTableWindow* OpenCapacityTable();
   // The dialogs the tool windows opened from now on talk through (the Qt ones when null).
   void SetDocumentDialogs(DocumentDialogs* dialogs) { documentDialogs_ = dialogs; }
 
@@ -289,6 +292,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QAction* actMainLine = nullptr;
   DocumentDialogs* documentDialogs_ = nullptr;
   QPointer<MainLineWindow> mainLine_;
+  QAction* actCapacityTable = nullptr;
+  QPointer<CapacityTableWindow> capacityTable_;
 };
 
 }  // namespace tilewise

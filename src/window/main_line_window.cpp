@@ -32,7 +32,6 @@
 #include "mainline/design_file.h"
 #include "render/main_line_report.h"
 #include "review/review.h"
-#include "storage/atomic_file.h"
 #include "window/edit_commands.h"
 #include "window/number_delegate.h"
 #include "window/sections_model.h"
@@ -48,7 +47,6 @@ using mainline::DesignField;
 enum SettingKey { KeyName, KeyMaterial, KeyN, KeyCoefficient, KeySediment, KeySoil, KeyInvert };
 
 const QString kDesignFilter = QStringLiteral("Main line designs (*.tilewise.json);;All files (*)");
-const QString kCsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
 const QString kPdfFilter = QStringLiteral("PDF documents (*.pdf);;All files (*)");
 
 // The n proposed when Other is chosen for a design that has none.
@@ -152,6 +150,7 @@ MainLineWindow::MainLineWindow(const DesignSettings& defaults, DocumentDialogs* 
   connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
   connect(&undo_, &QUndoStack::indexChanged, this, [this] { UpdateActions(); });
 
+  tblSections->setCurrentIndex(model_->index(0, SectionsModel::ColName));
   ShowSettings();
   ShowBill();
   UpdateTitle();
@@ -160,13 +159,11 @@ MainLineWindow::MainLineWindow(const DesignSettings& defaults, DocumentDialogs* 
 }
 
 MainLineWindow::~MainLineWindow() {
-  // The children outlive this part of the window by a moment: a box losing its focus as it goes
-  // must not call back into a window that is no longer whole.
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-  // The undo stack, a member, says it is clean again as it clears itself.
-  undo_.disconnect(this);
-  // The view lets go of the model before the design it shows is gone.
-  tblSections->setModel(nullptr);
+  // The controls go first, while the design, the model and the undo stack are all there: a
+  // box or a cell editor losing its focus on the way out still reports to this window. The
+  // stack, cleared as it goes, tells no one.
+  delete takeCentralWidget();
+  undo_.disconnect();
 }
 
 void MainLineWindow::ApplyDefaults(const DesignSettings& defaults) {
@@ -529,6 +526,7 @@ void MainLineWindow::ReplaceDesign(mainline::MainDesign design, const QString& p
   path_ = path;
   undo_.clear();
   model_->Reload();
+  tblSections->setCurrentIndex(model_->index(0, SectionsModel::ColName));
   ShowSettings();
   UpdateTitle();
   UpdateActions();
@@ -623,23 +621,10 @@ QString DerivedName(const QString& path, const QString& ending) {
   return name.endsWith(ending) ? name : name + ending;
 }
 
-// Writes bytes through the atomic writer; the reason on failure.
-std::optional<std::string> WriteBytes(const QString& path, const QByteArray& bytes) {
-  return WriteFileAtomically(LocalPath(path),
-                             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
 }  // namespace
 
 void MainLineWindow::ExportCsvClick() {
-  QString path = dialogs_.SaveFileName(QStringLiteral("Export CSV"), kCsvFilter,
-                                       DerivedName(path_, QStringLiteral(".csv")));
-  if (path.isEmpty()) return;
-  if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path += QStringLiteral(".csv");
-  if (const auto error = WriteBytes(path, TableText(true).toUtf8()))
-    dialogs_.ShowWarning(QStringLiteral("Export CSV"),
-                         QStringLiteral("The table was not exported.\n%1")
-                             .arg(QString::fromStdString(*error)));
+  ExportCsv(*model_, DerivedName(path_, QStringLiteral(".csv")), dialogs_);
 }
 
 std::vector<ReportPage> MainLineWindow::ReportPages() const {
