@@ -103,11 +103,17 @@ void frmMain::BuildNotesStrip() {
   connect(sstResults, &QTabWidget::currentChanged, this, update);
   for (QButtonGroup* group : optDInputGroup) connect(group, &QButtonGroup::idToggled, this, update);
   for (QLineEdit* box : txtInValue) connect(box, &QLineEdit::textChanged, this, update);
+  OnSettingsChanged(this, update);
+}
+
+void frmMain::OnSettingsChanged(QObject* context, const std::function<void()>& f) {
   for (QRadioButton* option : {optPlastic, optClayConcrete, optSmoothW, optOtherM, optDC3_8,
                                optDC1_2, optDC3_4, optDC_1, optOthers})
-    connect(option, &QRadioButton::toggled, this, update);
+    connect(option, &QRadioButton::toggled, context, [f](bool on) {
+      if (on) f();
+    });
   for (QLineEdit* box : {txtOthersN, txtOthers, txtSediment})
-    connect(box, &QLineEdit::textChanged, this, update);
+    connect(box, &QLineEdit::textChanged, context, f);
 }
 
 ResultInputs frmMain::CaptureInputs(int tab) const {

@@ -84,6 +84,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   BuildMenuBar();
   BuildNotesStrip();
   AddTools();
+  AddCapacityTableTool();
 
   ChartNotices notices;
   notices.Messages = &dialogs_;

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +44,7 @@ namespace tilewise {
 class ChartView;
 class DecorStrip;
 class DocumentDialogs;
+class CapacityTableWindow;
 class MainLineWindow;
 class NotesStrip;
 class SedimentSlider;
@@ -83,6 +85,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // there is none. With a path, a new main line window opens that design file; nullptr (and
   // the reason reported) when the file is refused.
   MainLineWindow* OpenMainLine(const QString& path = QString());
+  // Tools -> Capacity Table: opens the table window, or brings it forward when it is open.
+  CapacityTableWindow* OpenCapacityTable();
   // The dialogs the tool windows opened from now on talk through (the Qt ones when null).
   void SetDocumentDialogs(DocumentDialogs* dialogs) { documentDialogs_ = dialogs; }
 
@@ -287,9 +291,15 @@ class frmMain final : public QMainWindow, public DesignSettings {
   std::optional<CalculationOutcome> failedOutcome_;
   // tools_menu.cpp: the Tools menu's windows.
   void AddTools();
+  // capacity_table_window.cpp
+  void AddCapacityTableTool();
+  // Runs f in context after any change of the material, n, drainage coefficient or sediment.
+  void OnSettingsChanged(QObject* context, const std::function<void()>& f);
   QAction* actMainLine = nullptr;
   DocumentDialogs* documentDialogs_ = nullptr;
   QPointer<MainLineWindow> mainLine_;
+  QAction* actCapacityTable = nullptr;
+  QPointer<CapacityTableWindow> capacityTable_;
 };
 
 }  // namespace tilewise

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 
+#include "window/capacity_table_window.h"
 #include "window/frm_main.h"
 #include "window/main_line_window.h"
 
@@ -44,6 +45,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
       return;
     }
   }
+  // The capacity table holds nothing to save: it goes with the window.
+  if (capacityTable_) capacityTable_->close();
   QMainWindow::closeEvent(event);
 }
 
