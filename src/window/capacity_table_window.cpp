@@ -26,7 +26,6 @@
 #include "review/review.h"
 #include "storage/atomic_file.h"
 #include "window/frm_main.h"
-#include "window/table_text.h"
 
 namespace tilewise {
 
@@ -287,7 +286,18 @@ void CapacityTableWindow::QuantityChosen() {
 }
 
 QString CapacityTableWindow::GridText() const {
-  return TableText(*model_, TableFormat::TabSeparated);
+  // The sizes down the side are headers, so each row starts with its own.
+  const CapacityTableModel& m = *model_;
+  QStringList lines;
+  QStringList fields{QStringLiteral("Tile")};
+  for (int c = 0; c < m.columnCount(); ++c) fields << m.headerData(c, Qt::Horizontal).toString();
+  lines << fields.join(QLatin1Char('\t'));
+  for (int r = 0; r < m.rowCount(); ++r) {
+    fields = QStringList{m.headerData(r, Qt::Vertical).toString()};
+    for (int c = 0; c < m.columnCount(); ++c) fields << m.index(r, c).data().toString();
+    lines << fields.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 void CapacityTableWindow::CopyClick() { QApplication::clipboard()->setText(GridText()); }

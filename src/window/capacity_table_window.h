@@ -70,7 +70,8 @@ class CapacityTableWindow final : public QWidget {
   // Builds the table again from the settings now and the coefficient list.
   void Refresh();
   CapacityTableModel& Model() const { return *model_; }
-  // The grid as shown, with its headers: tab-separated for the clipboard.
+  // The grid as shown, with its headers, tab-separated for the clipboard: "Tile\t0.05 %\t...",
+  // then "12 in\t38.7\t54.7\t..." for each size.
   QString GridText() const;
 
   void CopyClick();

@@ -14,6 +14,7 @@ std::unique_ptr<QObject> MakeSaveTest();
 std::unique_ptr<QObject> MakeRobustnessTest();
 std::unique_ptr<QObject> MakeMenuTest();
 std::unique_ptr<QObject> MakeNotesTest();
+std::unique_ptr<QObject> MakeCapacityTableTest();
 std::unique_ptr<QObject> MakeMainLineTest();
 
 }  // namespace tilewise
