@@ -20,8 +20,6 @@
 #include <string>
 #include <variant>
 
-#include "hydraulics/fault.h"
-#include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"
 #include "review/review.h"
 #include "storage/atomic_file.h"
@@ -43,14 +41,24 @@ bool HasCheck(const CapacityCell& cell, const char* code) {
   return false;
 }
 
-// The coefficient of the main window as the list takes it: 0.375 for 3/8 in/day; empty when
-// its Other text cannot be used.
+// The coefficient of the main window as the list takes it: '3/8' for 3/8 in/day, the Other
+// coefficient as typed.
 QString CoefficientText(const DesignSettings& settings) {
-  try {
-    return QString::fromStdString(PlainText(DrainageCoeff(settings)));
-  } catch (const ArithmeticFault&) {
-    return QString();
+  switch (settings.CurrentDrainageChoice()) {
+    case DrainageChoice::ThreeEighths:
+      return QStringLiteral("3/8");
+    case DrainageChoice::OneHalf:
+      return QStringLiteral("1/2");
+    case DrainageChoice::ThreeQuarters:
+      return QStringLiteral("3/4");
+    case DrainageChoice::One:
+      return QStringLiteral("1");
+    case DrainageChoice::Other:
+      return QString::fromStdString(settings.OtherCoefficientText()).trimmed();
+    case DrainageChoice::None:
+      break;
   }
+  return QStringLiteral("3/8");
 }
 
 QString Swatch(const QColor& c, const QString& text) {
@@ -214,7 +222,8 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   column->addWidget(lblStatus);
   column->addWidget(grdTable, 1);
   column->addLayout(buttons);
-  resize(760, 480);
+  // Room for all fourteen sizes.
+  resize(780, 600);
 
   connect(cboQuantity, &QComboBox::currentIndexChanged, this, [this] { QuantityChosen(); });
   connect(txtCoefficients, &QLineEdit::editingFinished, this, [this] { Refresh(); });

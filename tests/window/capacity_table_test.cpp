@@ -128,6 +128,17 @@ class CapacityTableTest : public QObject {
     QCOMPARE(t.Cell(k12Inch, kAt01), QStringLiteral("41.0"));
   }
 
+  // The list starts from the coefficient in use when the table opens.
+  void startsWithTheMainWindowsCoefficient() {
+    WindowUnderTest main;
+    main.Click(QStringLiteral("optDC1_2"));
+    main.Window->OpenCapacityTable();
+    auto* table = main.Window->findChild<CapacityTableWindow*>(QStringLiteral("frmCapacityTable"));
+    QVERIFY(table);
+    QCOMPARE(table->txtCoefficients->text(), QStringLiteral("1/2"));
+    QCOMPARE(table->Model().index(k12Inch, kAt01).data().toString(), QStringLiteral("41.0"));
+  }
+
   void copyAndExport() {
     TableUnderTest t;
     t.Table->CopyClick();
