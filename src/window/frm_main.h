@@ -163,8 +163,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void CopyReviewClick();
   void AboutClick();
 
-  // output_commands.cpp: the File menu's chart commands.
-  void AddOutputActions(QMenu* menu);
+  // output_commands.cpp: the File menu's chart and report commands.
   void ExportChartClick();
   void PrintChartClick();
   void SaveReportClick();
