@@ -114,29 +114,24 @@ void BM_DrawChart(benchmark::State& st) {
 }
 BENCHMARK(BM_DrawChart);
 
-// 6.5 cfs at 0.05 % in a tile 80 % full of sediment: no standard line carries it, and the secant
-// search from 42 and 120 inch ends at 5000 passes (the "Secant result" message).
-FixedSettings WorstCaseSettings() {
+// The slowest searches: no standard line carries the discharge, the secant search ends at
+// 5000 passes, and then no band between its starting diameters holds a root either (the
+// "Secant result" message). 46.73 cfs at 0.1261 % in a tile 75 % full of sediment needs
+// 133.8 inch; 37.62 cfs at 2.307 %, 90 % full, needs 12.23 ft.
+FixedSettings Silted(const char* percent) {
   FixedSettings s;
-  s.SedimentPercent = "80";
+  s.SedimentPercent = percent;
   return s;
 }
 
-CalculationRequest WorstCaseTileSize() {
+CalculationRequest Searched(ResultKind kind, int combination, const char* cfs,
+                            const char* percent) {
   CalculationRequest r;
-  r.Kind = ResultKind::TileSize;
-  r.Combination = 9;
-  r.InValue[3] = "6.5";   // discharge, cfs
-  r.InValue[2] = "0.05";  // slope, %
-  return r;
-}
-
-CalculationRequest WorstCaseVelocity() {
-  CalculationRequest r;
-  r.Kind = ResultKind::Velocity;
-  r.Combination = 26;
-  r.InValue[9] = "6.5";
-  r.InValue[8] = "0.05";
+  r.Kind = kind;
+  r.Combination = combination;
+  const bool tile = kind == ResultKind::TileSize;
+  r.InValue[tile ? 3 : 9] = cfs;      // discharge, cfs
+  r.InValue[tile ? 2 : 8] = percent;  // slope, %
   return r;
 }
 
@@ -160,10 +155,18 @@ const int kRegistered = [] {
                                  [request](benchmark::State& st) { RunReview(st, request, true); });
   }
   benchmark::RegisterBenchmark("SearchAtPassLimit/Tile Size", [](benchmark::State& st) {
-    RunCalculate(st, WorstCaseTileSize(), WorstCaseSettings(), true);
+    RunCalculate(st, Searched(ResultKind::TileSize, 9, "46.73", "0.1261"), Silted("75"), true);
   })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SearchAtPassLimit/Velocity", [](benchmark::State& st) {
-    RunCalculate(st, WorstCaseVelocity(), WorstCaseSettings(), true);
+    RunCalculate(st, Searched(ResultKind::Velocity, 26, "37.62", "2.307"), Silted("90"), true);
+  })->Unit(benchmark::kMillisecond);
+  // 6.5 cfs at 0.05 %, 80 % full: the secant reaches its pass limit and bracketing finds
+  // 7.519 ft.
+  benchmark::RegisterBenchmark("SearchFoundByBracketing/Tile Size", [](benchmark::State& st) {
+    RunCalculate(st, Searched(ResultKind::TileSize, 9, "6.5", "0.05"), Silted("80"), false);
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SearchFoundByBracketing/Velocity", [](benchmark::State& st) {
+    RunCalculate(st, Searched(ResultKind::Velocity, 26, "6.5", "0.05"), Silted("80"), false);
   })->Unit(benchmark::kMillisecond);
   return 0;
 }();

@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: MIT
 // Start-up time of the tilewise window: from spawning the process to its first painted window,
-// beside a blank Qt window of the same size started the same way (this binary itself, run
-// with --blank-window). Both run offscreen and print "painted" right after their first paint;
-// the time until that line arrives is the figure. The goal is at most 1.5 times the blank
-// window; the ratio is printed at the end.
+// beside a blank Qt window of the same size (this binary itself, run with --blank-window) and
+// the same blank window holding one label (--label-window), started the same way. All run
+// offscreen and print "painted" right after their first paint; the time until that line
+// arrives is the figure, and the child's peak resident memory the other. After the table the
+// medians of every single start are compared: the goal is at most 1.4 times the window with
+// one label, in time and in peak memory.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,11 +51,13 @@ class QuitAfterFirstPaint final : public QObject {
   }
 };
 
-int BlankWindow(int argc, char** argv) {
+// A blank window of the tilewise window's size, with one label when asked.
+int BlankWindow(int argc, char** argv, bool label) {
   QApplication app(argc, argv);
   QWidget window;
   window.setWindowTitle(QStringLiteral("Blank"));
   window.setFixedSize(833, 547);
+  if (label) (new QLabel(QStringLiteral("Drainage Area (acre)"), &window))->move(20, 20);
   QuitAfterFirstPaint hook(&window);
   window.show();
   return app.exec();
@@ -72,8 +79,13 @@ const std::string& RuntimeDir() {
   return dir;
 }
 
-// Spawns argv offscreen and returns the seconds until it printed "painted"; -1 on failure.
-double TimeToFirstPaint(const std::vector<std::string>& args) {
+struct Start {
+  double Seconds = -1;  // until "painted"; -1 when it never came
+  double PeakKib = 0;   // the child's peak resident set
+};
+
+// Spawns argv offscreen and measures it up to its first paint.
+Start TimeToFirstPaint(const std::vector<std::string>& args) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0) env.emplace_back(*e);
@@ -87,7 +99,7 @@ double TimeToFirstPaint(const std::vector<std::string>& args) {
   envp.push_back(nullptr);
 
   int out[2];
-  if (pipe(out) != 0) return -1;
+  if (pipe(out) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -99,7 +111,7 @@ double TimeToFirstPaint(const std::vector<std::string>& args) {
   close(out[1]);
   if (rc != 0) {
     close(out[0]);
-    return -1;
+    return {};
   }
   std::string seen;
   char buffer[256];
@@ -114,64 +126,89 @@ double TimeToFirstPaint(const std::vector<std::string>& args) {
   }
   close(out[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
-  return seconds;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return {seconds, static_cast<double>(usage.ru_maxrss)};
 }
 
-void Startup(benchmark::State& state, std::vector<std::string> args) {
+// Every single start of each program, by its name.
+std::map<std::string, std::vector<Start>>& Samples() {
+  static std::map<std::string, std::vector<Start>> samples;
+  return samples;
+}
+
+void Startup(benchmark::State& state, const std::string& name, std::vector<std::string> args) {
   for (auto _ : state) {
-    const double seconds = TimeToFirstPaint(args);
-    if (seconds < 0) {
+    const Start start = TimeToFirstPaint(args);
+    if (start.Seconds < 0) {
       state.SkipWithError("the program did not report its first paint");
       return;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(start.Seconds);
+    Samples()[name].push_back(start);
   }
 }
 
-// Remembers the mean time of each run, to print the ratio after the table.
-class RatioReporter final : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      seconds_[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    double blank = 0, tilewise = 0;
-    for (const auto& [name, s] : seconds_) {
-      if (name.find("blank_window") != std::string::npos) blank = s;
-      if (name.find("tilewise_window") != std::string::npos) tilewise = s;
-    }
-    if (blank > 0 && tilewise > 0)
-      std::printf("start-up: tilewise %.1f ms, blank window %.1f ms, ratio %.2f (goal <= 1.5)\n",
-                  tilewise * 1e3, blank * 1e3, tilewise / blank);
-  }
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
- private:
-  std::map<std::string, double> seconds_;
+struct Medians {
+  double Ms = 0, Mib = 0;
 };
+
+Medians MediansOf(const std::string& name) {
+  std::vector<double> seconds, kib;
+  for (const Start& s : Samples()[name]) {
+    seconds.push_back(s.Seconds);
+    kib.push_back(s.PeakKib);
+  }
+  return {Median(seconds) * 1e3, Median(kib) / 1024};
+}
+
+// The medians of all starts of each program, and the ratios of tilewise to the two blank ones.
+void PrintRatios() {
+  const Medians tilewise = MediansOf("tilewise_window");
+  if (tilewise.Ms <= 0) return;
+  std::printf("start-up to first paint (medians of %zu starts each):\n",
+              Samples()["tilewise_window"].size());
+  std::printf("  tilewise            %6.1f ms  %6.1f MiB peak\n", tilewise.Ms, tilewise.Mib);
+  for (const char* other : {"blank_window", "label_window"}) {
+    const Medians m = MediansOf(other);
+    if (m.Ms <= 0 || m.Mib <= 0) continue;
+    std::printf("  %-19s %6.1f ms  %6.1f MiB peak  ratio %.2f time, %.2f memory%s\n", other,
+                m.Ms, m.Mib, tilewise.Ms / m.Ms, tilewise.Mib / m.Mib,
+                std::strcmp(other, "label_window") == 0 ? " (goal <= 1.4 each)" : "");
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--blank-window") == 0) return BlankWindow(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--blank-window") == 0)
+    return BlankWindow(argc, argv, false);
+  if (argc > 1 && std::strcmp(argv[1], "--label-window") == 0)
+    return BlankWindow(argc, argv, true);
 
   const std::string self = SelfPath();
-  benchmark::RegisterBenchmark("Startup/blank_window", Startup,
-                               std::vector<std::string>{self, "--blank-window"})
-      ->UseManualTime()
-      ->Iterations(kIterations)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Startup/tilewise_window", Startup,
-                               std::vector<std::string>{TILEWISE_GUI_PATH, "--quit-after-paint"})
-      ->UseManualTime()
-      ->Iterations(kIterations)
-      ->Unit(benchmark::kMillisecond);
+  const std::pair<const char*, std::vector<std::string>> programs[] = {
+      {"blank_window", {self, "--blank-window"}},
+      {"label_window", {self, "--label-window"}},
+      {"tilewise_window", {TILEWISE_GUI_PATH, "--quit-after-paint"}},
+  };
+  for (const auto& [name, args] : programs) {
+    benchmark::RegisterBenchmark((std::string("Startup/") + name).c_str(), Startup,
+                                 std::string(name), args)
+        ->UseManualTime()
+        ->Iterations(kIterations)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  benchmark::RunSpecifiedBenchmarks();
+  PrintRatios();
   benchmark::Shutdown();
   return 0;
 }

@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth desktop-file-utils
+  xvfb xauth desktop-file-utils appstream dpkg-dev shared-mime-info
+  poppler-utils hyperfine
 )
 
 missing=()

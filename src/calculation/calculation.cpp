@@ -100,7 +100,7 @@ class Run {
     state_.Velocity = ToSingle(Div(AreaToQ(state_.DrainArea, state_.DrainCoef), s.A));
   }
   void VelocityFromDischargeAndSlope() {  // 26, through the searched diameter
-    state_.TileDia = SecantMethod(0.01f, 10, design_, host_);
+    state_.TileDia = SecantMethod(kDiameterSearchLow, kSearchHigh, design_, host_);
     NoteSearchedTile();
     const Section s = SiltedSection(state_.TileDia, design_);
     const float n = Roughness(ToSingle(Mul(state_.TileDia, 12)), design_.Settings);
@@ -108,7 +108,7 @@ class Run {
   }
   void VelocityFromSlopeAndArea() {  // 25, through the searched diameter
     state_.Discharge = AreaToQ(state_.DrainArea, state_.DrainCoef);
-    state_.TileDia = SecantMethod(0.01f, 10, design_, host_);
+    state_.TileDia = SecantMethod(kDiameterSearchLow, kSearchHigh, design_, host_);
     NoteSearchedTile();
     const Section s = SiltedArea(state_.TileDia, design_);
     state_.Velocity = ToSingle(Div(state_.Discharge, s.A));

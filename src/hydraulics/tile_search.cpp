@@ -242,7 +242,7 @@ float ChartTileSize(float q, const Design& design, MessageSink& messages) {
   for (std::size_t k = 0; k < kStandardTileCount; ++k) {
     if (y <= line[k]) return StandardTileSizes[k];
   }
-  return ToSingle(Mul(SecantMethod(3.5f, 10, design, messages), 12));
+  return ToSingle(Mul(SecantMethod(kTileSearchLow, kSearchHigh, design, messages), 12));
 }
 
 float PruductTile(float realsize) {

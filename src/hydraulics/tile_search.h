@@ -20,6 +20,12 @@ namespace tilewise {
 inline constexpr std::array<float, kStandardTileCount> StandardTileSizes{
     3, 4, 5, 6, 8, 10, 12, 15, 18, 21, 24, 30, 36, 42};
 
+// The diameters in ft between which the searches look: the Tile Size kind from 42 inch (beyond
+// the largest standard line) to 120 inch, the two Velocity combinations from 0.01 ft to 10 ft.
+inline constexpr float kTileSearchLow = 3.5f;
+inline constexpr float kDiameterSearchLow = 0.01f;
+inline constexpr float kSearchHigh = 10;
+
 inline constexpr int kSecantPassLimit = 5000;
 inline constexpr float kSecantTolerance = 1e-7f;  // ft
 
@@ -52,7 +58,7 @@ float FindingDia(float x, const Design& design);
 // raised as usual. Shows nothing and writes no state.
 std::optional<float> SecantRoot(float x0, float x1, const Design& design);
 
-// The diameters in ft between lo and hi (inclusive, lo <= hi) at which FindingDia changes sign
+// The diameters in ft between lo and hi (inclusive, 0 < lo <= hi) where FindingDia changes sign
 // from below 0 to 0 or above, smallest first. Within a band of constant roughness the carried
 // discharge rises with the diameter, so a band holds at most one; plastic's roughness steps up
 // at 8 and 12 inch (the carried discharge drops there), so its range is split into bands
@@ -64,7 +70,9 @@ std::optional<float> SecantRoot(float x0, float x1, const Design& design);
 //   Plastic, no sediment, 0.8 cfs at 0.1 %, 0.01 to 10 ft: a 12-inch tile carries 0.86156 cfs
 //   with n 0.017 but 0.73233 with n 0.02 just above, so 0.8 cfs fits twice: {0.972582 ft
 //   (11.671 inch), 1.033699 ft (12.404 inch)}.
-// A band whose end faults (a sediment of 100 % or more) raises the fault.
+// Two roots mean that two sizes fit, one on each side of a step: a review asks
+// BracketedRoots(kDiameterSearchLow, kSearchHigh, design).size() > 1. A band whose end faults
+// (a sediment of 100 % or more) raises the fault.
 std::vector<float> BracketedRoots(float lo, float hi, const Design& design);
 
 // The diameter in ft that carries Discharge at Slope: the secant search from x0 and x1

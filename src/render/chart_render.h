@@ -62,7 +62,8 @@ QString ChartEndings();
 
 // The chart as the bytes of a file of that format, made in memory: BMP and PNG at scale times
 // the box (2 gives 978 x 1058 pixels); SVG with a view box of the box's logical pixels at
-// 96 dpi; PDF as vectors and text on a page the size of the box (366.75 x 396.75 pt). scale
+// 96 dpi; PDF as vectors and text on a page the size of the box (366.75 x 396.75 pt, which a
+// page size keeps in whole points: 367 x 397). scale
 // counts for the rasters only. An exception from draw passes through; an encoder that fails
 // gives nothing and the reason in *error.
 std::optional<QByteArray> RenderChartFile(ChartFormat format, int scale, const ChartDrawing& draw,

@@ -271,6 +271,9 @@ FullFlow FullFlowAt(double tileInch, double slopePercent, const DesignSettings& 
   return FlowWith(tileInch, slopePercent, SedimentPercentOf(settings), settings);
 }
 
+double CfsToGpm(double cfs) { return cfs * kGpmPerCfs; }
+double CfsToLitresPerSecond(double cfs) { return cfs * kLitresPerCubicFoot; }
+
 double SlopeForVelocity(double fps, double tileInch, const DesignSettings& settings) {
   const float d = ToSingle(Div(tileInch, 12));
   const Section s = SiltedSection(d, SedimentPercentOf(settings), SinglePi());

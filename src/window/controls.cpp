@@ -119,7 +119,11 @@ void SharedWidthTabBar::paintEvent(QPaintEvent*) {
       const QRect text = option.rect.adjusted(3, 2, -3, 0);
       painter.setPen(palette().color(isTabEnabled(i) ? QPalette::Active : QPalette::Disabled,
                                      QPalette::WindowText));
-      painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, tabText(i));
+      // The mnemonic's & is not shown; its letter is underlined where the style wants it.
+      const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)
+                               ? Qt::TextShowMnemonic
+                               : Qt::TextHideMnemonic;
+      painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap | mnemonic, tabText(i));
       if (i == current && hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

@@ -37,12 +37,12 @@ Color WindowBackground(const QWidget* w) {
 
 frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
       ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *ownDialogs_) {
   setObjectName(QStringLiteral("frmMain"));
-  setWindowTitle(QStringLiteral("Plastic Tubing"));
+  SetMaterialTitle(QStringLiteral("Plastic Tubing"));
   setFont(WindowFont());
 
   // The form on top, the lower area under it; the window is as large as they are together.
@@ -81,6 +81,9 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   BuildSavePanel();
   BuildSedimentPanel();
   BuildResultPanel();
+  BuildMenuBar();
+  BuildNotesStrip();
+  AddTools();
 
   ChartNotices notices;
   notices.Messages = &dialogs_;
@@ -88,6 +91,8 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   chart_ = std::make_unique<DesignChart>(*chartSurface_, *this, state_, notices);
   chart_->SetDrainageLineSource([this] { return picPlottingArea->lblDC()->text().toStdString(); });
   host_ = std::make_unique<ChartHost>(*chart_, dialogs_);
+  recorder_ = std::make_unique<PictureRecorder>(
+      *host_, *this, state_, [this] { return picPlottingArea->lblDC()->text().toStdString(); });
 
   StartUp();
 
@@ -142,14 +147,22 @@ CalculationRequest frmMain::ReadRequest() const {
 
 void frmMain::RunCalculate() {
   // Calculate redraws the chart itself, so the button adds no redraw of its own.
-  const std::optional<std::string> result = Calculate(ReadRequest(), *this, state_, *host_);
+  const CalculationRequest request = ReadRequest();
+  CalculationOutcome outcome = CalculateOutcome(request, *this, state_, *recorder_);
   SyncChartLabels();
-  if (result) txtResult->setText(QString::fromStdString(*result));
+  if (outcome.Faulted()) {
+    failedOutcome_ = outcome;
+    CalculationFailed(request);
+  } else {
+    failedOutcome_.reset();
+    txtResult->setText(QString::fromStdString(*outcome.Text));
+    ResultShown(request, std::move(outcome));
+  }
 }
 
 void frmMain::RedrawChartReporting() {
   try {
-    chart_->DrawChart();
+    recorder_->DrawChart();
   } catch (const ArithmeticFault&) {
     // An Other n or coefficient that cannot be used: the choice stays made, the chart keeps
     // what was drawn before the fault.

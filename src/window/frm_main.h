@@ -10,21 +10,29 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calculation/calculation.h"
 #include "chart/chart.h"
+#include "chart/picture.h"
+#include "render/report.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
 #include "window/dialogs.h"
+#include "window/input_fault.h"
+#include "window/result_inputs.h"
 
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -34,6 +42,9 @@ namespace tilewise {
 
 class ChartView;
 class DecorStrip;
+class DocumentDialogs;
+class MainLineWindow;
+class NotesStrip;
 class SedimentSlider;
 class SurfaceView;
 
@@ -62,6 +73,19 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // the width) and the window grows by their height.
   QVBoxLayout* LowerArea() const { return lowerArea_; }
 
+  // The Tools menu, made (before Help) on the first call, so it never shows empty.
+  QMenu* ToolsMenu();
+  // The About box's text: the version, the constants and n values, the settings in use, the
+  // licence.
+  QString AboutText() const;
+
+  // Tools -> Main Line...: raises the main line window, made with the settings in use now when
+  // there is none. With a path, a new main line window opens that design file; nullptr (and
+  // the reason reported) when the file is refused.
+  MainLineWindow* OpenMainLine(const QString& path = QString());
+  // The dialogs the tool windows opened from now on talk through (the Qt ones when null).
+  void SetDocumentDialogs(DocumentDialogs* dialogs) { documentDialogs_ = dialogs; }
+
   const DesignState& State() const { return state_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
   const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
@@ -70,12 +94,19 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The request Calculate reads: the selected tab, the selected button of its group and the
   // ten input texts.
   CalculationRequest ReadRequest() const;
-  // What the Calculate button does: runs Calculate and writes a returned text into txtResult.
+  // What the Calculate button does: runs Calculate and writes a returned text into txtResult;
+  // the notes then review the new result, or name the input a fault came from and focus it.
   void RunCalculate();
+
+  // The design notes as plain text, one line each ("Warning: ..." for a check): what Copy
+  // Review puts on the clipboard. Empty before the first calculation.
+  QString ReviewText() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Closes the tool windows first; one that keeps unsaved changes open keeps this one open.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // frm_main.cpp
@@ -104,6 +135,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void FixedCoefficientClick();
   void OtherCoefficientClick();
   void OthersChange();
+  // The window title: the material's caption and the program's name, "Plastic Tubing — Tilewise".
+  void SetMaterialTitle(const QString& caption);
 
   // sediment_panel.cpp: the sediment frame, the slider, the pipe view and the gauge.
   void BuildSedimentPanel();
@@ -120,8 +153,36 @@ class frmMain final : public QMainWindow, public DesignSettings {
   template <typename F>
   void ApplyReporting(F&& apply);
 
+  // menu_bar.cpp: the menus and the Edit and Help commands.
+  void BuildMenuBar();
+  void CopyResultClick();
+  void CopyReviewClick();
+  void AboutClick();
+
+  // output_commands.cpp: the File menu's chart and report commands.
+  void ExportChartClick();
+  void PrintChartClick();
+  void SaveReportClick();
+  // What the design report says now: the shown result while it still fits its inputs, the
+  // failure after a failed calculation, else no result.
+  DesignReport CurrentReport() const;
+  // design_notes.cpp: the notes strip below the form and the state of the shown result.
+  void BuildNotesStrip();
+  // The controls a result of tab depends on, as they are now.
+  ResultInputs CaptureInputs(int tab) const;
+  // After Calculate: the result returned, or the fault of the request it ran.
+  void ResultShown(const CalculationRequest& request, CalculationOutcome outcome);
+  void CalculationFailed(const CalculationRequest& request);
+  // Empties txtResult: the notes then have no result to speak of.
+  void ClearResult();
+  // Redraws the notes and the result's colour from the shown result and what changed since.
+  void UpdateNotes();
+  QWidget* FaultyControl(const InputFault& fault) const;
+
   // save_panel.cpp: Save Plot and the strip beside it.
   void BuildSavePanel();
+  // The folder a Save As dialog starts in.
+  QString SaveFolder() const;
   void SaveGraphClick();
   QString PrepareSaveDialog(const QString& kind);
   void PictureClick();
@@ -165,6 +226,20 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QGroupBox* Frame2 = nullptr;
   QLabel* lblResult = nullptr;
   QLineEdit* txtResult = nullptr;
+  // The menus and their actions.
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuEdit = nullptr;
+  QMenu* mnuTools = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* actExportChart = nullptr;
+  QAction* actPrintChart = nullptr;
+  QAction* actSaveReport = nullptr;
+  QAction* actQuit = nullptr;
+  QAction* actCopyResult = nullptr;
+  QAction* actCopyReview = nullptr;
+  QAction* actAbout = nullptr;
+  QAction* actAboutQt = nullptr;
+  NotesStrip* fraNotes = nullptr;
 
  private:
   QWidget* form_ = nullptr;
@@ -177,14 +252,43 @@ class frmMain final : public QMainWindow, public DesignSettings {
   std::unique_ptr<QtImageSurface> gaugeSurface_;
   std::unique_ptr<DesignChart> chart_;
   std::unique_ptr<ChartHost> host_;
+  // Every redraw and calculation goes through it, so it holds the picture the chart on screen
+  // was drawn from: the settings, the printed coefficient line and the marks.
+  std::unique_ptr<PictureRecorder> recorder_;
   // Controls on the tab pages, placed in twips within the tab control itself.
   struct TabPlacement {
     QWidget* Control;
     QRect InTab;
   };
   std::vector<TabPlacement> tabPlacements_;
+  // The result in txtResult: what it was calculated from, with the settings then in force.
+  struct ShownResult {
+    ResultInputs Inputs;
+    FixedSettings Settings;
+    CalculationOutcome Outcome;
+  };
+  std::optional<ShownResult> shown_;
+  // A calculation failed since the shown result was calculated.
+  bool failedSinceShown_ = false;
+  // The last calculation failed: with the input at fault, when one box explains it.
+  bool lastFailed_ = false;
+  std::optional<InputFault> lastFault_;
+  // The last calculation was a Tile Size search that found no tile (an empty result).
+  bool noTileFound_ = false;
+  // txtResult's tool tip while its result matches its inputs.
+  QString resultTip_;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
+  // The same for Export Chart and Save Report.
+  QString lastExportName_;
+  QString lastReportName_;
+  // The outcome of the last calculation while it is the failure lastFailed_ speaks of.
+  std::optional<CalculationOutcome> failedOutcome_;
+  // tools_menu.cpp: the Tools menu's windows.
+  void AddTools();
+  QAction* actMainLine = nullptr;
+  DocumentDialogs* documentDialogs_ = nullptr;
+  QPointer<MainLineWindow> mainLine_;
 };
 
 }  // namespace tilewise

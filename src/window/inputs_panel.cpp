@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QTabWidget>
 
+#include <algorithm>
+
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
 #include "window/controls.h"
@@ -37,6 +39,10 @@ constexpr ButtonPlace kButtonPlaces[] = {
     {26, 2400, 480, 2145}, {25, 240, 720, 2100},
 };
 
+// The letter of each tab's caption that Alt selects it by ("Drainage &Area", "T&ile Size" ...),
+// clear of the menus' F, E, T, H, the buttons' P, C, X and the notes' Soil.
+constexpr char kTabMnemonic[kResultKindCount] = {'A', 'i', 'l', 'D', 'V'};
+
 // The combination each tab has selected at start: the first of its kind's buttons.
 constexpr int kStartCombination[kResultKindCount] = {0, 11, 17, 23, 29};
 
@@ -59,18 +65,23 @@ QString QuantityTip(Quantity q) {
 
 // Narrows the caption's font a little, when needed, so the whole caption fits the button's
 // width beside its indicator: "Tile Size and Discharge" in Arial 9 pt needs about 146 px where
-// its place in the frame leaves 143 px.
+// its place in the frame leaves 143 px, so it takes a stretch of 97 %. The stretch is
+// estimated from the two widths and narrowed further only if the caption still does not fit,
+// since every stretch tried loads a font of its own.
 void FitCaption(QRadioButton* button) {
   const QStyle* style = button->style();
   const int room = button->width() -
                    style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) -
                    style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
   QFont font = button->font();
-  for (int stretch = 99; stretch >= 85; --stretch) {
-    if (QFontMetrics(font).horizontalAdvance(button->text()) <= room) break;
+  const int needed = QFontMetrics(font).horizontalAdvance(button->text());
+  if (needed <= room || room <= 0) return;
+  int stretch = std::clamp(100 * room / needed, 85, 99);
+  for (;; --stretch) {
     font.setStretch(stretch);
-    button->setFont(font);
+    if (stretch == 85 || QFontMetrics(font).horizontalAdvance(button->text()) <= room) break;
   }
+  button->setFont(font);
 }
 
 // The tab control with a tab bar that fits its five tabs into its width.
@@ -91,7 +102,8 @@ void frmMain::BuildInputsPanel() {
   for (int tab = 0; tab < kResultKindCount; ++tab) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("sstResultsTab_%1").arg(tab));
-    sstResults->addTab(page, QString::fromLatin1(ResultKindCaption(static_cast<ResultKind>(tab))));
+    sstResults->addTab(page, WithMnemonic(ResultKindCaption(static_cast<ResultKind>(tab)),
+                                          kTabMnemonic[tab]));
 
     QGroupBox* options = new QGroupBox(page);
     options->setObjectName(QStringLiteral("fraInput_%1").arg(tab));
@@ -178,6 +190,7 @@ void frmMain::BuildResultPanel() {
 void frmMain::SetResultCaption() {
   lblResult->setText(
       QString::fromStdString(ResultCaption(static_cast<ResultKind>(sstResults->currentIndex()))));
+  txtResult->setAccessibleName(QStringLiteral("Result, ") + lblResult->text());
 }
 
 void frmMain::LayOutTabPages() {
@@ -203,10 +216,12 @@ void frmMain::LayOutRows(int index) {
   txtInValue[second]->setVisible(combination->HasSecond);
   lblInputName[first]->setText(QString::fromLatin1(QuantityCaption(combination->First)));
   txtInValue[first]->setToolTip(QuantityTip(combination->First));
+  txtInValue[first]->setAccessibleName(lblInputName[first]->text());
   lblInputName[second]->setVisible(combination->HasSecond);
   if (combination->HasSecond) {
     lblInputName[second]->setText(QString::fromLatin1(QuantityCaption(combination->Second)));
     txtInValue[second]->setToolTip(QuantityTip(combination->Second));
+    txtInValue[second]->setAccessibleName(lblInputName[second]->text());
   }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The materials frame (fraKind) and the drainage-coefficient frame (Frame1). Every choice, and
-// Enter in either "Other" box, redraws the chart; the window caption names the material and
+// Enter in either "Other" box, redraws the chart; the window title names the material and
 // the hidden lblDC holds the drainage-coefficient line the chart prints.
 #include <QGroupBox>
 #include <QLabel>
@@ -57,17 +57,18 @@ void frmMain::BuildMaterialsPanel() {
   optSmoothW = OptionButton(fraKind, "optSmoothW", "Smooth Wall", 150, 600, 2170);
   optOtherM = OptionButton(fraKind, "optOtherM", "Other", 2400, 600, 840);
   txtOthersN = OtherBox(fraKind, "txtOthersN", "0.012", 3240, 600, 825);
+  txtOthersN->setAccessibleName(QStringLiteral("Manning's n of the other material"));
   optPlastic->setChecked(true);
   txtOthersN->installEventFilter(this);
 
   connect(optPlastic, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) FixedMaterialClick("Plastic Tubing");
+    if (on) FixedMaterialClick(MaterialCaption(Material::Plastic));
   });
   connect(optClayConcrete, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) FixedMaterialClick("Clay or Concrete Pipe");
+    if (on) FixedMaterialClick(MaterialCaption(Material::ClayConcrete));
   });
   connect(optSmoothW, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) FixedMaterialClick("Smooth Wall Pipe");
+    if (on) FixedMaterialClick(MaterialCaption(Material::SmoothWall));
   });
   // Clicking "Other" asks for n every time, also when it is already selected.
   connect(optOtherM, &QRadioButton::clicked, this, [this] { OtherMaterialClick(); });
@@ -82,6 +83,7 @@ void frmMain::BuildDrainagePanel() {
   optDC_1 = OptionButton(Frame1, "optDC_1", "1 (in/day)", 120, 720, 1740);
   optOthers = OptionButton(Frame1, "optOthers", "Other (in/day)", 1920, 720, 1650);
   txtOthers = OtherBox(Frame1, "txtOthers", "0.125", 3600, 720, 1092);
+  txtOthers->setAccessibleName(QStringLiteral("Other drainage coefficient (in/day)"));
   optDC3_8->setChecked(true);
   txtOthers->installEventFilter(this);
 
@@ -97,7 +99,7 @@ void frmMain::BuildDrainagePanel() {
 void frmMain::FixedMaterialClick(const char* caption) {
   txtOthersN->hide();
   RedrawChartReporting();
-  setWindowTitle(QString::fromLatin1(caption));
+  SetMaterialTitle(QString::fromLatin1(caption));
 }
 
 void frmMain::OtherMaterialClick() {
@@ -109,7 +111,7 @@ void frmMain::OtherMaterialClick() {
   // Only the exactly empty answer (a cancel) falls back; a blank stays as typed.
   if (txtOthersN->text().isEmpty()) txtOthersN->setText(QStringLiteral("0.012"));
   RedrawChartReporting();
-  setWindowTitle(QStringLiteral("User Defined Tubing"));
+  SetMaterialTitle(QStringLiteral("User Defined Tubing"));
 }
 
 void frmMain::FixedCoefficientClick() {
@@ -126,6 +128,11 @@ void frmMain::OtherCoefficientClick() {
   if (txtOthers->text().isEmpty()) txtOthers->setText(QStringLiteral("0.125"));
   OthersChange();
   RedrawChartReporting();
+}
+
+void frmMain::SetMaterialTitle(const QString& caption) {
+  // The title string itself names the program; the dialogs keep their own titles.
+  setWindowTitle(caption + QStringLiteral(" \u2014 Tilewise"));
 }
 
 void frmMain::OthersChange() {

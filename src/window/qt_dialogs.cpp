@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "window/dialogs.h"
@@ -41,7 +42,6 @@ QString QtDialogs::SaveAsFileName(const QString& folder, const QString& filter,
   QFileDialog dialog(parent_, QString(), folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setDefaultSuffix(QString());
   if (!proposed.isEmpty()) dialog.selectFile(proposed);
   if (dialog.exec() != QDialog::Accepted) return QString();
@@ -53,5 +53,18 @@ bool QtDialogs::ChoosePrinter(QPrinter& printer) {
   QPrintDialog dialog(&printer, parent_);
   return dialog.exec() == QDialog::Accepted;
 }
+
+bool QtDialogs::PreviewPrint(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+  QPrintPreviewDialog dialog(&printer, parent_);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                   [&paint](QPrinter* target) { paint(*target); });
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::ShowAbout(const QString& title, const QString& text) {
+  QMessageBox::about(parent_, title, text);
+}
+
+void QtDialogs::ShowAboutQt() { QMessageBox::aboutQt(parent_); }
 
 }  // namespace tilewise

@@ -17,7 +17,7 @@
 namespace tilewise {
 
 void frmMain::BuildSavePanel() {
-  cmdSaveGraph = new QPushButton(QStringLiteral("Save Plot"), form_);
+  cmdSaveGraph = new QPushButton(WithMnemonic("Save Plot", 'P'), form_);
   cmdSaveGraph->setObjectName(QStringLiteral("cmdSaveGraph"));
   PlaceTwips(cmdSaveGraph, 9240, 5640, 1452, 492);
   cmdSaveGraph->setToolTip(QStringLiteral("Save the chart as a bitmap file"));
@@ -29,22 +29,26 @@ void frmMain::BuildSavePanel() {
   Picture1->setToolTip(QStringLiteral("Print the window"));
   Picture1->OnClick = [this] { PictureClick(); };
 
-  cmdCalculate = new QPushButton(QStringLiteral("Calculate"), form_);
+  cmdCalculate = new QPushButton(WithMnemonic("Calculate", 'C'), form_);
   cmdCalculate->setObjectName(QStringLiteral("cmdCalculate"));
   PlaceTwips(cmdCalculate, 9240, 6240, 1452, 372);
   connect(cmdCalculate, &QPushButton::clicked, this, [this] { RunCalculate(); });
 
-  cmdExit = new QPushButton(QStringLiteral("Exit"), form_);
+  cmdExit = new QPushButton(WithMnemonic("Exit", 'x'), form_);
   cmdExit->setObjectName(QStringLiteral("cmdExit"));
   PlaceTwips(cmdExit, 10920, 6240, 1452, 372);
   // Ends the program at once: nothing is asked and nothing saved.
   connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
 }
 
-QString frmMain::PrepareSaveDialog(const QString& kind) {
+QString frmMain::SaveFolder() const {
   // Without drive letters, the user's pictures folder stands in for the root of drive C.
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder;
+}
+
+QString frmMain::PrepareSaveDialog(const QString& kind) {
+  const QString folder = SaveFolder();
   QString filter;
   if (kind == QLatin1String("bmp")) filter = QStringLiteral("Bitmap Files (*.bmp);;All Files (*)");
   return dialogs_.SaveAsFileName(folder, filter, lastSaveName_);

@@ -70,10 +70,13 @@ void frmMain::BuildSedimentPanel() {
   PlaceTwips(txtDIn, 2160, 255, 840, 285);
   txtDIn->setToolTip(QStringLiteral("Sediment depth in inches; Enter applies it"));
   txtDIn->setEnabled(false);
+  txtDper->setAccessibleName(QStringLiteral("Sediment depth (%)"));
+  txtDIn->setAccessibleName(QStringLiteral("Sediment depth (inch)"));
   txtDIn->setReadOnly(true);
   txtSediment = SedimentBox(fraSed, "txtSediment", "0");
   SetTextColor(txtSediment, QPalette::Text, kCaptionBlue);
   txtSediment->hide();
+  txtSediment->setAccessibleName(QStringLiteral("Sediment depth applied (%)"));
   optPer[0]->setChecked(true);
   txtDper->installEventFilter(this);
   txtDIn->installEventFilter(this);
@@ -88,6 +91,7 @@ void frmMain::BuildSedimentPanel() {
   Slider1->setPageStep(10);
   Slider1->setToolTip(QStringLiteral("Sediment depth in percent of the tile diameter"));
   PlaceTwips(Slider1, 7440, 6960, 1620, 372);
+  Slider1->setAccessibleName(QStringLiteral("Sediment depth (%)"));
   Slider1->OnRelease = [this] { SliderMouseUp(); };
 }
 
@@ -117,13 +121,13 @@ void frmMain::DrawSediment(int& dd) {
   }
   DrawSedimentGauge(dd);
   try {
-    chart_->DrawChart();
+    recorder_->DrawChart();
   } catch (const ArithmeticFault&) {
     // The rest of the apply is abandoned; the caller decides what the result box shows.
     SyncChartLabels();
     throw;
   }
-  txtResult->clear();
+  ClearResult();
   RunCalculate();
 }
 
@@ -163,7 +167,7 @@ void frmMain::ApplyReporting(F&& apply) {
     apply();
   } catch (const ArithmeticFault&) {
     // The result no longer belongs to the depth now shown, and none can be computed.
-    txtResult->clear();
+    ClearResult();
     ReportInputProblem();
   }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Runs the tilewise-cli binary as a user would: its standard output, standard error and exit
-// status, each run in a scratch directory of its own.
+// Runs the tilewise-cli binary (or another program) as a user would: its standard output,
+// standard error and exit status, each run in a scratch directory of its own.
 #pragma once
 
 #include <fcntl.h>
@@ -15,7 +15,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -64,10 +63,15 @@ struct CliRun {
   }
 };
 
-// Runs program with args; without a display, DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are
-// left out of its environment.
-inline CliRun RunProgram(const char* program, const std::vector<std::string>& args,
-                         bool withoutDisplay = false) {
+// How to start the program: which binary, what runs it (runuser ...), what the environment adds.
+struct Spawn {
+  std::string Program = TILEWISE_CLI;
+  std::vector<std::string> Before;  // the runner and its arguments, before Program
+  // "NAME=VALUE", overriding the test's own; a bare "NAME" leaves it out.
+  std::vector<std::string> Env;
+};
+
+inline CliRun RunCli(const std::vector<std::string>& args, const Spawn& how = {}) {
   ScratchDir dir;
   const fs::path outPath = dir.Path() / "stdout", errPath = dir.Path() / "stderr";
   posix_spawn_file_actions_t actions;
@@ -76,27 +80,33 @@ inline CliRun RunProgram(const char* program, const std::vector<std::string>& ar
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  std::vector<std::string> all{program};
+  std::vector<std::string> all = how.Before;
+  all.push_back(how.Program);
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<char*> env;
+  std::vector<std::string> env;
+  for (const auto& mine : how.Env)
+    if (mine.find('=') != std::string::npos) env.push_back(mine);
   for (char** e = environ; *e; ++e) {
-    const std::string_view v(*e);
-    if (withoutDisplay && (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") ||
-                           v.starts_with("QT_QPA_PLATFORM=")))
-      continue;
-    env.push_back(*e);
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    bool overridden = false;
+    for (const auto& mine : how.Env)
+      overridden = overridden || mine.rfind(name, 0) == 0 || mine + "=" == name;
+    if (!overridden) env.push_back(entry);
   }
-  env.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   CliRun r;
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program, &actions, nullptr, argv.data(), env.data());
+  const int rc = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << program;
+    ADD_FAILURE() << "cannot start " << all[0];
     return r;
   }
   int status = 0;
@@ -106,8 +116,6 @@ inline CliRun RunProgram(const char* program, const std::vector<std::string>& ar
   r.Err = ReadFile(errPath);
   return r;
 }
-
-inline CliRun RunCli(const std::vector<std::string>& args) { return RunProgram(TILEWISE_CLI, args); }
 
 inline std::string Joined(const std::vector<std::string>& args) {
   std::string s;

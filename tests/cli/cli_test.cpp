@@ -7,9 +7,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,7 @@ using cli_run::Joined;
 using cli_run::ReadFile;
 using cli_run::RunCli;
 using cli_run::ScratchDir;
+using cli_run::Spawn;
 
 constexpr const char* kWarning = "Warning: Please check your input data.";
 constexpr const char* kSecant =
@@ -199,9 +205,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "--out goes with chart"},
         UsageRow{"ChartWithoutOut", {"chart", "area", "tile=12", "slope=0.1"}, "--out FILE"},
         UsageRow{"ChartOfUnknownType", {"chart", "--out", "chart.gif"}, "chart.gif"},
-        UsageRow{"ChartWithoutExtension", {"chart", "--out", "dir.d/chart"}, ".bmp, .png or .svg"},
+        UsageRow{
+            "ChartWithoutExtension", {"chart", "--out", "dir.d/chart"}, ".bmp, .pdf, .png or .svg"},
         UsageRow{"ScaleTooLarge", {"chart", "--out", "c.png", "--scale", "9"}, "--scale"},
-        UsageRow{"ScaleNotANumber", {"chart", "--out", "c.png", "--scale", "2x"}, "--scale"}),
+        UsageRow{"ScaleNotANumber", {"chart", "--out", "c.png", "--scale", "2x"}, "--scale"},
+        UsageRow{"ReportWithoutOut",
+                 {"report", "area", "tile=12", "slope=0.1"},
+                 "report needs --out FILE.pdf"},
+        UsageRow{"ReportNotAPdf", {"report", "--out", "r.png"}, "a report is a PDF"},
+        UsageRow{"PageWithChart",
+                 {"chart", "--out", "c.png", "--page", "a4"},
+                 "--page goes with report only"},
+        UsageRow{"UnknownPage",
+                 {"report", "--out", "r.pdf", "--page", "a5"},
+                 "--page must be letter or a4, not 'a5'"},
+        UsageRow{"ScaleWithReport",
+                 {"report", "--out", "r.pdf", "--scale", "2"},
+                 "--scale goes with chart only"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Hostile arguments in usage errors ---------------------------------------------------
@@ -458,14 +478,14 @@ TEST(CliChart, WritesSvg) {
   EXPECT_NE(ReadFile(file).find("<svg"), std::string::npos);
 }
 
-TEST(CliChart, FaultingCalculationStillWritesTheChartAndExitsOne) {
+TEST(CliChart, FaultingCalculationWritesNothingAndExitsOne) {
   ScratchDir dir;
   const fs::path file = dir.Path() / "chart.png";
   const CliRun r = RunCli({"chart", "--out", file.string(), "area", "tile=", "slope=0.1"});
   EXPECT_EQ(r.Code, 1);
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(r.ErrLines(), std::vector<std::string>{kWarning});
-  EXPECT_TRUE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(CliChart, UnusableSettingsWithoutACalculationAreReported) {
@@ -503,6 +523,194 @@ INSTANTIATE_TEST_SUITE_P(Rows, CliChartBadPath,
                          testing::Values(BadPathRow{"MissingFolder", "no/such/chart.png", false},
                                          BadPathRow{"NameOfAFolder", "taken.bmp", true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Chart and report outputs, and the light command line ---------------------------------
+
+// The standard output of a shell command, or nothing when it fails.
+std::optional<std::string> Shell(const std::string& command) {
+  std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  return ::pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+struct OutputFaultRow {
+  const char* Name;
+  const char* Command;  // chart or report
+  const char* File;
+  std::vector<std::string> Args;  // after the subcommand and --out FILE
+  std::string Says;               // a line of standard error
+};
+void PrintTo(const OutputFaultRow& row, std::ostream* os) { *os << row.Name; }
+
+class CliOutputFault : public testing::TestWithParam<OutputFaultRow> {};
+
+TEST_P(CliOutputFault, WritesNothingKeepsTheOldFileAndExitsOne) {
+  const OutputFaultRow& row = GetParam();
+  ScratchDir dir;
+  const fs::path file = dir.Path() / row.File;
+  { std::ofstream(file) << "old"; }
+  std::vector<std::string> args{row.Command, "--out", file.string()};
+  args.insert(args.end(), row.Args.begin(), row.Args.end());
+  const CliRun r = RunCli(args);
+  EXPECT_EQ(r.Code, 1) << r.Err;
+  const auto lines = r.ErrLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), row.Says), lines.end()) << r.Err;
+  EXPECT_TRUE(ReadFile(file) == "old") << "the old file was replaced";
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{row.File});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliOutputFault,
+    testing::Values(
+        OutputFaultRow{"ChartOfAnUnusableN",
+                       "chart",
+                       "keep.png",
+                       {"--material", "other", "--n", "0", "area", "tile=12", "slope=0.1"},
+                       kWarning},
+        OutputFaultRow{"ChartOfAnUnusableNWithoutACalculation",
+                       "chart",
+                       "a.png",
+                       {"--material", "other", "--n", "0"},
+                       kWarning},
+        OutputFaultRow{
+            "ChartOfAnEmptyInput", "chart", "c.svg", {"area", "tile=", "slope=0.1"}, kWarning},
+        OutputFaultRow{"ChartFaultingOnlyInTheAcreageScale",
+                       "chart",
+                       "c.pdf",
+                       {"--dc", "other", "--dc-value", "0", "discharge", "tile=12", "slope=0.1"},
+                       kWarning},
+        OutputFaultRow{
+            "ReportOfANegativeSlope", "report", "r.pdf", {"area", "tile=12", "slope=-1"}, kWarning},
+        OutputFaultRow{"ReportOfAnUnusableNWithoutACalculation",
+                       "report",
+                       "r.pdf",
+                       {"--material", "other", "--n", "0"},
+                       kWarning}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CliReport, WritesOnePageOnThePaperTheLocaleOrPageAsks) {
+  if (!Shell("command -v pdfinfo && command -v pdftotext"))
+    GTEST_SKIP() << "poppler-utils is not installed; tools/bootstrap.sh installs it";
+  struct Case {
+    const char* Locale;
+    std::vector<std::string> Page;
+    const char* Paper;
+  } cases[] = {
+      {"C", {}, "(letter)"},
+      {"de_DE.UTF-8", {}, "(A4)"},
+      {"en_CA.UTF-8", {}, "(letter)"},
+      {"en_US.UTF-8", {"--page", "a4"}, "(A4)"},
+      {"de_DE.UTF-8", {"--page", "Letter"}, "(letter)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Locale);
+    ScratchDir dir;
+    const fs::path file = dir.Path() / "design.pdf";
+    std::vector<std::string> args{"report", "--out", file.string()};
+    args.insert(args.end(), c.Page.begin(), c.Page.end());
+    for (const char* a : {"area", "tile=12", "slope=0.1"}) args.push_back(a);
+    const CliRun r = RunCli(args, Spawn{TILEWISE_CLI, {}, {std::string("LC_ALL=") + c.Locale}});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, "54.7\n");
+    const std::string info = Shell("pdfinfo '" + file.string() + "'").value_or("");
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find(c.Paper), std::string::npos) << info;
+    const std::string text = Shell("pdftotext '" + file.string() + "' -").value_or("");
+    for (const char* s :
+         {"Result Drainage Area (acre): 54.7", "Material: Plastic Tubing", "Slope, %"})
+      EXPECT_NE(text.find(s), std::string::npos) << s;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"design.pdf"});
+  }
+}
+
+TEST(CliChart, WritesAVectorPdf) {
+  ScratchDir dir;
+  const fs::path file = dir.Path() / "chart.pdf";
+  const CliRun r = RunCli({"chart", "--out", file.string(), "area", "tile=12", "slope=0.1"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(ReadFile(file).substr(0, 5), "%PDF-");
+}
+
+TEST(CliProcess, TheCalculatingProgramLoadsNoQt) {
+  const auto cli = Shell(std::string("ldd ") + TILEWISE_CLI);
+  ASSERT_TRUE(cli.has_value());
+  EXPECT_EQ(cli->find("libQt"), std::string::npos) << *cli;
+  const auto renderer = Shell(std::string("ldd ") + TILEWISE_RENDER);
+  ASSERT_TRUE(renderer.has_value());
+  EXPECT_NE(renderer->find("libQt6Gui"), std::string::npos) << *renderer;
+}
+
+TEST(CliProcess, FindsTheRendererInLibexecOrSaysItIsMissing) {
+  ScratchDir dir, elsewhere;
+  const fs::path bin = dir.Path() / "bin", libexec = dir.Path() / "libexec" / "tilewise",
+                 lone = elsewhere.Path() / "lone";
+  for (const auto& d : {bin, libexec, lone}) fs::create_directories(d);
+  fs::copy_file(TILEWISE_CLI, bin / "tilewise-cli");
+  fs::copy_file(TILEWISE_RENDER, libexec / "tilewise-render");
+  fs::copy_file(TILEWISE_CLI, lone / "tilewise-cli");
+
+  const fs::path chart = dir.Path() / "chart.png";
+  CliRun r = RunCli({"chart", "--out", chart.string(), "area", "tile=12", "slope=0.1"},
+                    Spawn{(bin / "tilewise-cli").string(), {}, {}});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Out, "54.7\n");
+  EXPECT_FALSE(QImage(QString::fromStdString(chart.string())).isNull());
+
+  // Alone, it still calculates, and says why it cannot draw.
+  const Spawn alone{(lone / "tilewise-cli").string(), {}, {}};
+  r = RunCli({"area", "tile=12", "slope=0.1"}, alone);
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Out, "54.7\n");
+  const fs::path missing = dir.Path() / "missing.png";
+  r = RunCli({"chart", "--out", missing.string()}, alone);
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_NE(r.Err.find("cannot find the chart and report renderer tilewise-render"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(CliProcess, AReadOnlyFolderKeepsTheOldFile) {
+  if (::geteuid() != 0 || !Shell("command -v runuser"))
+    GTEST_SKIP() << "needs root and runuser to write as the user nobody (root ignores "
+                    "permissions)";
+  ScratchDir dir;
+  const fs::path folder = dir.Path() / "ro";
+  fs::create_directory(folder);
+  const fs::path chart = folder / "chart.svg", report = folder / "report.pdf";
+  { std::ofstream(chart) << "old"; }
+  { std::ofstream(report) << "old"; }
+  fs::permissions(dir.Path(), fs::perms(0755));
+  fs::permissions(folder, fs::perms(0555));
+  const Spawn nobody{TILEWISE_CLI, {"/usr/sbin/runuser", "-u", "nobody", "--"}, {}};
+  for (const fs::path& file : {chart, report}) {
+    SCOPED_TRACE(file.filename());
+    const CliRun r = RunCli({file.extension() == ".pdf" ? "report" : "chart", "--out",
+                             file.string(), "area", "tile=12", "slope=0.1"},
+                            nobody);
+    if (r.Code != 1 && r.Err.find("Permission denied") == std::string::npos)
+      GTEST_SKIP() << "the user nobody cannot run the build's programs here: " << r.Err;
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Err.find("tilewise-cli: cannot write " + file.string() + ": Permission denied"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_EQ(ReadFile(file), "old");
+  }
+  std::vector<std::string> entries;
+  for (const auto& e : fs::directory_iterator(folder)) entries.push_back(e.path().filename());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"chart.svg", "report.pdf"}));
+  fs::permissions(folder, fs::perms(0755));
+}
+
+TEST(CliHelp, ShowsTheReportAndItsPaper) {
+  const CliRun r = RunCli({"--help"});
+  for (const char* s : {"tilewise-cli report --out FILE.pdf", "--page letter|a4", ".pdf"})
+    EXPECT_NE(r.Out.find(s), std::string::npos) << s;
+}
 
 #endif
 

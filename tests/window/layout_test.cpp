@@ -16,6 +16,7 @@
 
 #include "hydraulics/numbers.h"
 #include "test_classes.h"
+#include "window/notes_strip.h"
 #include "window_fixture.h"
 
 namespace tilewise {
@@ -27,7 +28,7 @@ class LayoutTest : public QObject {
   void startUpState() {
     WindowUnderTest t;
     frmMain& w = *t.Window;
-    QCOMPARE(w.windowTitle(), QStringLiteral("Plastic Tubing"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Plastic Tubing \u2014 Tilewise"));
     // The form keeps its size; the window adds the menu bar above and the lower area below.
     QCOMPARE(w.Form()->size(), QSize(833, 547));
     const QWidget* bar = w.menuWidget();
@@ -84,7 +85,8 @@ class LayoutTest : public QObject {
     QTest::qWait(0);
     w.layout()->activate();
     QCOMPARE(w.size(), before + QSize(0, 30));
-    QCOMPARE(strip->geometry(), QRect(0, 547, 833, 30));
+    // Below the form and the notes strip.
+    QCOMPARE(strip->geometry(), QRect(0, 547 + w.fraNotes->parentWidget()->height(), 833, 30));
     QCOMPARE(w.Form()->geometry().topLeft(), QPoint(0, 0));
     QCOMPARE(w.Form()->size(), QSize(833, 547));
     QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -222,7 +224,7 @@ class LayoutTest : public QObject {
     WindowUnderTest t;
     t.SelectTab(tab);
     QCOMPARE(t.Tabs()->currentIndex(), tab);
-    QCOMPARE(t.Tabs()->tabText(tab), tabCaption);
+    QCOMPARE(Plain(t.Tabs()->tabText(tab)), tabCaption);
     QCOMPARE(t.Find<QLabel>("lblResult")->text(), resultCaption);
     const int first = tab == 0 ? 0 : 2 * tab + 1;
     const int second = tab == 0 ? 1 : 2 * tab;

@@ -56,7 +56,7 @@ class PanelsTest : public QObject {
     t.Click("optOtherM");
     t.Click(button);
     QCOMPARE(t.Button(button)->text(), caption);
-    QCOMPARE(t.Window->windowTitle(), title);
+    QCOMPARE(t.Window->windowTitle(), TitleOf(title));
     QVERIFY(t.Box("txtOthersN")->isHidden());
     // The redraw removes the marks; the result stays until the next calculation.
     QCOMPARE(RedPixels(t), 0);
@@ -74,7 +74,7 @@ class PanelsTest : public QObject {
     QCOMPARE(t.Dialogs.Questions[0].Proposal, QStringLiteral("0.012"));
     QVERIFY(!t.Box("txtOthersN")->isHidden());
     QCOMPARE(t.Box("txtOthersN")->text(), QStringLiteral("0.012"));
-    QCOMPARE(t.Window->windowTitle(), QStringLiteral("User Defined Tubing"));
+    QCOMPARE(t.Window->windowTitle(), TitleOf(QStringLiteral("User Defined Tubing")));
     QCOMPARE(t.Window->CurrentMaterial(), Material::Other);
     QCOMPARE(RedPixels(t), 0);
     QCOMPARE(t.ResultText(), QStringLiteral("54.7"));
@@ -105,7 +105,7 @@ class PanelsTest : public QObject {
     QCOMPARE(t.Dialogs.Messages[0].Title, std::string("Warning"));
     QVERIFY(t.Dialogs.Messages[0].Icon == MessageIcon::Critical);
     QVERIFY(t.Button("optOtherM")->isChecked());
-    QCOMPARE(t.Window->windowTitle(), QStringLiteral("User Defined Tubing"));
+    QCOMPARE(t.Window->windowTitle(), TitleOf(QStringLiteral("User Defined Tubing")));
   }
 
   void enterInOtherNRedraws() {
@@ -152,7 +152,7 @@ class PanelsTest : public QObject {
     QCOMPARE(DcLine(t), line);
     QVERIFY(t.Box("txtOthers")->isHidden());
     QCOMPARE(t.Box("txtOthers")->text(), QStringLiteral("0.3"));
-    QCOMPARE(t.Window->windowTitle(), QStringLiteral("Plastic Tubing"));  // material only
+    QCOMPARE(t.Window->windowTitle(), TitleOf(QStringLiteral("Plastic Tubing")));  // material only
     QVERIFY(t.Window->ChartSurface().Image() != before);
   }
 

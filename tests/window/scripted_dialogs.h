@@ -28,7 +28,8 @@ class ScriptedDialogs final : public Dialogs {
   // Answers, used front first; an empty script cancels.
   std::deque<QString> InputAnswers;
   std::deque<QString> SaveAnswers;
-  // Where a confirmed print goes (a PDF file); empty cancels the printer choice.
+  // Where a confirmed print goes (a PDF file); empty cancels the printer choice and the
+  // preview.
   QString PrintToFile;
 
   std::vector<Message> Messages;
@@ -36,6 +37,12 @@ class ScriptedDialogs final : public Dialogs {
   std::vector<SaveRequest> SaveRequests;
   int Beeps = 0;
   int PrinterChoices = 0;
+  int Previews = 0;
+  struct About {
+    QString Title, Text;
+  };
+  std::vector<About> Abouts;
+  int AboutQtShown = 0;
 
   void ShowMessage(const std::string& prompt, const std::string& title, MessageIcon icon) override {
     Messages.push_back({prompt, title, icon});
@@ -57,6 +64,19 @@ class ScriptedDialogs final : public Dialogs {
     printer.setOutputFileName(PrintToFile);
     return true;
   }
+  // A confirmed preview prints on the printer as the user left it, here a PDF file.
+  bool PreviewPrint(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override {
+    ++Previews;
+    if (PrintToFile.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(PrintToFile);
+    paint(printer);
+    return true;
+  }
+  void ShowAbout(const QString& title, const QString& text) override {
+    Abouts.push_back({title, text});
+  }
+  void ShowAboutQt() override { ++AboutQtShown; }
 
  private:
   static QString Next(std::deque<QString>& script) {

@@ -12,5 +12,8 @@ std::unique_ptr<QObject> MakePanelsTest();
 std::unique_ptr<QObject> MakeSedimentTest();
 std::unique_ptr<QObject> MakeSaveTest();
 std::unique_ptr<QObject> MakeRobustnessTest();
+std::unique_ptr<QObject> MakeMenuTest();
+std::unique_ptr<QObject> MakeNotesTest();
+std::unique_ptr<QObject> MakeMainLineTest();
 
 }  // namespace tilewise

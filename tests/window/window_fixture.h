@@ -57,6 +57,15 @@ struct WindowUnderTest {
   QString ResultText() const { return Box(QStringLiteral("txtResult"))->text(); }
 };
 
+// A caption as read, without the & that marks its mnemonic: "Drainage &Area" reads
+// "Drainage Area".
+inline QString Plain(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+// The window title for a material's caption.
+inline QString TitleOf(const QString& material) {
+  return material + QStringLiteral(" \u2014 Tilewise");
+}
+
 inline int CountPixels(const QImage& image, QColor color) {
   const QImage argb = image.convertToFormat(QImage::Format_RGB32);
   int n = 0;

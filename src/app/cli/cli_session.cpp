@@ -3,8 +3,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <variant>
+#include <vector>
 
 #include "app/cli/cli_options.h"
+#include "app/cli/review_output.h"
 #include "chart/chart.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
@@ -24,35 +28,71 @@ Outcome RunDesign(DrawingSurface& surface, const DesignSettings& settings, Desig
     // faults again in the calculation's own redraw, which reports it.
     out.StartupFaulted = true;
   }
+  out.Picture.Settings = SnapshotSettings(settings);
   if (request) {
     ChartHost chartHost(chart, messages);
-    RecordingHost host(chartHost);
-    out.Data = CalculateOutcome(*request, settings, state, host);
-    out.Result = out.Data->Text;
+    PictureRecorder recorder(chartHost, settings, state);
+    RecordingHost host(recorder);
+    out.Calculation = CalculateOutcome(*request, settings, state, host);
+    out.Result = out.Calculation->Text;
     out.Calculated = true;
     out.Calls = host.Calls();
+    out.Picture = recorder.Picture();
   }
   out.Messages = messages.Messages();
   return out;
 }
 
-std::string MessageLine(const RecordedMessage& m) {
-  std::string line = m.Title.empty() ? std::string("Tilewise") : m.Title;
-  line += ": ";
-  // Runs of carriage returns and line feeds (the two between the sentences of the secant
-  // message) become one blank.
-  bool inBreak = false;
-  for (char c : m.Prompt) {
-    if (c == '\r' || c == '\n') {
-      if (!inBreak) line += ' ';
-      inBreak = true;
-    } else {
-      line += c;
-      inBreak = false;
-    }
-  }
-  return line;
+bool RunCanBeShown(const Outcome& outcome) {
+  if (!outcome.Calculated) return !outcome.StartupFaulted;
+  return outcome.Result && !outcome.Result->empty();
 }
+
+void PrintLine(std::FILE* f, const std::string& s) {
+  std::fwrite(s.data(), 1, s.size(), f);
+  std::fputc('\n', f);
+}
+
+int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignState& state) {
+  for (const auto& m : outcome.Messages) PrintLine(stderr, MessageLine(m));
+  if (!outcome.Calculated) return kExitResult;
+  const bool gotText = outcome.Result && !outcome.Result->empty();
+  if (options.Json) {
+    const Review review = ReviewOfRun(options, outcome);
+    PrintLine(stdout, OutcomeJson(*options.Request, outcome, state, ReviewMembers(outcome, review)));
+  } else if (gotText) {
+    PrintLine(stdout, *outcome.Result);
+    // The first line stays the bare result, so scripts that read it keep working.
+    if (options.Review) std::fputs(ReviewText(ReviewOfRun(options, outcome)).c_str(), stdout);
+  }
+  return gotText ? kExitResult : kExitNoResult;
+}
+
+int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptions&)>& run) {
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = ParseArguments(args);
+    if (const auto* e = std::get_if<UsageError>(&parsed)) {
+      PrintLine(stderr, "tilewise-cli: " + e->Message + " (see tilewise-cli --help)");
+      return kExitUsage;
+    }
+    const auto& options = std::get<CliOptions>(parsed);
+    if (options.RunMode == Mode::Help) {
+      std::fputs(HelpText().c_str(), stdout);
+      return kExitResult;
+    }
+    if (options.RunMode == Mode::Version) {
+      PrintLine(stdout, VersionText());
+      return kExitResult;
+    }
+    return run(options);
+  } catch (const std::exception& e) {
+    PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
+  }
+  return kExitNoResult;
+}
+
+std::string MessageLine(const RecordedMessage& m) { return OneLineMessage(m.Prompt, m.Title); }
 
 std::string JsonString(std::string_view s) {
   std::string out = "\"";

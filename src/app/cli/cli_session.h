@@ -3,12 +3,16 @@
 // on a chart over the given surface, with every host call and message recorded.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/cli/cli_options.h"
 #include "app/cli/recording_host.h"
 #include "calculation/calculation.h"
+#include "chart/picture.h"
 #include "chart/surface.h"
 #include "hydraulics/design.h"
 
@@ -18,9 +22,10 @@ struct Outcome {
   bool StartupFaulted = false;  // the first chart drawing faulted (an unusable n or coefficient)
   bool Calculated = false;      // a request was run
   std::optional<std::string> Result;  // nothing after a fault
-  std::optional<CalculationOutcome> Data;  // the calculation's outcome as numbers, when run
   std::vector<HostCall> Calls;        // the calculation's host calls, DrawChart first
   std::vector<RecordedMessage> Messages;
+  std::optional<CalculationOutcome> Calculation;  // the request's outcome as data
+  ChartPicture Picture;  // the chart as the run left it: the settings and the marks drawn
 };
 
 // Sets Pi = SinglePi() and draws the chart once, as the window does at start-up; a fault there
@@ -34,6 +39,26 @@ Outcome RunDesign(DrawingSurface& surface, const DesignSettings& settings, Desig
 // result: No Tile in range ... is found. Please check your input data."). An empty title is the
 // program's own, "Tilewise".
 std::string MessageLine(const RecordedMessage& m);
+
+// Whether the chart and report subcommands may write their file after this run: a calculation
+// that gave a result, or without one a start-up drawing that did not fault.
+bool RunCanBeShown(const Outcome& outcome);
+
+inline constexpr int kExitResult = 0;
+inline constexpr int kExitNoResult = 1;
+inline constexpr int kExitUsage = 2;
+
+// Writes s and a line feed to f.
+void PrintLine(std::FILE* f, const std::string& s);
+
+// Messages to standard error, then the result (or the JSON object) to standard output; the
+// exit status of the run (0 for a result or no calculation, 1 for a fault or an empty result).
+int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignState& state);
+
+// The frame of both programs' main: parses argv, prints a usage error ("tilewise-cli: MESSAGE
+// (see tilewise-cli --help)", exit 2) or the help (exit 0), and otherwise returns what run gives
+// for the options; an exception that escapes run is printed and exits 1.
+int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptions&)>& run);
 
 // The JSON object of --json: kind, combination, result (null after a fault), marks, messages,
 // state, then the members in `more` (written as ',"key":value...'). Single-precision numbers are

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/cli/cli_options.h"
+#include "hydraulics/numbers.h"
 
 namespace tilewise::cli {
 
@@ -17,10 +18,7 @@ struct NamedValue {
   std::string Text;
 };
 
-// True when the whole text, apart from leading and trailing blanks, is one number: an optional
-// sign, digits with at most one '.', and optionally E or e, an optional sign and digits.
-// '12', ' -0.5 ', '.5', '1e3' are; '', '12abc', '1 2', '1.2.3', '1e' are not.
-bool IsWhollyNumber(std::string_view text);
+using tilewise::IsWhollyNumber;
 
 // Turns options.SedimentInch into options.Settings.SedimentPercent as the window's inch box
 // does against its tile: the depth, at most 90 % of the typed tile size (in one decimal) and at

@@ -6,7 +6,7 @@
 namespace tilewise::cli {
 
 Review ReviewOfRun(const CliOptions& options, const Outcome& outcome) {
-  if (outcome.Data) return ReviewOutcome(*outcome.Data, options.Settings, options.SoilChoice);
+  if (outcome.Calculation) return ReviewOutcome(*outcome.Calculation, options.Settings, options.SoilChoice);
   CalculationOutcome none;
   if (options.Request) {
     none.Kind = options.Request->Kind;
@@ -16,8 +16,8 @@ Review ReviewOfRun(const CliOptions& options, const Outcome& outcome) {
 }
 
 std::string ReviewMembers(const Outcome& outcome, const Review& review) {
-  const bool hasValue = outcome.Data && outcome.Data->Value;
-  std::string m = ",\"value\":" + (hasValue ? JsonNumber(*outcome.Data->Value) : "null");
+  const bool hasValue = outcome.Calculation && outcome.Calculation->Value;
+  std::string m = ",\"value\":" + (hasValue ? JsonNumber(*outcome.Calculation->Value) : "null");
   m += ",\"unit\":" + JsonString(ResultUnit(review.Kind));
   m += ",\"settings\":" + SettingsJson(review);
   m += ",\"review\":" + ReviewJson(review);

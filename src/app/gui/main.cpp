@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The Tilewise program: one window, frmMain. --help and --version are answered without a
-// display.
+// The Tilewise program: one window, frmMain.
+//
+//   tilewise [FILE]      FILE, a main line design (.tilewise.json), opens in the Main Line window.
 //
 // Two options serve development and are no part of using the program:
 //   --quit-after-paint   prints "painted" once the window has been painted and quits (the
@@ -14,6 +15,8 @@
 #include <QEvent>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include <utility>
 
 #include "window/frm_main.h"
+#include "window/palette.h"
 
 namespace {
 
@@ -49,6 +53,37 @@ class AfterFirstPaint final : public QObject {
   std::function<void()> done_;
 };
 
+// Builds the window with no plugin folder in view, so Qt loads no plugin on the way: reading
+// any image by name (the style's PNGs for the menu bar's extension button and the group-box
+// frame, which its built-in reader handles) otherwise loads every image-format plugin to ask
+// whether it reads the format, 1.5 ms or more of a start. The style is made first, under the
+// usual folders, since a desktop may bring it as a plugin; the folders are back before the
+// window is shown, so the platform's window plugins and everything later (the SVG icon, the
+// printer) load as always.
+class PluginsOutOfView final {
+ public:
+  PluginsOutOfView() : paths_(QCoreApplication::libraryPaths()) {
+    QApplication::style();
+    QCoreApplication::setLibraryPaths({});
+  }
+  ~PluginsOutOfView() {
+    // The group boxes paint with this frame; read now, it waits in the pixmap cache.
+    QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    QCoreApplication::setLibraryPaths(paths_);
+  }
+  PluginsOutOfView(const PluginsOutOfView&) = delete;
+  PluginsOutOfView& operator=(const PluginsOutOfView&) = delete;
+
+ private:
+  QStringList paths_;
+};
+
+// The window, built with the plugins out of view.
+std::unique_ptr<tilewise::frmMain> MakeWindow() {
+  PluginsOutOfView quiet;
+  return std::make_unique<tilewise::frmMain>();
+}
+
 // The options of the program; the two development options are listed under their purpose.
 struct Options {
   QCommandLineOption QuitAfterPaint{
@@ -69,6 +104,10 @@ void Describe(QCommandLineParser& parser, const Options& options) {
   parser.addVersionOption();
   parser.addOption(options.QuitAfterPaint);
   parser.addOption(options.Screenshot);
+  parser.addPositionalArgument(QStringLiteral("file"),
+                               QStringLiteral("A main design (.tilewise.json) to open in the Main "
+                                              "Line window."),
+                               QStringLiteral("[file]"));
 }
 
 // True when the arguments ask only for a text that needs no display.
@@ -98,7 +137,8 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
+  // The dialogs share the window's font, so no face of a default font is loaded at start.
+  QApplication::setFont(tilewise::WindowFont());
 
   QCommandLineParser parser;
   Describe(parser, options);
@@ -106,32 +146,37 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tilewise: %s\n", qPrintable(parser.errorText()));
     return 2;
   }
-  if (!parser.positionalArguments().isEmpty()) {
+  if (parser.positionalArguments().size() > 1) {
     std::fprintf(stderr, "tilewise: unexpected argument %s\n",
-                 qPrintable(parser.positionalArguments().first()));
+                 qPrintable(parser.positionalArguments().at(1)));
     return 2;
   }
   const bool quitAfterPaint = parser.isSet(options.QuitAfterPaint);
   const QString screenshot = parser.value(options.Screenshot);
+  // A main design file to open in the Main Line window.
+  const QString design = parser.positionalArguments().value(0);
 
-  tilewise::frmMain window;
-  std::unique_ptr<AfterFirstPaint> hook;
-  if (quitAfterPaint) {
-    hook = std::make_unique<AfterFirstPaint>(&window, [] {
+  const std::unique_ptr<tilewise::frmMain> made = MakeWindow();
+  tilewise::frmMain& window = *made;
+  // The icon needs the SVG icon engine, a plugin: it is set once the window is painted.
+  AfterFirstPaint hook(&window, [&window, quitAfterPaint, screenshot] {
+    if (quitAfterPaint) {
       std::puts("painted");
       std::fflush(stdout);
       QCoreApplication::quit();
-    });
-  } else if (!screenshot.isEmpty()) {
-    hook = std::make_unique<AfterFirstPaint>(&window, [&window, screenshot] {
+      return;
+    }
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
+    if (!screenshot.isEmpty()) {
       window.txtInValue[0]->setText(QStringLiteral("12"));
       window.txtInValue[1]->setText(QStringLiteral("0.1"));
       window.RunCalculate();
       const bool saved = window.grab().save(screenshot, "PNG");
       if (!saved) std::fprintf(stderr, "tilewise: cannot write %s\n", qPrintable(screenshot));
       QCoreApplication::exit(saved ? 0 : 1);
-    });
-  }
+    }
+  });
   window.show();
+  if (!design.isEmpty()) window.OpenMainLine(design);
   return app.exec();
 }

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
 // Exporting a chart as BMP, PNG or SVG, with the labels painted in.
-#include "render/chart_render.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +11,7 @@
 #include <stdexcept>
 
 #include "pixels.h"
+#include "render/chart_render.h"
 
 namespace tilewise {
 namespace {

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "app/cli/companion.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace tilewise::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsExecutableFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> FindCompanion() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  const fs::path folder = self.parent_path();
+  for (const fs::path& candidate :
+       {folder / kCompanionName, folder / ".." / "libexec" / "tilewise" / kCompanionName}) {
+    if (IsExecutableFile(candidate)) return candidate.lexically_normal().string();
+  }
+  return std::nullopt;
+}
+
+std::string RunCompanion(char** argv) {
+  const auto companion = FindCompanion();
+  if (!companion) {
+    return std::string("cannot find the chart and report renderer ") + kCompanionName +
+           " beside this program or in ../libexec/tilewise";
+  }
+  std::vector<char*> args;
+  args.push_back(const_cast<char*>(companion->c_str()));
+  for (char** a = argv + 1; *a; ++a) args.push_back(*a);
+  args.push_back(nullptr);
+  ::execv(companion->c_str(), args.data());
+  return "cannot start the chart and report renderer " + *companion + ": " + std::strerror(errno);
+}
+
+}  // namespace tilewise::cli

@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: MIT
+#include "app/cli/main_command.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "app/cli/cli_options.h"
+#include "hydraulics/numbers.h"
+#include "mainline/design_file.h"
+
+namespace tilewise::cli {
+
+namespace {
+
+using namespace tilewise::mainline;
+using Json = nlohmann::ordered_json;
+
+enum class MainOutput { Table, Json, Csv };
+
+struct MainOptions {
+  bool Help = false;
+  std::string Path;
+  MainOutput Output = MainOutput::Table;
+};
+
+std::variant<MainOptions, std::string> ParseMainArguments(std::span<const std::string> args) {
+  MainOptions o;
+  bool pathGiven = false;
+  bool outputGiven = false;
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      o.Help = true;
+      return o;
+    }
+    if (a == "--json" || a == "--csv") {
+      if (outputGiven) return std::string("main takes one of --json and --csv");
+      o.Output = a == "--json" ? MainOutput::Json : MainOutput::Csv;
+      outputGiven = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return "unknown option " + QuotedArgument(a) + " for main";
+    } else if (pathGiven) {
+      return "main takes one FILE, not also " + QuotedArgument(a);
+    } else {
+      o.Path = a;
+      pathGiven = true;
+    }
+  }
+  if (!pathGiven) return std::string("main needs a design FILE (NAME.tilewise.json)");
+  return o;
+}
+
+void Write(std::FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size(), f); }
+
+// A single as its shortest text, read back as a double: 0.3151 for the single nearest 0.3151.
+double ShortDouble(float v) {
+  std::array<char, 32> buf{};
+  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  if (ec != std::errc()) return v;
+  return std::strtod(std::string(buf.data(), end).c_str(), nullptr);
+}
+
+Json Number(const std::optional<float>& v) { return v ? Json(ShortDouble(*v)) : Json(nullptr); }
+Json Number(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+
+// The shortest exact text of a number for CSV; empty when absent.
+template <typename T>
+std::string Cell(const std::optional<T>& v) {
+  if (!v) return {};
+  std::array<char, 32> buf{};
+  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), *v);
+  return ec == std::errc() ? std::string(buf.data(), end) : std::string();
+}
+
+// A CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
+std::string CsvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+const char* SourceName(SizeSource s) {
+  switch (s) {
+    case SizeSource::Slope:
+      return "slope";
+    case SizeSource::Upstream:
+      return "upstream";
+    case SizeSource::Pinned:
+      return "pinned";
+    case SizeSource::None:
+      break;
+  }
+  return "none";
+}
+
+std::string CheckCodes(const SectionResult& r, const char* separator) {
+  std::string s;
+  for (const Check& c : r.Checks) s += (s.empty() ? "" : separator) + c.Code;
+  return s;
+}
+
+template <typename T>
+std::string Fixed(const std::optional<T>& v, int decimals) {
+  return v ? FormatFixed(*v, decimals) : std::string("-");
+}
+
+std::string SettingsLine(const MainDesign& d) {
+  std::string s = std::string(MaterialName(d.Mat));
+  if (d.N) s += ", n " + PlainText(*d.N);
+  s += ", " + PlainText(d.CoefficientInPerDay) + " in/day";
+  s += d.SedimentPercent > 0 ? ", sediment " + PlainText(d.SedimentPercent) + " %"
+                             : std::string(", no sediment");
+  if (d.Soil != Soil::NotGiven) s += ", " + std::string(SoilName(d.Soil));
+  return s;
+}
+
+// Columns padded to their widest cell; the first left-aligned, the others right-aligned.
+std::string Columns(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> width;
+  for (const auto& row : rows) {
+    width.resize(std::max(width.size(), row.size()));
+    for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+  }
+  std::string out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string pad(width[c] - row[c].size(), ' ');
+      if (c > 0) line += "  ";
+      line += c == 0 || c + 1 == row.size() ? row[c] + pad : pad + row[c];
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string MainTableText(const MainDesign& d, const MainResult& result) {
+  std::string out = "Main";
+  if (!d.Name.empty()) out += " \"" + d.Name + "\"";
+  out += ": " + SettingsLine(d) + "\n\n";
+  const bool inverts = d.OutletInvertFt.has_value();
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> head{"Section",   "Area (acre)",    "Flow (cfs)", "Required (in)",
+                                "Size (in)", "Capacity (cfs)", "Used (%)",   "Velocity (ft/s)"};
+  if (inverts) {
+    head.push_back("Upper invert (ft)");
+    head.push_back("Lower invert (ft)");
+  }
+  head.push_back("Checks");
+  rows.push_back(head);
+  for (const SectionResult& r : result.Sections) {
+    std::vector<std::string> row{r.Name,
+                                 FormatFixed(r.CumulativeAreaAcre, 1),
+                                 Fixed(r.FlowCfs, 3),
+                                 Fixed(r.RequiredIn, 2),
+                                 r.SizeIn ? PlainText(*r.SizeIn) : std::string("unsized"),
+                                 Fixed(r.CapacityCfs, 3),
+                                 Fixed(r.CapacityUsedPercent, 1),
+                                 Fixed(r.VelocityFtPerS, 2)};
+    if (inverts) {
+      row.push_back(Fixed(r.InvertUpperFt, 2));
+      row.push_back(Fixed(r.InvertLowerFt, 2));
+    }
+    row.push_back(CheckCodes(r, ", "));
+    rows.push_back(std::move(row));
+  }
+  out += Columns(rows);
+
+  out += "\nBill of materials:\n";
+  std::vector<std::vector<std::string>> bill;
+  for (const BillLine& b : result.Bill)
+    bill.push_back({"", PlainText(b.SizeIn) + " inch", FormatFixed(b.LengthFt, 0) + " ft"});
+  out += Columns(bill);
+  out += "Outlet flow: " + Fixed(result.OutletFlowCfs, 3) + " cfs\n";
+
+  std::string checks;
+  for (const SectionResult& r : result.Sections)
+    for (const Check& c : r.Checks)
+      checks +=
+          "  " + r.Name + ": " + SeverityName(c.Severity) + " " + c.Code + ": " + c.Text + "\n";
+  if (!checks.empty()) out += "\nChecks:\n" + checks;
+  return out;
+}
+
+std::string MainJsonText(const MainDesign& d, const MainResult& result) {
+  Json o;
+  o["name"] = d.Name;
+  Json sections = Json::array();
+  for (const SectionResult& r : result.Sections) {
+    Json s;
+    s["name"] = r.Name;
+    s["cumulative_area_acre"] = r.CumulativeAreaAcre;
+    s["flow_cfs"] = Number(r.FlowCfs);
+    s["fall_ft"] = Number(r.FallFt);
+    s["required_in"] = Number(r.RequiredIn);
+    s["size_in"] = Number(r.SizeIn);
+    s["size_source"] = SourceName(r.Source);
+    s["capacity_cfs"] = Number(r.CapacityCfs);
+    s["capacity_used_percent"] = Number(r.CapacityUsedPercent);
+    s["velocity_ft_per_s"] = Number(r.VelocityFtPerS);
+    s["invert_upper_ft"] = Number(r.InvertUpperFt);
+    s["invert_lower_ft"] = Number(r.InvertLowerFt);
+    Json checks = Json::array();
+    for (const Check& c : r.Checks)
+      checks.push_back(
+          {{"code", c.Code}, {"severity", SeverityName(c.Severity)}, {"text", c.Text}});
+    s["checks"] = std::move(checks);
+    sections.push_back(std::move(s));
+  }
+  o["sections"] = std::move(sections);
+  Json bill = Json::array();
+  for (const BillLine& b : result.Bill)
+    bill.push_back({{"size_in", ShortDouble(b.SizeIn)}, {"length_ft", b.LengthFt}});
+  o["bill"] = std::move(bill);
+  o["outlet_flow_cfs"] = Number(result.OutletFlowCfs);
+  o["all_sized"] = result.AllSized();
+  return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string MainCsvText(const MainResult& result) {
+  std::string out =
+      "name,cumulative_area_acre,flow_cfs,fall_ft,required_in,size_in,capacity_cfs,"
+      "capacity_used_percent,velocity_ft_per_s,invert_upper_ft,invert_lower_ft,checks\r\n";
+  for (const SectionResult& r : result.Sections) {
+    const std::vector<std::string> cells{
+        CsvField(r.Name),       Cell(std::optional<double>(r.CumulativeAreaAcre)),
+        Cell(r.FlowCfs),        Cell(r.FallFt),
+        Cell(r.RequiredIn),     Cell(r.SizeIn),
+        Cell(r.CapacityCfs),    Cell(r.CapacityUsedPercent),
+        Cell(r.VelocityFtPerS), Cell(r.InvertUpperFt),
+        Cell(r.InvertLowerFt),  CheckCodes(r, ";")};
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+int RunMainCommand(std::span<const std::string> args) {
+  const auto parsed = ParseMainArguments(args);
+  if (const auto* e = std::get_if<std::string>(&parsed)) {
+    Write(stderr, "tilewise-cli: " + *e + " (see tilewise-cli --help)\n");
+    return kMainExitBadFile;
+  }
+  const MainOptions& o = std::get<MainOptions>(parsed);
+  if (o.Help) {
+    Write(stdout, HelpText());
+    return kMainExitSized;
+  }
+  const auto loaded = LoadDesignFile(o.Path);
+  if (const auto* e = std::get_if<DesignFileError>(&loaded)) {
+    Write(stderr, "tilewise-cli: " + e->Message + "\n");
+    return kMainExitBadFile;
+  }
+  const MainDesign& design = std::get<MainDesign>(loaded);
+  const MainResult result = ComputeMain(design);
+  switch (o.Output) {
+    case MainOutput::Table:
+      Write(stdout, MainTableText(design, result));
+      break;
+    case MainOutput::Json:
+      Write(stdout, MainJsonText(design, result));
+      break;
+    case MainOutput::Csv:
+      Write(stdout, MainCsvText(result));
+      break;
+  }
+  return result.AllSized() ? kMainExitSized : kMainExitUnsized;
+}
+
+}  // namespace tilewise::cli

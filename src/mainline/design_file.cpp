@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+#include "mainline/design_file.h"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
+
+#include "review/review_json.h"
+#include "storage/atomic_file.h"
+
+namespace tilewise::mainline {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A refusal on its way out of the reader; caught once in ParseDesignFile.
+struct Refusal {
+  std::string Message;
+};
+
+constexpr std::array<const char*, 10> kDesignKeys{
+    "format",           "version", "name",
+    "material",         "n",       "coefficient_in_per_day",
+    "sediment_percent", "soil",    "outlet_invert_ft",
+    "sections"};
+constexpr std::array<const char*, 6> kSectionKeys{
+    "name", "length_ft", "slope_percent", "added_area_acre", "inflow_cfs", "size_in"};
+
+template <std::size_t N>
+bool Known(const std::array<const char*, N>& keys, const std::string& k) {
+  for (const char* key : keys)
+    if (k == key) return true;
+  return false;
+}
+
+// A value as the message shows it: its JSON text, cut to 40 characters.
+std::string Shown(const Json& v) {
+  std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
+
+// Reads the members of one object; where names the object in messages ("" for the design,
+// "section 2 (\"B\"): " for a section).
+class ObjectReader {
+ public:
+  ObjectReader(const Json& object, std::string where) : o_(object), where_(std::move(where)) {}
+
+  [[noreturn]] void Refuse(const std::string& key, const std::string& why) const {
+    throw Refusal{where_ + key + " " + why};
+  }
+
+  const Json* Find(const char* key) const {
+    const auto it = o_.find(key);
+    return it == o_.end() ? nullptr : &*it;
+  }
+
+  const Json& Required(const char* key) const {
+    const Json* v = Find(key);
+    if (!v) Refuse(key, "is missing");
+    return *v;
+  }
+
+  double Number(const char* key, const Json& v) const {
+    if (!v.is_number()) Refuse(key, "must be a number, not " + Shown(v));
+    return v.get<double>();
+  }
+
+  std::string Text(const char* key, const Json& v) const {
+    if (!v.is_string()) Refuse(key, "must be a text, not " + Shown(v));
+    return v.get<std::string>();
+  }
+
+  template <typename Field>
+  double Checked(Field f, const Json& v) const {
+    const double x = Number(FieldKey(f), v);
+    if (auto e = CheckValue(f, x)) Refuse(FieldKey(f), *e);
+    return x;
+  }
+  template <typename Field>
+  double RequiredValue(Field f) const {
+    return Checked(f, Required(FieldKey(f)));
+  }
+  template <typename Field>
+  std::optional<double> OptionalValue(Field f) const {
+    const Json* v = Find(FieldKey(f));
+    if (!v) return std::nullopt;
+    return Checked(f, *v);
+  }
+
+  template <std::size_t N>
+  UnknownMembers Unknown(const std::array<const char*, N>& keys) const {
+    UnknownMembers out;
+    for (auto it = o_.begin(); it != o_.end(); ++it)
+      if (!Known(keys, it.key())) out.emplace_back(it.key(), it.value().dump());
+    return out;
+  }
+
+ private:
+  const Json& o_;
+  std::string where_;
+};
+
+// "\"sand\", \"sandy loam\", ... or \"gravel\"": the soils a file may name.
+std::string SoilNameList() {
+  std::string out;
+  const auto soils = Soils().subspan(1);  // NotGiven is written by leaving the member out
+  for (std::size_t i = 0; i < soils.size(); ++i) {
+    if (i > 0) out += i + 1 == soils.size() ? " or " : ", ";
+    out += std::string("\"") + SoilName(soils[i]) + "\"";
+  }
+  return out;
+}
+
+MainSection ReadSection(const Json& v, std::size_t i) {
+  // The label needs the name, so the name is read first.
+  std::string name;
+  if (v.is_object()) {
+    const auto it = v.find("name");
+    if (it != v.end() && it->is_string()) name = it->get<std::string>();
+  }
+  std::string where = "section " + std::to_string(i + 1);
+  if (!name.empty()) where += " (\"" + name + "\")";
+  if (!v.is_object()) throw Refusal{where + " must be an object, not " + Shown(v)};
+  const ObjectReader r(v, where + ": ");
+  MainSection s;
+  if (const Json* n = r.Find("name")) s.Name = r.Text("name", *n);
+  s.LengthFt = r.RequiredValue(SectionField::LengthFt);
+  s.SlopePercent = r.RequiredValue(SectionField::SlopePercent);
+  s.AddedAreaAcre = r.RequiredValue(SectionField::AddedAreaAcre);
+  s.InflowCfs = r.OptionalValue(SectionField::InflowCfs).value_or(0);
+  s.SizeIn = r.OptionalValue(SectionField::SizeIn);
+  s.Unknown = r.Unknown(kSectionKeys);
+  return s;
+}
+
+MainDesign ReadDesign(const Json& root) {
+  if (!root.is_object()) throw Refusal{"the file must hold one JSON object, not " + Shown(root)};
+  const ObjectReader r(root, "");
+  const Json& format = r.Required("format");
+  if (!format.is_string() || format.get<std::string>() != kDesignFormat)
+    throw Refusal{"this is not a Tilewise main design (format " + Shown(format) + ", not \"" +
+                  kDesignFormat + "\")"};
+  const double version = r.Number("version", r.Required("version"));
+  if (version > kDesignVersion && std::isfinite(version))
+    throw Refusal{"version " + Shown(r.Required("version")) +
+                  " is newer than this program reads (1): open it with a newer Tilewise"};
+  if (version != kDesignVersion)
+    r.Refuse("version", "must be 1, not " + Shown(r.Required("version")));
+
+  MainDesign d;
+  if (const Json* v = r.Find("name")) d.Name = r.Text("name", *v);
+  const Json& material = r.Required("material");
+  const auto mat =
+      material.is_string() ? MaterialFromKey(material.get<std::string>()) : std::nullopt;
+  if (!mat)
+    r.Refuse("material",
+             "must be \"plastic\", \"clay\", \"smooth\" or \"other\", not " + Shown(material));
+  d.Mat = *mat;
+  d.N = r.OptionalValue(DesignField::N);
+  if (d.Mat == Material::Other && !d.N) r.Refuse("n", "is missing (the other material needs it)");
+  d.CoefficientInPerDay = r.RequiredValue(DesignField::CoefficientInPerDay);
+  d.SedimentPercent = r.OptionalValue(DesignField::SedimentPercent).value_or(0);
+  if (const Json* v = r.Find("soil")) {
+    const auto soil = SoilFromName(r.Text("soil", *v));
+    if (!soil) r.Refuse("soil", "must be one of " + SoilNameList() + ", not " + Shown(*v));
+    d.Soil = *soil;
+  }
+  d.OutletInvertFt = r.OptionalValue(DesignField::OutletInvertFt);
+  const Json& sections = r.Required("sections");
+  if (!sections.is_array())
+    r.Refuse("sections", "must be a list of sections, not " + Shown(sections));
+  if (sections.empty()) r.Refuse("sections", "must hold at least one section");
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    d.Sections.push_back(ReadSection(sections[i], i));
+  d.Unknown = r.Unknown(kDesignKeys);
+  return d;
+}
+
+// Keeps the first repeated key it meets; the parse goes on and the caller refuses the file.
+struct DuplicateKeys {
+  std::vector<std::set<std::string>> Open;
+  std::optional<std::string> First;
+
+  bool operator()(int, nlohmann::json::parse_event_t event, Json& parsed) {
+    using E = nlohmann::json::parse_event_t;
+    if (event == E::object_start) {
+      Open.emplace_back();
+    } else if (event == E::object_end) {
+      if (!Open.empty()) Open.pop_back();
+    } else if (event == E::key && !Open.empty()) {
+      const auto& key = parsed.get_ref<const std::string&>();
+      if (!Open.back().insert(key).second && !First) First = key;
+    }
+    return true;
+  }
+};
+
+// A number as the file writes it: a whole number without a decimal point.
+Json NumberJson(double v) {
+  if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0)  // 2^53
+    return static_cast<std::int64_t>(v);
+  return v;
+}
+
+void PutUnknown(Json& o, const UnknownMembers& members) {
+  for (const auto& [key, text] : members) {
+    if (o.contains(key)) continue;  // a known member's name: the known value wins
+    Json v = Json::parse(text, nullptr, false);
+    if (v.is_discarded()) throw std::invalid_argument("the member " + key + " holds no JSON");
+    o[key] = std::move(v);
+  }
+}
+
+}  // namespace
+
+std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes) {
+  DuplicateKeys duplicates;
+  Json root;
+  try {
+    root = Json::parse(bytes.begin(), bytes.end(), std::ref(duplicates));
+  } catch (const nlohmann::json::parse_error& e) {
+    std::string what = e.what();
+    if (const auto close = what.find("] ");
+        what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+      what = what.substr(close + 2);
+    return DesignFileError{"the file is not JSON: " + what};
+  } catch (const nlohmann::json::out_of_range& e) {
+    // A number beyond the double range: the parser stops before it knows the member. Its
+    // message quotes the literal ("number overflow parsing '1e999'").
+    const std::string what = e.what();
+    const auto open = what.find('\'');
+    const auto close = what.rfind('\'');
+    std::string number;
+    if (open != std::string::npos && close > open) number = what.substr(open + 1, close - open - 1);
+    if (number.size() > 40) number = number.substr(0, 37) + "...";
+    return DesignFileError{"the file holds a number too large to read" +
+                           (number.empty() ? std::string() : ": " + number)};
+  }
+  if (duplicates.First)
+    return DesignFileError{"the key \"" + *duplicates.First + "\" appears twice in one object"};
+  try {
+    return ReadDesign(root);
+  } catch (const Refusal& r) {
+    return DesignFileError{r.Message};
+  }
+}
+
+std::string DesignFileText(const MainDesign& d) {
+  Json o;
+  o["format"] = kDesignFormat;
+  o["version"] = kDesignVersion;
+  o["name"] = d.Name;
+  o["material"] = MaterialKey(d.Mat);
+  if (d.N) o["n"] = NumberJson(*d.N);
+  o["coefficient_in_per_day"] = NumberJson(d.CoefficientInPerDay);
+  o["sediment_percent"] = NumberJson(d.SedimentPercent);
+  if (d.Soil != Soil::NotGiven) o["soil"] = SoilName(d.Soil);
+  if (d.OutletInvertFt) o["outlet_invert_ft"] = NumberJson(*d.OutletInvertFt);
+  Json sections = Json::array();
+  for (const MainSection& s : d.Sections) {
+    Json j;
+    j["name"] = s.Name;
+    j["length_ft"] = NumberJson(s.LengthFt);
+    j["slope_percent"] = NumberJson(s.SlopePercent);
+    j["added_area_acre"] = NumberJson(s.AddedAreaAcre);
+    j["inflow_cfs"] = NumberJson(s.InflowCfs);
+    if (s.SizeIn) j["size_in"] = NumberJson(*s.SizeIn);
+    PutUnknown(j, s.Unknown);
+    sections.push_back(std::move(j));
+  }
+  o["sections"] = std::move(sections);
+  PutUnknown(o, d.Unknown);
+  return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path) {
+  const auto refuse = [&path](int err) {
+    return DesignFileError{"cannot read " + path + ": " + std::strerror(err)};
+  };
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return refuse(errno);
+  std::string bytes;
+  std::array<char, 65536> buf{};
+  for (;;) {
+    const std::size_t got = std::fread(buf.data(), 1, buf.size(), f);
+    bytes.append(buf.data(), got);
+    if (got < buf.size()) break;
+  }
+  const int err = std::ferror(f) ? errno : 0;
+  std::fclose(f);
+  if (err != 0) return refuse(err);
+  auto parsed = ParseDesignFile(bytes);
+  if (auto* e = std::get_if<DesignFileError>(&parsed)) e->Message = path + ": " + e->Message;
+  return parsed;
+}
+
+std::optional<std::string> SaveDesignFile(const std::string& path, const MainDesign& design) {
+  return WriteFileAtomically(path, DesignFileText(design));
+}
+
+}  // namespace tilewise::mainline

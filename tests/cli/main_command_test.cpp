@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: MIT
+// tilewise-cli main FILE, run as a user would: its table, JSON and CSV, and its exit status for
+// sized, unsized and bad files. The main is the worked one of the core's tests: 20, 30 and 40
+// acres at 0.2 %, plastic, 3/8 in/day -> 0.315, 0.788 and 1.418 cfs in 8, 12 and 15 inch.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNorth = R"({"format": "tilewise-main", "version": 1, "name": "North",
+  "material": "plastic", "coefficient_in_per_day": 0.375, "outlet_invert_ft": 100,
+  "sections": [
+    {"name": "A", "length_ft": 660, "slope_percent": 0.2, "added_area_acre": 20},
+    {"name": "B, upper", "length_ft": 500, "slope_percent": 0.2, "added_area_acre": 30},
+    {"name": "C", "length_ft": 800, "slope_percent": 0.2, "added_area_acre": 40}]})";
+
+// 40000 acres in B: 630 cfs, more than a 120 inch tile carries at 0.2 %.
+constexpr const char* kTooBig = R"({"format": "tilewise-main", "version": 1,
+  "material": "plastic", "coefficient_in_per_day": 0.375,
+  "sections": [
+    {"length_ft": 660, "slope_percent": 0.2, "added_area_acre": 20},
+    {"length_ft": 660, "slope_percent": 0.2, "added_area_acre": 39980}]})";
+
+struct CliRun {
+  int Code = -1;
+  std::string Out, Err;
+};
+
+class MainCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tilewise-main-cli-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string File(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return (dir_ / name).string();
+  }
+
+  // Runs the program through the shell with standard output and error in files of their own.
+  CliRun Cli(const std::vector<std::string>& args) const {
+    std::string command = std::string("'") + TILEWISE_CLI + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    CliRun r;
+    r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.Out = Read(dir_ / "out");
+    r.Err = Read(dir_ / "err");
+    return r;
+  }
+
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(MainCommand, PrintsTheSectionTableAndTheBill) {
+  const CliRun r = Cli({"main", File("north.tilewise.json", kNorth)});
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Err, "");
+  const std::string want =
+      "Main \"North\": plastic, 0.375 in/day, no sediment\n"
+      "\n"
+      "Section   Area (acre)  Flow (cfs)  Required (in)  Size (in)  Capacity (cfs)  Used (%)  "
+      "Velocity (ft/s)  Upper invert (ft)  Lower invert (ft)  Checks\n"
+      "A                20.0       0.315           6.90          8           0.468      67.3  "
+      "           1.34             103.92             102.60  velocity-silt\n"
+      "B, upper         50.0       0.788          10.19         12           1.218      64.7  "
+      "           1.55             102.60             101.60\n"
+      "C                90.0       1.418          13.50         15           1.878      75.5  "
+      "           1.53             101.60             100.00\n"
+      "\n"
+      "Bill of materials:\n"
+      "   8 inch  660 ft\n"
+      "  12 inch  500 ft\n"
+      "  15 inch  800 ft\n"
+      "Outlet flow: 1.418 cfs\n"
+      "\n"
+      "Checks:\n"
+      "  A: note velocity-silt: At 1.34 ft/s the water is too slow to carry fine sand or silt "
+      "that enters the tile; 1.4 ft/s keeps them moving.\n";
+  EXPECT_EQ(r.Out, want);
+}
+
+TEST_F(MainCommand, JsonHoldsEverySectionTheBillAndTheOutletFlow) {
+  const CliRun r = Cli({"main", File("north.tilewise.json", kNorth), "--json"});
+  EXPECT_EQ(r.Code, 0);
+  const auto j = nlohmann::json::parse(r.Out);
+  ASSERT_EQ(j["sections"].size(), 3u);
+  const double flows[] = {0.315104, 0.787760, 1.417969};
+  const double sizes[] = {8, 12, 15};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& s = j["sections"][i];
+    EXPECT_NEAR(s["flow_cfs"].get<double>(), flows[i], 1e-6);
+    EXPECT_EQ(s["size_in"].get<double>(), sizes[i]);
+    for (const char* key : {"name", "cumulative_area_acre", "fall_ft", "required_in",
+                            "capacity_cfs", "capacity_used_percent", "velocity_ft_per_s",
+                            "invert_upper_ft", "invert_lower_ft", "checks"})
+      EXPECT_TRUE(s.contains(key)) << key;
+  }
+  EXPECT_EQ(j["sections"][1]["name"], "B, upper");
+  EXPECT_DOUBLE_EQ(j["sections"][2]["fall_ft"].get<double>(), 1.6);
+  EXPECT_DOUBLE_EQ(j["sections"][2]["invert_lower_ft"].get<double>(), 100);
+  const auto& check = j["sections"][0]["checks"][0];
+  EXPECT_EQ(check["code"], "velocity-silt");
+  EXPECT_EQ(check["severity"], "note");
+  EXPECT_EQ(j["bill"], nlohmann::json::parse(R"([{"size_in": 8, "length_ft": 660},
+      {"size_in": 12, "length_ft": 500}, {"size_in": 15, "length_ft": 800}])"));
+  EXPECT_NEAR(j["outlet_flow_cfs"].get<double>(), 1.417969, 1e-6);
+}
+
+TEST_F(MainCommand, CsvHasOneRowPerSectionWithCheckCodes) {
+  const CliRun r = Cli({"main", File("north.tilewise.json", kNorth), "--csv"});
+  EXPECT_EQ(r.Code, 0);
+  std::vector<std::string> lines;
+  std::istringstream in(r.Out);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "name,cumulative_area_acre,flow_cfs,fall_ft,required_in,size_in,capacity_cfs,"
+            "capacity_used_percent,velocity_ft_per_s,invert_upper_ft,invert_lower_ft,checks\r");
+  EXPECT_EQ(lines[1].substr(0, 27), "A,20,0.31510416,1.32,6.8951");
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 15), ",velocity-silt\r");
+  EXPECT_EQ(lines[2].substr(0, 20), "\"B, upper\",50,0.7877");  // quoted for its comma
+  EXPECT_EQ(lines[3].substr(lines[3].size() - 6), ",100,\r");   // no checks, an empty field
+}
+
+TEST_F(MainCommand, AnUnsizedSectionExitsOneAndTheOthersStillShow) {
+  const CliRun table = Cli({"main", File("big.tilewise.json", kTooBig)});
+  EXPECT_EQ(table.Code, 1);
+  EXPECT_NE(table.Out.find("\n1               20.0       0.315           6.90          8  "),
+            std::string::npos)
+      << table.Out;
+  EXPECT_NE(table.Out.find("\n2            40000.0     630.208              -    unsized  "),
+            std::string::npos);
+  EXPECT_NE(table.Out.find("  2: warning no-tile: No tile up to 120 inch carries 630.208 cfs at "
+                           "0.2 %.\n"),
+            std::string::npos);
+  const CliRun json = Cli({"main", File("big.tilewise.json", kTooBig), "--json"});
+  EXPECT_EQ(json.Code, 1);
+  const auto j = nlohmann::json::parse(json.Out);
+  EXPECT_EQ(j["sections"][0]["size_in"], 8);
+  EXPECT_TRUE(j["sections"][1]["size_in"].is_null());
+  EXPECT_EQ(j["sections"][1]["checks"][0]["code"], "no-tile");
+  EXPECT_EQ(j["bill"].size(), 1u);
+}
+
+struct BadRun {
+  const char* Name;
+  std::string Bytes;  // empty: no file at all
+  const char* Reason;
+};
+void PrintTo(const BadRun& b, std::ostream* os) { *os << b.Name; }
+
+class MainCommandBadFile : public MainCommand, public testing::WithParamInterface<BadRun> {};
+
+TEST_P(MainCommandBadFile, ExitsTwoWithTheReasonAndPrintsNothing) {
+  const std::string path = GetParam().Bytes.empty() ? (dir_ / "none.tilewise.json").string()
+                                                    : File("bad.tilewise.json", GetParam().Bytes);
+  const CliRun r = Cli({"main", path});
+  EXPECT_EQ(r.Code, 2);
+  EXPECT_EQ(r.Out, "");
+  const std::string reason = GetParam().Bytes.empty()
+                                 ? "cannot read " + path + ": No such file or directory"
+                                 : path + ": " + GetParam().Reason;
+  EXPECT_EQ(r.Err, "tilewise-cli: " + reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MainCommandBadFile,
+    testing::Values(
+        BadRun{"Missing", "", ""},
+        BadRun{"NotJson", "sections: A",
+               "the file is not JSON: parse error at line 1, column 1: syntax error while "
+               "parsing value - invalid literal; last read: 's'"},
+        BadRun{"OtherFormat", R"({"format": "csv"})",
+               "this is not a Tilewise main design (format \"csv\", not \"tilewise-main\")"},
+        BadRun{"NewerVersion", R"({"format": "tilewise-main", "version": 3})",
+               "version 3 is newer than this program reads (1): open it with a newer Tilewise"},
+        BadRun{"MissingField", R"({"format": "tilewise-main", "version": 1, "material": "clay",
+                 "sections": [{"length_ft": 1, "slope_percent": 1, "added_area_acre": 1}]})",
+               "coefficient_in_per_day is missing"},
+        BadRun{"OutOfRange", R"({"format": "tilewise-main", "version": 1, "material": "clay",
+                 "coefficient_in_per_day": 1, "sections": [
+                 {"length_ft": 1, "slope_percent": 1, "added_area_acre": 1},
+                 {"name": "B", "length_ft": 0, "slope_percent": 1, "added_area_acre": 1}]})",
+               "section 2 (\"B\"): length_ft must be greater than 0, not 0"},
+        BadRun{"NotNumeric", R"({"format": "tilewise-main", "version": 1, "material": "clay",
+                 "coefficient_in_per_day": 1, "sections": [
+                 {"length_ft": 1, "slope_percent": "1 %", "added_area_acre": 1}]})",
+               "section 1: slope_percent must be a number, not \"1 %\""}));
+
+TEST_F(MainCommand, BadUsageExitsTwo) {
+  const std::string file = File("north.tilewise.json", kNorth);
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Err;
+  };
+  const Case cases[] = {
+      {{"main"},
+       "tilewise-cli: main needs a design FILE (NAME.tilewise.json) (see tilewise-cli "
+       "--help)\n"},
+      {{"main", file, "--json", "--csv"},
+       "tilewise-cli: main takes one of --json and --csv (see tilewise-cli --help)\n"},
+      {{"main", file, "--xml"},
+       "tilewise-cli: unknown option '--xml' for main (see tilewise-cli --help)\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli(c.Args);
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, c.Err);
+  }
+}
+
+}  // namespace
