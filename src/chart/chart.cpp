@@ -89,14 +89,14 @@ void DesignChart::DrawChart() {
 }
 
 void DesignChart::MarkSlope(float percent) {
-  const float x = ToSingle(Log10(Mul(100, percent)));
+  const float x = SlopeMarkX(percent);
   surface_.SetForeColor(colors::Red);
   if (x > ChartLeftX() && x < 3) surface_.Line(x, 0, x, 3);
   surface_.SetForeColor(colors::Black);
 }
 
 void DesignChart::MarkDischarge(float cfs) {
-  const float y = ToSingle(Log10(Mul(100, cfs)));
+  const float y = DischargeMarkY(cfs);
   surface_.SetForeColor(colors::Red);
   if (y > 0 && y < 3) surface_.Line(ChartLeftX(), y, 3, y);
   surface_.SetForeColor(colors::Black);
@@ -104,8 +104,7 @@ void DesignChart::MarkDischarge(float cfs) {
 
 void DesignChart::MarkArea(float squareFeet) {
   surface_.SetForeColor(colors::Red);
-  const float q = AreaToQ(squareFeet, state_.DrainCoef);
-  const float y = ToSingle(Log10(Mul(100, q)));
+  const float y = AreaMarkY(squareFeet, state_.DrainCoef);
   if (y > 0 && y < 3) surface_.Line(ChartLeftX(), y, 3, y);
   surface_.SetForeColor(colors::Black);
 }
@@ -114,11 +113,7 @@ void DesignChart::MarkTileLine(float inch) {
   const Design design{settings_, state_};
   surface_.SetDrawWidth(2);
   surface_.SetForeColor(colors::Red);
-  const float yLow = ToSingle(TileLineY(inch, 0.05f, design));
-  const float yHigh = ToSingle(TileLineY(inch, 10, design));
-  const float xBottom = ToSingle(TileLineX(inch, 0.01f, design));
-  const float xTop = ToSingle(TileLineX(inch, 10, design));
-  if (const auto ends = TileLineEnds(yLow, yHigh, xBottom, xTop)) {
+  if (const auto ends = TileMarkLine(inch, design)) {
     surface_.Line(ends->From.X, ends->From.Y, ends->To.X, ends->To.Y);
   }
   surface_.SetDrawWidth(1);
@@ -127,11 +122,10 @@ void DesignChart::MarkTileLine(float inch) {
 
 void DesignChart::MarkVelocityLine(float fps) {
   const Design design{settings_, state_};
-  const VelocityCurve points = VelocityCurvePoints(fps, design);
-  const float m0 = ExtensionSlope(points);
+  const MarkedCurve curve = VelocityMarkCurve(fps, design);
   surface_.SetDrawWidth(2);
   surface_.SetForeColor(colors::Red);
-  TraceVelocityCurve(points, m0, [this](const ChartPiece& piece) {
+  TraceVelocityCurve(curve.Points, curve.M0, [this](const ChartPiece& piece) {
     surface_.Line(piece.From.X, piece.From.Y, piece.To.X, piece.To.Y);
   });
   surface_.SetDrawWidth(1);

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "chart/chart.h"
-#include "chart/geometry.h"
+#include "calculation/chart_geometry.h"
 #include "chart/surface.h"
 #include "hydraulics/hydraulics.h"
 

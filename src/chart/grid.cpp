@@ -65,19 +65,12 @@ void clsDrawGrid::DrawGridLines(DrawingSurface& plottingArea) const {
 }
 
 void DrawAcreageAxis(DrawingSurface& surface, const DesignSettings& settings) {
-  for (int i = 0; i <= 2; ++i) {
-    for (int j = 1; j <= 10; ++j) {
-      const float acres = ToSingle(Mul(j, kDecade[i]));
-      const float y = ToSingle(AreaToChartY(acres, DrainageCoeff(settings)));
-      if (y > 0 && y < 3) {
-        surface.Line(3, y, 3.03, y);
-        surface.SetCurrentX(3.04);
-        surface.SetCurrentY(Add(y, 0.05));
-        // 10 and 100 come twice (the last of one decade, the first of the next): numbered once.
-        if ((i == 0 && j == 1) || j % 2 == 0) surface.Print(" " + PlainText(acres));
-      }
-    }
-  }
+  TraceAcreageScale(settings, [&surface](const AcreageTick& tick) {
+    surface.Line(3, tick.Y, 3.03, tick.Y);
+    surface.SetCurrentX(3.04);
+    surface.SetCurrentY(Add(tick.Y, 0.05));
+    if (tick.Numbered) surface.Print(" " + PlainText(tick.Acres));
+  });
 }
 
 }  // namespace tilewise

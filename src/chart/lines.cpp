@@ -21,13 +21,9 @@ void DrawTileLines(DrawingSurface& surface, const Design& design) {
   surface.SetDrawWidth(2);
   surface.SetForeColor(colors::Blue);
   for (std::size_t k = 0; k < StandardTileSizes.size(); ++k) {
-    const float d = StandardTileSizes[k];
     const auto i = static_cast<std::int16_t>(k + 1);
     surface.HideLabel(LabelGroup::Dia, i - 1);
-    const TileLineHeights heights = StoreTileLineHeights(k, design);
-    const float xBottom = ToSingle(TileLineX(d, 0.01f, design));
-    const float xTop = ToSingle(TileLineX(d, 10, design));
-    if (const auto ends = TileLineEnds(heights.Low, heights.High, xBottom, xTop)) {
+    if (const auto ends = StandardTileLine(k, design)) {
       PlaceTileLabel(surface, ends->From.X, ends->From.Y, ends->To.X, ends->To.Y, i);
       surface.Line(ends->From.X, ends->From.Y, ends->To.X, ends->To.Y);
     }
@@ -41,12 +37,9 @@ void PlaceVelocityLabel(DrawingSurface& surface, float x1, float y1, float x2, f
 }
 
 void DrawVelocityLines(DrawingSurface& surface, const Design& design) {
-  std::array<VelocityCurve, VelocityLineSpeeds.size()> curves{};
-  for (std::size_t j = 0; j < curves.size(); ++j) {
-    curves[j] = VelocityCurvePoints(VelocityLineSpeeds[j], design);
-  }
-  // One extension slope, that of the slowest curve, carries all three on.
-  const float m0 = ExtensionSlope(curves[0]);
+  const VelocityLines lines = ComputeVelocityLines(design);
+  const auto& curves = lines.Curves;
+  const float m0 = lines.M0;
 
   surface.SetDrawWidth(2);
   surface.SetForeColor(colors::DarkRed);

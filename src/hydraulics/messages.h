@@ -17,4 +17,9 @@ class MessageSink {
                            MessageIcon icon) = 0;
 };
 
+// A message on one line, "TITLE: PROMPT"; runs of line breaks in the prompt become one blank
+// ("Secant result: No Tile in range ... is found. Please check your input data."). An empty
+// title is the program's own, "Tilewise".
+std::string OneLineMessage(const std::string& prompt, const std::string& title);
+
 }  // namespace tilewise

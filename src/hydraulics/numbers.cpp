@@ -434,4 +434,38 @@ double Log10(double v) {
 
 float SinglePi() { return static_cast<float>(4.0 * std::atan(1.0)); }
 
+namespace {
+
+bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsNumberDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool IsWhollyNumber(std::string_view t) {
+  while (!t.empty() && IsNumberBlank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && IsNumberBlank(t.back())) t.remove_suffix(1);
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    if (IsNumberDigit(t[i])) {
+      ++digits;
+    } else if (t[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t exponent = 0;
+    for (; i < t.size() && IsNumberDigit(t[i]); ++i) ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == t.size();
+}
+
 }  // namespace tilewise

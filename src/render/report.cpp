@@ -16,6 +16,7 @@
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"
 #include "render/chart_render.h"
+#include "review/review.h"
 
 namespace tilewise {
 
@@ -25,25 +26,21 @@ namespace {
 // vectors are placed.
 constexpr int kPdfDpi = 1200;
 constexpr double kMargin = 54;  // 0.75 in
-constexpr double kTitleSize = 18, kHeadingSize = 12, kBodySize = 10;
+constexpr double kTitleSize = 18, kHeadingSize = 12, kBodySize = 10, kReviewSize = 9;
 constexpr double kGap = 6;
+constexpr double kColumnGap = 18;
 const QColor kInk(0, 0, 0), kRule(128, 128, 128);
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-const char* MaterialCaption(Material m) {
-  switch (m) {
-    case Material::Plastic:
-      return "Plastic Tubing";
-    case Material::ClayConcrete:
-      return "Clay or Concrete Pipe";
-    case Material::SmoothWall:
-      return "Smooth Wall Pipe";
-    case Material::Other:
-      return "Other";
-  }
-  return "";
+QFont ReportFont(double size, bool bold) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  // Pixel sizes in a painter that works in points: 10 units is 10 pt on paper, on any device.
+  font.setPixelSize(static_cast<int>(size));
+  font.setBold(bold);
+  return font;
 }
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* ChoiceCaption(DrainageChoice c) {
   switch (c) {
@@ -133,12 +130,21 @@ void PaintDesignPage(QPainter& painter, const QRectF& paper, const DesignReport&
   painter.drawLine(QPointF(x, y), QPointF(x + width, y));
   painter.setPen(kInk);
 
-  y = PaintHeading(painter, x, y, width, "Settings");
-  y = PaintLines(painter, x, y, width, ReportFont(kBodySize, false),
-                 ReportSettingsLines(report.Settings));
-  y = PaintHeading(painter, x, y, width, "Calculation");
-  y = PaintLines(painter, x, y, width, ReportFont(kBodySize, false),
-                 ReportCalculationLines(report));
+  // Two columns: what was asked and answered on the left, the review of the answer beside it.
+  const double column = (width - kColumnGap) / 2, right = x + column + kColumnGap;
+  double left = PaintHeading(painter, x, y, column, "Settings");
+  left = PaintLines(painter, x, left, column, ReportFont(kBodySize, false),
+                    ReportSettingsLines(report.Settings));
+  left = PaintHeading(painter, x, left, column, "Calculation");
+  left = PaintLines(painter, x, left, column, ReportFont(kBodySize, false),
+                    ReportCalculationLines(report));
+  double beside = PaintHeading(painter, right, y, column, "Design review");
+  std::vector<std::string> review = ReportReviewLines(report);
+  beside =
+      PaintLines(painter, right, beside, column, ReportFont(kReviewSize, true), {review.front()});
+  review.erase(review.begin());
+  beside = PaintLines(painter, right, beside, column, ReportFont(kReviewSize, false), review);
+  y = std::max(left, beside);
 
   y = PaintHeading(painter, x, y, width, "Design chart");
   const QRectF chartArea(x, y, width, paper.bottom() - kMargin - y);
@@ -159,15 +165,6 @@ void PaintDesignPage(QPainter& painter, const QRectF& paper, const DesignReport&
 }
 
 }  // namespace
-
-QFont ReportFont(double size, bool bold) {
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  // Pixel sizes in a painter that works in points: 10 units is 10 pt on paper, on any device.
-  font.setPixelSize(static_cast<int>(size));
-  font.setBold(bold);
-  return font;
-}
 
 PaperSize PaperForLocale(const QLocale& locale) {
   if (locale.language() == QLocale::C) return PaperSize::Letter;
@@ -246,6 +243,19 @@ std::vector<std::string> ReportCalculationLines(const DesignReport& report) {
   return lines;
 }
 
+std::vector<std::string> ReportReviewLines(const DesignReport& report) {
+  if (!report.Outcome || report.Outcome->Faulted() || report.Outcome->Text->empty())
+    return {"No review: there is no result to review."};
+  const std::string text = ReviewText(ReviewOutcome(*report.Outcome, report.Settings, report.Soil));
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+    lines.push_back(text.substr(begin, end - begin));
+  if (begin < text.size()) lines.push_back(text.substr(begin));
+  if (lines.empty()) lines.push_back(SummaryLine(ReviewOutcome(*report.Outcome, report.Settings)));
+  return lines;
+}
+
 std::vector<ReportPage> DesignReportPages(const DesignReport& report) {
   return {[&report](QPainter& painter, const QRectF& paper) {
     PaintDesignPage(painter, paper, report);
@@ -265,7 +275,8 @@ QByteArray RenderReportPdf(const std::vector<ReportPage>& pages, PaperSize paper
       QPageLayout(QPageSize(paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4),
                   QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   const QRectF sheet(QPointF(0, 0), PaperPoints(paper));
-  QPainter painter(&writer);
+  QPainter painter;
+  if (!painter.begin(&writer)) return {};
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (i > 0) writer.newPage();
     painter.save();
@@ -280,6 +291,10 @@ QByteArray RenderReportPdf(const std::vector<ReportPage>& pages, PaperSize paper
 bool SaveReport(const QString& path, const DesignReport& report, PaperSize paper, QString* error) {
   const QByteArray bytes =
       RenderReportPdf(DesignReportPages(report), paper, QStringLiteral("Tilewise design report"));
+  if (bytes.isEmpty()) {
+    if (error) *error = QStringLiteral("cannot write %1: the PDF painter did not start").arg(path);
+    return false;
+  }
   return WriteBytes(path, bytes, error);
 }
 

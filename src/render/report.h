@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The design report: a PDF to hand a client or file with a permit. One page holds the title and
 // date, the settings (material, n, drainage coefficient, sediment), the calculation's inputs
-// and result with their units, and the complete chart as vectors. A report is a list of pages
-// painted one after another, so a longer report (a main line's sections) adds pages.
+// and result with their units, the design review of the result (its summary, every quantity in
+// US units with SI beside it, the checks), and the complete chart as vectors. A report is a list of
+// pages painted one after another, so a longer report (a main line's sections) adds pages.
 #pragma once
 
 #include <QByteArray>
-#include <QFont>
 #include <QLocale>
 #include <QPainter>
 #include <QRectF>
@@ -22,6 +22,8 @@
 #include "hydraulics/design.h"
 
 namespace tilewise {
+
+enum class Soil;  // review/review.h
 
 enum class PaperSize { Letter, A4 };
 
@@ -43,12 +45,11 @@ struct DesignReport {
   // The messages the calculation showed, one line each ("Warning: Please check your input
   // data."), reported under a failure.
   std::vector<std::string> Messages;
+  // The soil the review judges the velocities against; the zero value is Soil::NotGiven.
+  tilewise::Soil Soil{};
   // The chart with the calculation's marks.
   ChartPicture Chart;
 };
-
-// The report's face: Liberation Sans of size points (set as pixels, see ReportPage).
-QFont ReportFont(double size, bool bold);
 
 // One page: paints itself on painter, whose units are points (1/72 in) with the origin at the
 // paper's top-left corner; paper is the whole sheet (612 x 792 for Letter). A page sets its
@@ -62,9 +63,14 @@ std::vector<ReportPage> DesignReportPages(const DesignReport& report);
 // calculation and its result), for a reader that wants the text without the page.
 std::vector<std::string> ReportSettingsLines(const DesignSettings& settings);
 std::vector<std::string> ReportCalculationLines(const DesignReport& report);
+// The review of the result with the report's settings and soil: the summary line first, then
+// one quantity a line, then one line per check ("note velocity-silt: At 1.1 ft/s ..."); a single
+// line saying there is none without a result.
+std::vector<std::string> ReportReviewLines(const DesignReport& report);
 
 // The pages as one PDF in memory, on paper of that size, vectors and text kept (the text can be
-// searched and extracted). title goes into the document's information.
+// searched and extracted). title goes into the document's information. Empty when the PDF
+// painter cannot start.
 QByteArray RenderReportPdf(const std::vector<ReportPage>& pages, PaperSize paper,
                            const QString& title);
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -47,6 +48,16 @@ constexpr auto kSoilOrder = [] {
   for (std::size_t i = 0; i < s.size(); ++i) s[i] = kSoils[i].S;
   return s;
 }();
+
+// A single as the double of its shortest decimal: 0.017f is kept as 0.017, not as
+// 0.017000000923871994, so the numbers read as the single they came from.
+double Tidy(float v) {
+  char buf[32];
+  const auto written = std::to_chars(buf, buf + sizeof buf, v);
+  double d = v;
+  std::from_chars(buf, written.ptr, d);
+  return d;
+}
 
 const SoilEntry& EntryOf(Soil soil) {
   for (const SoilEntry& e : kSoils)
@@ -104,13 +115,13 @@ std::optional<double> Pick(From from, Quantity q, const CalculationOutcome& o) {
     case From::Typed:
       return o.Input(q);
     case From::Result:
-      if (o.Value) return static_cast<double>(*o.Value);
+      if (o.Value) return Tidy(*o.Value);
       return std::nullopt;
     case From::Searched:
-      if (o.SearchedTileInch) return static_cast<double>(*o.SearchedTileInch);
+      if (o.SearchedTileInch) return Tidy(*o.SearchedTileInch);
       return std::nullopt;
     case From::VelocitySlope:
-      if (o.VelocitySlopePercent) return static_cast<double>(*o.VelocitySlopePercent);
+      if (o.VelocitySlopePercent) return Tidy(*o.VelocitySlopePercent);
       return std::nullopt;
     case From::None:
     case From::Capacity:
@@ -252,6 +263,9 @@ FullFlow FullFlowAt(double tileInch, double slopePercent, const DesignSettings& 
   return FlowWith(tileInch, slopePercent, SedimentPercentOf(settings), settings);
 }
 
+double CfsToGpm(double cfs) { return cfs * kGpmPerCfs; }
+double CfsToLitresPerSecond(double cfs) { return cfs * kLitresPerCubicFoot; }
+
 double SlopeForVelocity(double fps, double tileInch, const DesignSettings& settings) {
   const float d = ToSingle(Div(tileInch, 12));
   const Section s = SiltedSection(d, SedimentPercentOf(settings), SinglePi());
@@ -275,12 +289,12 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
   const double sediment = SedimentPercentOf(settings);
   r.SedimentPercent = sediment;
   if (o.CoefficientInPerDay) {
-    r.CoefficientInPerDay = *o.CoefficientInPerDay;
+    r.CoefficientInPerDay = Tidy(*o.CoefficientInPerDay);
     r.CoefficientMmPerDay = *r.CoefficientInPerDay * kMmPerInch;
   }
   const DesignRow* row = RowOf(o.Combination);
   if (o.Faulted() || !o.CombinationRan || !row) {
-    if (r.Mat != Material::Plastic) derive.Try("n", [&] { r.N = Roughness(0, settings); });
+    if (r.Mat != Material::Plastic) derive.Try("n", [&] { r.N = Tidy(Roughness(0, settings)); });
     r.Checks = derive.TakeFaults();
     return r;
   }
@@ -291,8 +305,8 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
   std::optional<double> flow = Pick(row->Flow, Quantity::Discharge, o);
   if (row->Flow == From::Area && o.Input(Quantity::Area) && o.CoefficientInPerDay) {
     derive.Try("design flow", [&] {
-      flow = AreaToQ(ToSingle(Mul(*o.Input(Quantity::Area), kSquareFeetPerAcre)),
-                     *o.CoefficientInPerDay);
+      flow = Tidy(AreaToQ(ToSingle(Mul(*o.Input(Quantity::Area), kSquareFeetPerAcre)),
+                          *o.CoefficientInPerDay));
     });
   }
 
@@ -302,7 +316,7 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
     r.Tile.Mm = *tile * kMmPerInch;
     r.SedimentInch = sediment * *tile / 100;
     r.SedimentMm = *r.SedimentInch * kMmPerInch;
-    derive.Try("n", [&] { r.N = Roughness(ToSingle(*tile), settings); });
+    derive.Try("n", [&] { r.N = Tidy(Roughness(ToSingle(*tile), settings)); });
     if (row->Tile == From::Result) {
       r.Tile.StandardInch = *tile;
       r.Tile.NextInch = NextStandardAbove(*tile);
@@ -310,7 +324,7 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
       r.Tile.StandardInch = StandardHolding(*tile);
     }
   } else if (r.Mat != Material::Plastic) {
-    derive.Try("n", [&] { r.N = Roughness(0, settings); });
+    derive.Try("n", [&] { r.N = Tidy(Roughness(0, settings)); });
   }
 
   // The diameter that carries the flow, band by band between 0.12 and 120 inch.
@@ -326,7 +340,7 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
       state.Slope = ToSingle(Div(*slope, 100));
       const std::vector<float> roots = BracketedRoots(0.01f, 10, Design{fixed, state});
       if (roots.empty()) return;
-      r.Tile.RequiredInch = Mul(roots.front(), 12);
+      r.Tile.RequiredInch = Tidy(ToSingle(Mul(roots.front(), 12)));
       if (roots.size() > 1) {
         std::string sizes;
         for (std::size_t i = 0; i < roots.size(); ++i) {
@@ -346,9 +360,9 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
     std::optional<FullFlow> full;
     derive.Try("capacity", [&] { full = FlowWith(*tile, *slope, sediment, settings); });
     if (full) {
-      SetFlow(full->Cfs, r.CapacityCfs, r.CapacityGpm, r.CapacityLPerS);
-      r.VelocityFullFps = full->Fps;
-      r.VelocityFullMPerS = full->Fps * kMetresPerFoot;
+      SetFlow(Tidy(full->Cfs), r.CapacityCfs, r.CapacityGpm, r.CapacityLPerS);
+      r.VelocityFullFps = Tidy(full->Fps);
+      r.VelocityFullMPerS = *r.VelocityFullFps * kMetresPerFoot;
       if (o.CoefficientInPerDay) {
         derive.Try("area drained", [&] {
           r.AreaDrainedAcre =
@@ -458,7 +472,6 @@ std::string SummaryLine(const Review& r) {
   std::string head;
   if (r.Tile.Inch) head = Significant(*r.Tile.Inch) + " in ";
   head += MaterialName(r.Mat);
-  if (r.Tile.RequiredInch) head += " (" + Significant(*r.Tile.RequiredInch) + " in needed)";
   if (r.N) head += ", n " + Significant(*r.N);
   if (r.CapacityCfs && r.SlopePercent && r.VelocityFullFps) {
     std::string s = head + ": carries " + Flow(*r.CapacityCfs, *r.CapacityGpm, *r.CapacityLPerS) +

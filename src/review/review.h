@@ -95,6 +95,9 @@ struct FullFlow {
 // Slope). 12 in plastic at 0.2 %: n 0.017, 1.2184 cfs, 1.5514 ft/s. Raises ArithmeticFault (a
 // tile or slope of 0, a sediment of 100 %, an n of 0).
 FullFlow FullFlowAt(double tileInch, double slopePercent, const DesignSettings& settings);
+// A discharge in the review's other units: 1 cfs = 448.831 US gpm = 28.3168 L/s.
+double CfsToGpm(double cfs);
+double CfsToLitresPerSecond(double cfs);
 // The slope in percent at which a tile of tileInch runs full at fps with the current material,
 // n and sediment: a clean 4 in plastic tile needs 0.0700 % for 0.5 ft/s. Raises ArithmeticFault.
 double SlopeForVelocity(double fps, double tileInch, const DesignSettings& settings);

@@ -7,7 +7,8 @@ namespace tilewise {
 
 namespace {
 
-using nlohmann::json;
+// Members in the order the header lists them.
+using json = nlohmann::ordered_json;
 
 json Number(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
 

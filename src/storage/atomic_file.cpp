@@ -17,7 +17,7 @@ namespace tilewise {
 
 namespace {
 
-std::string Failure(const std::string& path, int error) {
+std::string FailureText(const std::string& path, int error) {
   return "cannot write " + path + ": " + std::strerror(error);
 }
 
@@ -78,41 +78,72 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return Failure(path, ENOENT);
-  const std::string target = ResolveLink(path);
-
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+  if (path.empty()) {
+    Fail(ENOENT);
+    return;
+  }
+  target_ = ResolveLink(path);
   struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  replacing_ = ::stat(target_.c_str(), &old) == 0;
   // A folder cannot be replaced by a file; say so before anything is created.
-  if (replacing && S_ISDIR(old.st_mode)) return Failure(path, EISDIR);
+  if (replacing_ && S_ISDIR(old.st_mode)) {
+    Fail(EISDIR);
+    return;
+  }
+  mode_ = old.st_mode & 07777;
+  fd_ = OpenTemporary(target_, &temporary_);
+  if (fd_ < 0) {
+    Fail(errno);
+    temporary_.clear();  // not ours: nothing to remove
+  }
+}
 
-  std::string temporary;
-  const int fd = OpenTemporary(target, &temporary);
-  if (fd < 0) return Failure(path, errno);
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
 
+void AtomicFileWriter::Fail(int error) {
+  if (!failure_) failure_ = FailureText(path_, error);
+}
+
+void AtomicFileWriter::Append(std::string_view bytes) {
+  if (failure_) return;
+  if (!WriteAll(fd_, bytes)) Fail(errno);
+}
+
+std::optional<std::string> AtomicFileWriter::Commit() {
+  if (failure_) return failure_;
   int error = 0;
-  if (!WriteAll(fd, bytes)) {
+  if (replacing_ && ::fchmod(fd_, mode_) != 0) {
     error = errno;
-  } else if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
-    error = errno;
-  } else if (::fsync(fd) != 0) {
+  } else if (::fsync(fd_) != 0) {
     error = errno;
   }
   // close reports the errors a network or delayed-allocation file system keeps until then.
+  const int fd = fd_;
+  fd_ = -1;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(temporary.c_str());
-    return Failure(path, error);
+    Fail(error);
+    return failure_;  // the destructor removes the temporary file
   }
+  committed_ = true;
 
-  const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     (void)::fsync(folder);  // the rename is done; a folder that cannot be synced is no failure
     ::close(folder);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  AtomicFileWriter writer(path);
+  writer.Append(bytes);
+  return writer.Commit();
 }
 
 }  // namespace tilewise

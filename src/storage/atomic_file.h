@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The one way this program writes a file: the whole content is made in memory first, then
-// written to a temporary file beside the target, checked at every step, synced, and renamed over
-// the target. Either the new content is there in full or the old file is untouched.
+// The one way this program writes a file: the content is written to a temporary file beside the
+// target, checked at every step, synced, and renamed over the target. Either the new content is
+// there in full or the old file is untouched. Most saves make the whole content in memory first
+// and write it in one step; an output too large for memory (a batch of millions of rows) is
+// streamed into the same temporary file piece by piece and committed at its end.
 #pragma once
 
 #include <optional>
@@ -18,5 +20,36 @@ namespace tilewise {
 // file's. A path that names a symbolic link writes the file the link points to. Syncing the
 // folder after the rename is attempted; its failure is not an error.
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The same write in pieces. Open makes the temporary file; every Append is written at once and
+// checked; Commit syncs, renames and gives the same results as WriteFileAtomically. The first
+// failure is kept: later Appends do nothing and Commit returns it. Destroyed without a
+// successful Commit, the writer removes its temporary file and the target stays as it was.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::string& path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // False once anything has failed (the temporary file could not be made, a write failed).
+  bool Good() const { return !failure_; }
+  const std::optional<std::string>& Failure() const { return failure_; }
+
+  void Append(std::string_view bytes);
+  std::optional<std::string> Commit();
+
+ private:
+  void Fail(int error);
+
+  std::string path_;    // as given, for the messages
+  std::string target_;  // the file replaced (a link followed)
+  std::string temporary_;
+  int fd_ = -1;
+  bool replacing_ = false;
+  unsigned mode_ = 0;
+  bool committed_ = false;
+  std::optional<std::string> failure_;
+};
 
 }  // namespace tilewise

@@ -8,13 +8,12 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 
 #include "window/frm_main.h"
 #include "window/notes_strip.h"
 #include "window/palette.h"
 #include "window/qt_text.h"
+#include "window/review_lines.h"
 
 namespace tilewise {
 
@@ -82,55 +81,6 @@ QString ChangeText(InputChange change, const ResultInputs& then) {
       return QStringLiteral("the sediment depth changed");
   }
   return QString();
-}
-
-// The number of significant digits a result text shows: '0.00' none, '0.2' one, '54.7' three.
-int SignificantDigits(const std::string& text) {
-  int n = 0;
-  bool started = false;
-  for (char c : text) {
-    if (c < '0' || c > '9') continue;
-    started = started || c != '0';
-    if (started) ++n;
-  }
-  return n;
-}
-
-// v to three significant digits in fixed notation: 0.0033 -> '0.00330', 0.2345 -> '0.235'.
-QString ThreeSignificant(double v) {
-  const int decimals = std::max(0, 2 - static_cast<int>(std::floor(std::log10(std::fabs(v)))));
-  return QString::number(v, 'f', decimals);
-}
-
-const char* ResultUnit(ResultKind kind) {
-  switch (kind) {
-    case ResultKind::DrainageArea:
-      return "acre";
-    case ResultKind::TileSize:
-      return "in";
-    case ResultKind::Slope:
-      return "%";
-    case ResultKind::DischargeRate:
-      return "cfs";
-    case ResultKind::Velocity:
-      return "ft/s";
-  }
-  return "";
-}
-
-// Where the result text keeps fewer than two significant digits of a value it does not show
-// exactly (a slope of 0.0033 % shows as '0.00', a velocity of 0.2345 ft/s as '0.2'), the value
-// to three: "Slope to three significant digits: 0.00330 %". The Tile Size text is a whole
-// commercial size and never needs it.
-std::optional<QString> MoreDigitsLine(const CalculationOutcome& outcome) {
-  if (!outcome.Value || !outcome.Text || outcome.Kind == ResultKind::TileSize) return std::nullopt;
-  const double v = *outcome.Value;
-  if (v == 0 || SignificantDigits(*outcome.Text) >= 2) return std::nullopt;
-  const QString digits = ThreeSignificant(v);
-  if (digits.toDouble() == QString::fromStdString(*outcome.Text).toDouble()) return std::nullopt;
-  return QStringLiteral("%1 to three significant digits: %2 %3")
-      .arg(QString::fromLatin1(ResultKindCaption(outcome.Kind)), digits,
-           QString::fromLatin1(ResultUnit(outcome.Kind)));
 }
 
 }  // namespace
@@ -247,8 +197,7 @@ void frmMain::UpdateNotes() {
       for (InputChange change : changes) what << ChangeText(change, shown_->Inputs);
       lines.push_back(
           {NoteKind::Status,
-           QStringLiteral("The result is out of date: %1. Press Calculate for a new one.")
-               .arg(what.join(QStringLiteral(", "))),
+           QStringLiteral("Out of date: %1. Press Calculate.").arg(what.join(QStringLiteral(", "))),
            QString(), false});
     }
   }
@@ -258,8 +207,14 @@ void frmMain::UpdateNotes() {
                      QStringLiteral("No tile size was found for these values: the search gave up."),
                      QString(), false});
   if (shown_) {
-    if (auto more = MoreDigitsLine(shown_->Outcome))
-      lines.push_back({NoteKind::Detail, *more, QString(), stale});
+    // The review of the result, as it was calculated, with the soil chosen now.
+    const Review review = ReviewOutcome(shown_->Outcome, shown_->Settings, fraNotes->CurrentSoil());
+    std::vector<NoteLine> reviewed = ReviewLines(review);
+    if (auto more = MoreDigitsLine(shown_->Outcome)) reviewed.insert(reviewed.begin() + 1, *more);
+    for (NoteLine& line : reviewed) {
+      line.Dimmed = stale;
+      lines.push_back(std::move(line));
+    }
   }
   SetTextColor(txtResult, QPalette::Text, stale ? kStaleGray : kCaptionBlue);
   fraNotes->ShowLines(std::move(lines));

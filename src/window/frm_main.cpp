@@ -37,8 +37,8 @@ Color WindowBackground(const QWidget* w) {
 
 frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
       ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *ownDialogs_) {
   setObjectName(QStringLiteral("frmMain"));
@@ -83,6 +83,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   BuildResultPanel();
   BuildMenuBar();
   BuildNotesStrip();
+  AddTools();
 
   ChartNotices notices;
   notices.Messages = &dialogs_;

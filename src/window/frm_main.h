@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <map>
 #include <memory>
@@ -41,6 +42,8 @@ namespace tilewise {
 
 class ChartView;
 class DecorStrip;
+class DocumentDialogs;
+class MainLineWindow;
 class NotesStrip;
 class SedimentSlider;
 class SurfaceView;
@@ -76,6 +79,13 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // licence.
   QString AboutText() const;
 
+  // Tools -> Main Line...: raises the main line window, made with the settings in use now when
+  // there is none. With a path, a new main line window opens that design file; nullptr (and
+  // the reason reported) when the file is refused.
+  MainLineWindow* OpenMainLine(const QString& path = QString());
+  // The dialogs the tool windows opened from now on talk through (the Qt ones when null).
+  void SetDocumentDialogs(DocumentDialogs* dialogs) { documentDialogs_ = dialogs; }
+
   const DesignState& State() const { return state_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
   const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
@@ -95,6 +105,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Closes the tool windows first; one that keeps unsaved changes open keeps this one open.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // frm_main.cpp
@@ -271,6 +283,11 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QString lastReportName_;
   // The outcome of the last calculation while it is the failure lastFailed_ speaks of.
   std::optional<CalculationOutcome> failedOutcome_;
+  // tools_menu.cpp: the Tools menu's windows.
+  void AddTools();
+  QAction* actMainLine = nullptr;
+  DocumentDialogs* documentDialogs_ = nullptr;
+  QPointer<MainLineWindow> mainLine_;
 };
 
 }  // namespace tilewise

@@ -38,7 +38,7 @@ constexpr ButtonPlace kButtonPlaces[] = {
 };
 
 // The letter of each tab's caption that Alt selects it by ("Drainage &Area", "T&ile Size" ...),
-// clear of the menus' F, E, T, H and the buttons' S, C, X.
+// clear of the menus' F, E, T, H, the buttons' P, C, X and the notes' Soil.
 constexpr char kTabMnemonic[kResultKindCount] = {'A', 'i', 'l', 'D', 'V'};
 
 // The combination each tab has selected at start: the first of its kind's buttons.

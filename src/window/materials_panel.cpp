@@ -62,13 +62,13 @@ void frmMain::BuildMaterialsPanel() {
   txtOthersN->installEventFilter(this);
 
   connect(optPlastic, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) FixedMaterialClick("Plastic Tubing");
+    if (on) FixedMaterialClick(MaterialCaption(Material::Plastic));
   });
   connect(optClayConcrete, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) FixedMaterialClick("Clay or Concrete Pipe");
+    if (on) FixedMaterialClick(MaterialCaption(Material::ClayConcrete));
   });
   connect(optSmoothW, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) FixedMaterialClick("Smooth Wall Pipe");
+    if (on) FixedMaterialClick(MaterialCaption(Material::SmoothWall));
   });
   // Clicking "Other" asks for n every time, also when it is already selected.
   connect(optOtherM, &QRadioButton::clicked, this, [this] { OtherMaterialClick(); });

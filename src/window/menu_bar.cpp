@@ -27,21 +27,6 @@ QAction* NamedAction(QMenu* menu, const char* name, const QString& text,
   return action;
 }
 
-// The material captions as the materials frame shows them.
-const char* MaterialName(Material m) {
-  switch (m) {
-    case Material::Plastic:
-      return "Plastic tubing";
-    case Material::ClayConcrete:
-      return "Clay or concrete tile";
-    case Material::SmoothWall:
-      return "Smooth wall";
-    case Material::Other:
-      return "Other";
-  }
-  return "";
-}
-
 QString NText(float n) { return QString::number(static_cast<double>(n), 'f', 3); }
 
 // The n of a fixed material by standard size, the sizes of one n run together:
@@ -126,9 +111,13 @@ void frmMain::CopyReviewClick() {
 
 QString frmMain::AboutText() const {
   const QString n = QStringLiteral(
-                        "<p><b>Manning's n</b><br>Plastic tubing: %1<br>Clay or concrete tile: "
-                        "%2<br>Smooth wall: %3<br>Other: as typed</p>")
-                        .arg(NBySize(Material::Plastic), NBySize(Material::ClayConcrete),
+                        "<p><b>Manning's n</b><br>%1: %2<br>%3: %4<br>%5: %6<br>Other: as "
+                        "typed</p>")
+                        .arg(QString::fromLatin1(MaterialCaption(Material::Plastic)),
+                             NBySize(Material::Plastic),
+                             QString::fromLatin1(MaterialCaption(Material::ClayConcrete)),
+                             NBySize(Material::ClayConcrete),
+                             QString::fromLatin1(MaterialCaption(Material::SmoothWall)),
                              NBySize(Material::SmoothWall));
   // One in/day taken off one acre (43,560 ft²) is 0.04201 cfs.
   const double acreInDay = 43560.0 * DrainageFactor();
@@ -138,7 +127,7 @@ QString frmMain::AboutText() const {
           "S<sup>1/2</sup> (ft/s), Q = V · A (cfs)<br>1 in/day over one acre = %2 cfs</p>")
           .arg(kManning)
           .arg(acreInDay, 0, 'g', 4);
-  QString material = QString::fromLatin1(MaterialName(CurrentMaterial()));
+  QString material = QString::fromLatin1(MaterialCaption(CurrentMaterial()));
   if (CurrentMaterial() == Material::Other)
     material += QStringLiteral(", n ") + txtOthersN->text().toHtmlEscaped();
   const QString inUse =

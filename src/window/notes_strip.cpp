@@ -45,14 +45,6 @@ QString CopiedPrefix(NoteKind kind) {
 
 }  // namespace
 
-const std::vector<QString>& SoilNames() {
-  static const std::vector<QString> names = {
-      QStringLiteral("not given"), QStringLiteral("sand"), QStringLiteral("sandy loam"),
-      QStringLiteral("silt loam"), QStringLiteral("silt"), QStringLiteral("silty clay loam"),
-      QStringLiteral("clay loam"), QStringLiteral("clay"), QStringLiteral("gravel")};
-  return names;
-}
-
 NotesStrip::NotesStrip(QWidget* parent) : QGroupBox(QStringLiteral("Design Notes"), parent) {
   setObjectName(QStringLiteral("fraNotes"));
   SetTextColor(this, QPalette::WindowText, kCaptionBlue);
@@ -62,20 +54,26 @@ NotesStrip::NotesStrip(QWidget* parent) : QGroupBox(QStringLiteral("Design Notes
   // Read-only, but every line can be selected with the mouse or the keyboard and copied.
   txtNotes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   txtNotes->setOpenLinks(false);
+  // Tab moves on to the soil choice rather than into the text.
+  txtNotes->setTabChangesFocus(true);
   txtNotes->setFrameShape(QFrame::NoFrame);
   txtNotes->viewport()->setAutoFillBackground(false);
   txtNotes->document()->setDocumentMargin(2);
+  txtNotes->document()->setDefaultStyleSheet(QStringLiteral("p { margin: 0px 0px 1px 0px; }"));
   QPalette text = txtNotes->palette();
   text.setColor(QPalette::Text, palette().color(QPalette::Active, QPalette::ButtonText));
   txtNotes->setPalette(text);
   txtNotes->viewport()->installEventFilter(this);
+  txtNotes->setAccessibleName(QStringLiteral("Design notes"));
+  txtNotes->setPlaceholderText(
+      QStringLiteral("Press Calculate: the review of the result shows here."));
 
   lblSoil = new QLabel(QStringLiteral("&Soil:"), this);
   lblSoil->setObjectName(QStringLiteral("lblSoil"));
   SetTextColor(lblSoil, QPalette::WindowText, kCaptionBlue);
   cboSoil = new QComboBox(this);
   cboSoil->setObjectName(QStringLiteral("cboSoil"));
-  for (const QString& name : SoilNames()) cboSoil->addItem(name);
+  for (Soil soil : Soils()) cboSoil->addItem(QString::fromLatin1(SoilName(soil)));
   cboSoil->setToolTip(
       QStringLiteral("The soil around the tile: it sets the least velocity that keeps fine sand "
                      "and silt moving and the greatest the soil stands"));
@@ -94,7 +92,10 @@ NotesStrip::NotesStrip(QWidget* parent) : QGroupBox(QStringLiteral("Design Notes
   layout->addLayout(side);
 }
 
-int NotesStrip::SoilIndex() const { return cboSoil->currentIndex(); }
+Soil NotesStrip::CurrentSoil() const {
+  const int k = cboSoil->currentIndex();
+  return k >= 0 && k < static_cast<int>(Soils().size()) ? Soils()[k] : Soil::NotGiven;
+}
 
 void NotesStrip::ShowLines(std::vector<NoteLine> lines) {
   lines_ = std::move(lines);
@@ -124,7 +125,8 @@ void NotesStrip::Render() {
     QString body = line.Text.toHtmlEscaped();
     if (line.Kind == NoteKind::Status) body = QStringLiteral("<b>%1</b>").arg(body);
     if (line.Kind == NoteKind::Warning || line.Kind == NoteKind::Note)
-      body = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\"> %3")
+      body = QStringLiteral(
+                 "<img src=\"%1\" width=\"%2\" height=\"%2\" style=\"vertical-align: middle\"> %3")
                  .arg(IconUrl(line.Kind))
                  .arg(kIconSize)
                  .arg(body);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "review/review.h"
+
 class QComboBox;
 class QLabel;
 class QTextBrowser;
@@ -47,9 +49,9 @@ class NotesStrip final : public QGroupBox {
   // nothing is shown.
   QString PlainText() const;
 
-  // The soil chosen: 0 for "not given", then sand, sandy loam, silt loam, silt, silty clay
-  // loam, clay loam, clay, gravel (1 to 8).
-  int SoilIndex() const;
+  // The soil chosen: not given at start, then sand, sandy loam, silt loam, silt, silty clay
+  // loam, clay loam, clay or gravel.
+  Soil CurrentSoil() const;
   // Runs after the user (or a test) chose another soil.
   std::function<void()> OnSoilChanged;
 
@@ -64,8 +66,5 @@ class NotesStrip final : public QGroupBox {
   void Render();
   std::vector<NoteLine> lines_;
 };
-
-// The soil names of the choice, in its order ("not given", "sand", ... "gravel").
-const std::vector<QString>& SoilNames();
 
 }  // namespace tilewise

@@ -11,6 +11,7 @@
 #include "render/chart_render.h"
 #include "render/report.h"
 #include "window/frm_main.h"
+#include "window/notes_strip.h"
 
 namespace tilewise {
 
@@ -59,6 +60,8 @@ DesignReport frmMain::CurrentReport() const {
   DesignReport report;
   report.Settings = SnapshotSettings(*this);
   report.Chart = recorder_->Picture();
+  // The review judges the velocities against the soil chosen in the notes, as the notes do.
+  report.Soil = fraNotes->CurrentSoil();
   if (lastFailed_ && failedOutcome_) {
     // A failure is reported as such, never with the numbers of an earlier result.
     report.Outcome = *failedOutcome_;

@@ -17,7 +17,7 @@
 namespace tilewise {
 
 void frmMain::BuildSavePanel() {
-  cmdSaveGraph = new QPushButton(WithMnemonic("Save Plot", 'S'), form_);
+  cmdSaveGraph = new QPushButton(WithMnemonic("Save Plot", 'P'), form_);
   cmdSaveGraph->setObjectName(QStringLiteral("cmdSaveGraph"));
   PlaceTwips(cmdSaveGraph, 9240, 5640, 1452, 492);
   cmdSaveGraph->setToolTip(QStringLiteral("Save the chart as a bitmap file"));

@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"area", "tile=12", "slope=0.1", "--material", "steel"},
                  "unknown material 'steel'"},
         UsageRow{"UnknownDrainageCoefficient",
-                 {"area", "tile=12", "slope=0.1", "--dc", "0.375"},
+                 {"area", "tile=12", "slope=0.1", "--dc", "3/5"},
                  "unknown drainage coefficient"},
         UsageRow{"JsonWithAValue", {"area", "tile=12", "slope=0.1", "--json=yes"}, "--json"},
         UsageRow{"OutWithoutChart",

@@ -252,10 +252,10 @@ TEST_F(MainCommand, TheReportRunsOntoAsManyPagesAsTheSectionsNeed) {
     if (std::regex_search(page, std::regex("\nS[0-9]+ +[0-9]"))) {
       EXPECT_NE(page.find("Section"), std::string::npos);
     }
-    EXPECT_NE(page.find("Page " + std::to_string(i + 1) + " of " + std::to_string(pages->size())),
+    EXPECT_NE(page.find("page " + std::to_string(i + 1) + " of " + std::to_string(pages->size())),
               std::string::npos);
   }
-  EXPECT_NE(pages->front().find("Tilewise main line report"), std::string::npos);
+  EXPECT_NE(pages->front().find("Main line"), std::string::npos);
   EXPECT_NE(pages->front().find("S1 "), std::string::npos);
   std::string all;
   for (const std::string& p : *pages) all += p;

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cctype>
 
 #include "render_fixture.h"
+#include "review/review.h"
 
 namespace tilewise {
 namespace {
@@ -17,7 +19,8 @@ using rendertest::PdfImageCount;
 using rendertest::PdfInfo;
 using rendertest::PdfText;
 
-// The report's text with its layout's runs of blanks made one, so phrases can be searched.
+// The report's text in reading order, column by column, with every run of blanks and line
+// breaks made one blank, so phrases that wrap can be searched.
 std::string ReportText(const DesignReport& report, PaperSize paper, QTemporaryDir& dir) {
   const QString path = dir.filePath("report.pdf");
   QString error;
@@ -25,9 +28,12 @@ std::string ReportText(const DesignReport& report, PaperSize paper, QTemporaryDi
   EXPECT_EQ(PdfInfo(path, "Pages"), "1");
   EXPECT_EQ(PdfImageCount(path), 0) << "the chart is vectors and text";
   std::string text;
-  for (char c : PdfText(path)) {
-    if (c == ' ' && !text.empty() && text.back() == ' ') continue;
-    text += c;
+  for (char c : rendertest::Output("pdftotext " + rendertest::Quoted(path) + " -").value_or("")) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+    } else {
+      text += c;
+    }
   }
   return text;
 }
@@ -51,7 +57,25 @@ TEST(DesignReport, HoldsTheSettingsTheInputsTheResultAndTheChart) {
        "Manning's n: 0.015 up to 8 inch, 0.017 up to 12 inch, 0.02 above",
        "Drainage coefficient: 3/8 in/day = 0.375 in/day", "Sediment: 0 % of the inside diameter",
        "Calculated: Drainage Area from Tile Size and Slope", "Input Tile Size (inch): 12",
-       "Input Slope (%): 0.1", "Result Drainage Area (acre): 54.7", "Slope, %", "12\"", "1.4 f/s"});
+       "Input Slope (%): 0.1", "Result Drainage Area (acre): 54.7", "Slope, %", "12\"", "1.4 f/s",
+       // The review: its summary, SI beside US units, the checks by code.
+       "Design review",
+       "12 in plastic, n 0.017: carries 0.862 cfs = 387 gpm = 24.4 L/s at 0.1 %, 1.1 ft/s full",
+       "Area drained: 54.7 acre = 22.1 ha", "Tile: 12 in (305 mm)",
+       "note velocity-silt: At 1.1 ft/s"});
+  EXPECT_EQ(text.find("warning "), std::string::npos);
+}
+
+TEST(DesignReport, TheReviewJudgesTheVelocityAgainstTheSoil) {
+  SKIP_WITHOUT_POPPLER();
+  const auto run = rendertest::TwelveInchAtATenth();
+  DesignReport report;
+  report.Outcome = run.Outcome;
+  report.Chart = run.Picture;
+  report.Soil = Soil::Sand;
+  QTemporaryDir dir;
+  ExpectHolds(ReportText(report, PaperSize::Letter, dir),
+              {"Soil: sand", "warning velocity-silt: At 1.1 ft/s"});
 }
 
 TEST(DesignReport, OtherSettingsAndSedimentReadAsTheCalculationUsedThem) {
@@ -104,6 +128,8 @@ TEST(DesignReport, AFailedCalculationOrNoneIsSaidPlainlyWithoutNumbers) {
     ExpectHolds(text, {c.Says, "Material: Plastic Tubing", "Slope, %"});
     EXPECT_EQ(text.find("Result "), std::string::npos);
     EXPECT_EQ(text.find("Input "), std::string::npos);
+    EXPECT_EQ(text.find("cfs ="), std::string::npos) << "no review numbers";
+    ExpectHolds(text, {"No review: there is no result to review."});
     if (!c.Messages.empty()) ExpectHolds(text, {"Warning: Please check your input data."});
   }
 }

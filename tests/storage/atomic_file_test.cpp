@@ -176,5 +176,65 @@ TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFile) {
   EXPECT_EQ(entries, std::set<std::string>{"chart.svg"});
 }
 
+TEST_F(AtomicFileTest, StreamedPiecesAppearOnlyAtCommit) {
+  const fs::path target = dir_ / "rows.csv";
+  WritePlain(target, "old rows");
+  AtomicFileWriter writer(target.string());
+  writer.Append("kind,tile\r\n");
+  writer.Append("area,12\r\n");
+  EXPECT_TRUE(writer.Good());
+  EXPECT_EQ(ReadAll(target), "old rows");  // nothing replaced before the commit
+  EXPECT_EQ(Entries(dir_).size(), 2u);     // the target and the temporary file beside it
+  EXPECT_EQ(writer.Commit(), std::nullopt);
+  EXPECT_EQ(ReadAll(target), "kind,tile\r\narea,12\r\n");
+  EXPECT_EQ(Entries(dir_), std::set<std::string>{"rows.csv"});
+}
+
+TEST_F(AtomicFileTest, AStreamLeftWithoutCommitChangesNothing) {
+  const fs::path target = dir_ / "rows.csv";
+  WritePlain(target, "old rows");
+  {
+    AtomicFileWriter writer(target.string());
+    writer.Append("half a batch");
+  }
+  EXPECT_EQ(ReadAll(target), "old rows");
+  EXPECT_EQ(Entries(dir_), std::set<std::string>{"rows.csv"});
+
+  AtomicFileWriter missing((dir_ / "no-such-folder" / "rows.csv").string());
+  EXPECT_FALSE(missing.Good());
+  missing.Append("ignored");
+  EXPECT_EQ(missing.Commit(),
+            "cannot write " + (dir_ / "no-such-folder" / "rows.csv").string() +
+                ": No such file or directory");
+}
+
+TEST_F(AtomicFileTest, AStreamThatFillsTheDiskKeepsTheOldFile) {
+  const fs::path mountPoint = dir_ / "small";
+  fs::create_directory(mountPoint);
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                 << "); the full-disk case needs root";
+  }
+  const fs::path target = mountPoint / "rows.csv";
+  const std::string old(20000, 'o');
+  WritePlain(target, old);
+  std::optional<std::string> error;
+  bool failedMidway = false;
+  {
+    AtomicFileWriter writer(target.string());
+    for (int i = 0; i < 100; ++i) writer.Append(std::string(1000, 'n'));
+    failedMidway = !writer.Good();
+    error = writer.Commit();
+  }
+  const std::string content = ReadAll(target);
+  const auto entries = Entries(mountPoint);
+  ::umount2(mountPoint.c_str(), MNT_DETACH);
+  EXPECT_TRUE(failedMidway);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(*error, "cannot write " + target.string() + ": No space left on device");
+  EXPECT_EQ(content, old);
+  EXPECT_EQ(entries, std::set<std::string>{"rows.csv"});
+}
+
 }  // namespace
 }  // namespace tilewise

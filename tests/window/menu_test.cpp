@@ -3,6 +3,7 @@
 // through its action, the mnemonics, the accessible names and the Save As dialog's question
 // before it replaces a file.
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -106,17 +107,18 @@ class MenuTest : public QObject {
     QVERIFY(t.Find<QMenu>(menu)->actions().contains(a));
   }
 
-  void menusInOrderToolsOnlyWhenUsed() {
+  void menusInOrderWithTools() {
     WindowUnderTest t;
     auto titles = [&t] {
       QStringList out;
       for (QAction* a : t.Window->menuBar()->actions()) out << Plain(a->text());
       return out;
     };
-    QCOMPARE(titles(), (QStringList{"File", "Edit", "Help"}));
-    QVERIFY(!t.Window->findChild<QMenu*>(QStringLiteral("mnuTools")));
+    // Main Line is a tool from the start, so Tools is there before Help; a later tool joins it.
+    QCOMPARE(titles(), (QStringList{"File", "Edit", "Tools", "Help"}));
     QMenu* tools = t.Window->ToolsMenu();
     QCOMPARE(t.Window->ToolsMenu(), tools);
+    QCOMPARE(t.Window->findChild<QMenu*>(QStringLiteral("mnuTools")), tools);
     tools->addAction(QStringLiteral("Capacity Table"));
     QCOMPARE(titles(), (QStringList{"File", "Edit", "Tools", "Help"}));
     // The menu bar sits above the form, which keeps its size.
@@ -161,9 +163,11 @@ class MenuTest : public QObject {
     QCOMPARE(t.Dialogs.Abouts[0].Title, QStringLiteral("About Tilewise"));
     const QString text = t.Dialogs.Abouts[0].Text;
     for (const char* part :
-         {"Tilewise 0.", "1.486", "0.015 (3 to 8 in), 0.017 (10 to 12 in), 0.020 (15 to 42 in)",
-          "Clay or concrete tile: 0.013", "Smooth wall: 0.011", "0.04201 cfs", "MIT",
-          "Plastic tubing", "Drainage Coefficient: 3/8 in/day", "Sediment: 0 %"}) {
+         {"Tilewise 0.", "1.486",
+          "Plastic Tubing: 0.015 (3 to 8 in), 0.017 (10 to 12 in), 0.020 (15 to 42 in)",
+          "Clay or Concrete Pipe: 0.013", "Smooth Wall Pipe: 0.011", "0.04201 cfs", "MIT",
+          "In use now</b><br>Plastic Tubing", "Drainage Coefficient: 3/8 in/day",
+          "Sediment: 0 %"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     }
     // The settings in use as they are now.
@@ -187,17 +191,24 @@ class MenuTest : public QObject {
 
   void mnemonicsAreDistinctAndWork() {
     WindowUnderTest t;
+    // Each menu, command button and tab has a letter of its own.
     QStringList captions;
     for (QAction* a : t.Window->menuBar()->actions()) captions << a->text();
     for (const char* name : {"cmdSaveGraph", "cmdCalculate", "cmdExit"})
       captions << t.Button(QString::fromLatin1(name))->text();
     for (int tab = 0; tab < kResultKindCount; ++tab) captions << t.Tabs()->tabText(tab);
-    std::set<QChar> letters;
-    for (const QString& caption : captions) {
-      const QChar letter = MnemonicOf(caption);
-      QVERIFY2(!letter.isNull(), qPrintable(caption));
-      QVERIFY2(letters.insert(letter).second, qPrintable(caption));
+    for (const QString& caption : captions)
+      QVERIFY2(!MnemonicOf(caption).isNull(), qPrintable(caption));
+    // No other control of the window takes one of the same letters.
+    for (const QAbstractButton* b : t.Window->findChildren<QAbstractButton*>()) {
+      if (!captions.contains(b->text()) && !MnemonicOf(b->text()).isNull()) captions << b->text();
     }
+    for (const QLabel* label : t.Window->findChildren<QLabel*>()) {
+      if (label->buddy() && !MnemonicOf(label->text()).isNull()) captions << label->text();
+    }
+    std::set<QChar> letters;
+    for (const QString& caption : captions)
+      QVERIFY2(letters.insert(MnemonicOf(caption)).second, qPrintable(caption));
     QCOMPARE(Plain(t.Button("cmdExit")->text()), QStringLiteral("Exit"));
     // Alt+C presses Calculate; Alt+V selects the Velocity tab.
     t.Window->activateWindow();
@@ -358,6 +369,22 @@ class MenuTest : public QObject {
     text = ReportText(t, dir.filePath(QStringLiteral("again.pdf")));
     QVERIFY(text.contains(QStringLiteral("54.7")));
     QCOMPARE(t.Dialogs.Messages.size(), std::size_t{1});  // the calculation's own warning only
+  }
+
+  void saveReportReviewsWithTheSoilOfTheNotes() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    WindowUnderTest t;
+    CalculateExample(t);  // 12 in at 0.1 %: 1.1 ft/s full, too slow for silt
+    QString text = ReportText(t, dir.filePath(QStringLiteral("loam.pdf")));
+    QVERIFY2(text.contains(QStringLiteral("Soil: not given")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("note velocity-silt")));
+    QComboBox* soil = t.Find<QComboBox>(QStringLiteral("cboSoil"));
+    soil->setCurrentIndex(soil->findText(QStringLiteral("sand")));
+    text = ReportText(t, dir.filePath(QStringLiteral("sand.pdf")));
+    QVERIFY2(text.contains(QStringLiteral("Soil: sand")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("warning velocity-silt")));
   }
 
   void saveReportFailureIsReported() {

@@ -3,9 +3,13 @@
 // longer matches its inputs and back after the next calculation, the input named and focused
 // after a fault, and the soil choice.
 #include <QApplication>
+#include <QComboBox>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolTip>
 #include <functional>
 
 #include "test_classes.h"
@@ -41,7 +45,7 @@ QString LineStarting(const WindowUnderTest& t, const QString& prefix) {
 }
 
 QString StaleLine(const WindowUnderTest& t) {
-  return LineStarting(t, QStringLiteral("The result is out of date"));
+  return LineStarting(t, QStringLiteral("Out of date: "));
 }
 
 // A value each quantity can be calculated with.
@@ -81,6 +85,129 @@ class NotesTest : public QObject {
     QVERIFY(Notes(t).isEmpty());
     QCOMPARE(ResultColor(t), kBlue);
     QVERIFY(!t.Find<NotesStrip>(QStringLiteral("fraNotes"))->isHidden());
+  }
+
+  // After the worked example the notes review it at once: the summary (hand-worked: 0.8615618
+  // cfs x 448.831 = 387 gpm, x 28.3168 = 24.4 L/s; 1.0969745 ft/s), the grades of the tile, and
+  // the check on 1.1 ft/s with its note icon; SI equivalents that do not fit in the tool tip.
+  void notesAfterACalculation() {
+    WindowUnderTest t;
+    CalculateExample(t);
+    const QStringList lines = Notes(t).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0),
+             QStringLiteral("12 in plastic, n 0.017: carries 0.862 cfs = 387 gpm = 24.4 L/s at "
+                            "0.1 %, 1.1 ft/s full"));
+    QVERIFY(lines.value(1).startsWith(QStringLiteral("Grades for this tile: at least ")));
+    QVERIFY(lines.value(1).contains(QStringLiteral("within 3.5 ft/s (no soil given)")));
+    QVERIFY(lines.value(2).startsWith(QStringLiteral("Note: At 1.1 ft/s")));
+    const NotesStrip* strip = t.Window->fraNotes;
+    QCOMPARE(strip->Lines().front().Kind, NoteKind::Summary);
+    // 12 in = 304.8 mm.
+    QVERIFY(strip->Lines().front().ToolTip.contains(QStringLiteral("Tile: 305 mm")));
+    QCOMPARE(strip->Lines()[2].Kind, NoteKind::Note);
+    // What Copy Review takes is what the strip shows.
+    QCOMPARE(t.Window->ReviewText(), strip->PlainText());
+  }
+
+  // The tool tip of the line under the pointer.
+  void toolTipOfTheLine() {
+    WindowUnderTest t;
+    CalculateExample(t);
+    QTextBrowser* notes = t.Window->fraNotes->txtNotes;
+    const QPoint onSummary(20, notes->cursorRect(QTextCursor(notes->document())).center().y());
+    QHelpEvent help(QEvent::ToolTip, onSummary, notes->viewport()->mapToGlobal(onSummary));
+    QApplication::sendEvent(notes->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), t.Window->fraNotes->Lines().front().ToolTip);
+    QToolTip::hideText();
+  }
+
+  // 40 acres at 1/2 in/day and 0.1 % with n 0.012 need a 10.4-inch tile: standard 12 inch.
+  void tileSizesBesideATileSizeResult() {
+    WindowUnderTest t;
+    t.Dialogs.InputAnswers.push_back(QStringLiteral("0.012"));
+    t.Click(QStringLiteral("optOtherM"));
+    t.Click(QStringLiteral("optDC1_2"));
+    Prepare(t, *FindCombination(11), QStringLiteral("40"), QStringLiteral("0.1"));
+    Calculate(t);
+    QCOMPARE(t.ResultText(), QStringLiteral("12"));
+    QCOMPARE(LineStarting(t, QStringLiteral("Required diameter")),
+             QStringLiteral("Required diameter 10.4 in; standard size 12 in, next size up 15 in"));
+  }
+
+  // The soil choice updates the velocity checks at once, without a calculation. A 12-inch
+  // plastic tile runs 1.0969745 ft/s at 0.1 % and 1.0969745 x sqrt(20) = 4.906 ft/s at 2 %.
+  void soilChoiceUpdatesTheChecks_data() {
+    QTest::addColumn<QString>("slope");
+    QTest::addColumn<QString>("soil");
+    QTest::addColumn<QString>("severity");  // of the velocity check, "" for none
+    const char* slow = "0.1";
+    const char* fast = "2";
+    const struct {
+      const char* Slope;
+      const char* Soil;
+      const char* Severity;
+    } rows[] = {
+        {slow, "not given", "Note"},
+        {slow, "sand", "Warning"},
+        {slow, "sandy loam", "Warning"},
+        {slow, "silt loam", "Warning"},
+        {slow, "silt", "Warning"},
+        {slow, "silty clay loam", "Note"},
+        {slow, "clay loam", "Note"},
+        {slow, "clay", "Note"},
+        {slow, "gravel", "Note"},
+        {fast, "not given", "Note"},
+        {fast, "sand", "Warning"},
+        {fast, "sandy loam", "Warning"},
+        {fast, "silt loam", ""},
+        {fast, "silt", ""},
+        {fast, "silty clay loam", ""},
+        {fast, "clay loam", ""},
+        {fast, "clay", ""},
+        {fast, "gravel", ""},
+    };
+    for (const auto& row : rows)
+      QTest::addRow("%s %% %s", row.Slope, row.Soil)
+          << QString::fromLatin1(row.Slope) << QString::fromLatin1(row.Soil)
+          << QString::fromLatin1(row.Severity);
+  }
+  void soilChoiceUpdatesTheChecks() {
+    QFETCH(QString, slope);
+    QFETCH(QString, soil);
+    QFETCH(QString, severity);
+    WindowUnderTest t;
+    QTest::keyClicks(t.InValue(0), QStringLiteral("12"));
+    QTest::keyClicks(t.InValue(1), slope);
+    Calculate(t);
+    QComboBox* choice = t.Find<QComboBox>(QStringLiteral("cboSoil"));
+    QCOMPARE(choice->currentText(), QStringLiteral("not given"));
+    choice->setCurrentIndex(choice->findText(soil));
+    QStringList checks;
+    for (const NoteLine& line : t.Window->fraNotes->Lines()) {
+      if (line.Kind == NoteKind::Warning) checks << QStringLiteral("Warning");
+      if (line.Kind == NoteKind::Note) checks << QStringLiteral("Note");
+    }
+    QCOMPARE(checks.join(QLatin1Char(',')), severity);
+    if (soil != QStringLiteral("not given"))
+      QVERIFY(LineStarting(t, QStringLiteral("Grades")).contains(QStringLiteral("(") + soil + ")"));
+    // The result is as fresh as before: the soil is no input of the calculation.
+    QVERIFY(StaleLine(t).isEmpty());
+  }
+
+  // While the result is out of date its review is dimmed with it.
+  void staleReviewIsDimmed() {
+    WindowUnderTest t;
+    CalculateExample(t);
+    auto dimmed = [&t] {
+      int n = 0;
+      for (const NoteLine& line : t.Window->fraNotes->Lines()) n += line.Dimmed ? 1 : 0;
+      return n;
+    };
+    QCOMPARE(dimmed(), 0);
+    t.Click(QStringLiteral("optDC3_4"));
+    QCOMPARE(dimmed(), static_cast<int>(t.Window->fraNotes->Lines().size()) - 1);
+    QCOMPARE(t.Window->fraNotes->Lines().front().Kind, NoteKind::Status);
   }
 
   // Each kind of change after the worked example: the result stays as it is, turns grey, the
@@ -301,8 +428,52 @@ class NotesTest : public QObject {
     }
   }
 
+  // Extreme settings and values through every combination: whatever the review can and cannot
+  // derive, the notes never show an infinite or invalid number.
+  void notesStayFiniteForExtremeValues() {
+    const std::pair<const char*, const char*> settings[] = {
+        {"", ""}, {"1e-30", ""}, {"1e30", ""}, {"", "1e-38"}, {"", "3e38"}};
+    const std::pair<const char*, const char*> values[] = {
+        {"12", "0.1"}, {"1e-44", "1e38"}, {"3e38", "1e-30"}, {"0.001", "1000"}};
+    static const QRegularExpression bad(QStringLiteral("inf|nan"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (const auto& [n, coefficient] : settings) {
+      WindowUnderTest t;
+      if (*n) {
+        t.Dialogs.InputAnswers = {QString::fromLatin1(n)};
+        t.Click(QStringLiteral("optOtherM"));
+      }
+      if (*coefficient) {
+        t.Dialogs.InputAnswers = {QString::fromLatin1(coefficient)};
+        t.Click(QStringLiteral("optOthers"));
+      }
+      for (const InputCombination& c : InputCombinations()) {
+        for (const auto& [first, second] : values) {
+          t.SelectTab(static_cast<int>(c.Kind));
+          t.Click(t.Combination(c.Index));
+          t.InValue(FirstRowBox(c.Kind))->setText(QString::fromLatin1(first));
+          t.InValue(SecondRowBox(c.Kind))->setText(QString::fromLatin1(second));
+          Calculate(t);
+          const QString notes = Notes(t);
+          QVERIFY2(
+              !bad.match(notes).hasMatch(),
+              qPrintable(QStringLiteral("%1 %2 %3: %4").arg(c.Index).arg(first, second, notes)));
+          for (const NoteLine& line : t.Window->fraNotes->Lines())
+            QVERIFY2(!bad.match(line.ToolTip).hasMatch(), qPrintable(line.ToolTip));
+        }
+      }
+    }
+  }
+
   void notesAreSelectable() {
     WindowUnderTest t;
+    // Tab runs on from the result to the notes and the soil choice.
+    t.Window->activateWindow();
+    t.Box(QStringLiteral("txtResult"))->setFocus();
+    for (const char* name : {"txtNotes", "cboSoil"}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
     const auto* notes = t.Find<QTextBrowser>(QStringLiteral("txtNotes"));
     QVERIFY(notes->textInteractionFlags() & Qt::TextSelectableByMouse);
     QVERIFY(notes->textInteractionFlags() & Qt::TextSelectableByKeyboard);

@@ -14,5 +14,6 @@ std::unique_ptr<QObject> MakeSaveTest();
 std::unique_ptr<QObject> MakeRobustnessTest();
 std::unique_ptr<QObject> MakeMenuTest();
 std::unique_ptr<QObject> MakeNotesTest();
+std::unique_ptr<QObject> MakeMainLineTest();
 
 }  // namespace tilewise

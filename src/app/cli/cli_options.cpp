@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli/cli_options.h"
 
+#include "app/cli/cli_values.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -12,79 +14,15 @@ namespace tilewise::cli {
 
 namespace {
 
-struct KindEntry {
-  ResultKind Kind;
-  const char* Name;
-};
-constexpr std::array<KindEntry, kResultKindCount> kKinds{{
-    {ResultKind::DrainageArea, "area"},
-    {ResultKind::TileSize, "tile"},
-    {ResultKind::Slope, "slope"},
-    {ResultKind::DischargeRate, "discharge"},
-    {ResultKind::Velocity, "velocity"},
-}};
-
-struct QuantityEntry {
-  Quantity Q;
-  const char* Name;
-  const char* Unit;
-};
-constexpr std::array<QuantityEntry, 5> kQuantities{{
-    {Quantity::TileSize, "tile", "tile size, inch"},
-    {Quantity::Slope, "slope", "slope, %"},
-    {Quantity::Area, "area", "drainage area, acre"},
-    {Quantity::Discharge, "discharge", "discharge rate, cfs"},
-    {Quantity::Velocity, "velocity", "velocity, ft/s"},
-}};
-
-struct MaterialEntry {
-  Material M;
-  const char* Name;
-};
-constexpr std::array<MaterialEntry, 4> kMaterials{{
-    {Material::Plastic, "plastic"},
-    {Material::ClayConcrete, "clay"},
-    {Material::SmoothWall, "smooth"},
-    {Material::Other, "other"},
-}};
-
-struct ChoiceEntry {
-  DrainageChoice C;
-  const char* Name;
-};
-constexpr std::array<ChoiceEntry, 5> kChoices{{
-    {DrainageChoice::ThreeEighths, "3/8"},
-    {DrainageChoice::OneHalf, "1/2"},
-    {DrainageChoice::ThreeQuarters, "3/4"},
-    {DrainageChoice::One, "1"},
-    {DrainageChoice::Other, "other"},
-}};
-
-std::string KindList() {
-  std::string s;
-  for (const auto& k : kKinds) s += (s.empty() ? "" : ", ") + std::string(k.Name);
-  return s;
-}
-
-std::string QuantityList() {
-  std::string s;
-  for (const auto& q : kQuantities) s += (s.empty() ? "" : ", ") + std::string(q.Name);
-  return s;
-}
-
-// "tile+slope, discharge or tile+velocity"
-std::string OfferedSets(ResultKind kind) {
-  std::vector<std::string> sets;
-  for (const auto& c : InputCombinations()) {
-    if (c.Kind != kind) continue;
-    std::string s = QuantityName(c.First);
-    if (c.HasSecond) s += std::string("+") + QuantityName(c.Second);
-    sets.push_back(s);
-  }
+// "sand, sandy-loam, ... or gravel": the soils as an argument names them.
+std::string SoilList() {
   std::string out;
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (i > 0) out += (i + 1 == sets.size()) ? " or " : ", ";
-    out += sets[i];
+  const auto soils = Soils();
+  for (std::size_t i = 1; i < soils.size(); ++i) {
+    std::string name = SoilName(soils[i]);
+    for (char& c : name)
+      if (c == ' ') c = '-';
+    out += (i == 1 ? "" : i + 1 == soils.size() ? " or " : ", ") + name;
   }
   return out;
 }
@@ -106,11 +44,10 @@ std::optional<int> ParseScale(std::string_view s) {
   return v;
 }
 
-bool TakesValue(std::string_view name) {
-  static constexpr std::array<std::string_view, 8> kValued{"material", "n",   "dc",    "dc-value",
-                                                           "sediment", "out", "scale", "page"};
-  return std::find(kValued.begin(), kValued.end(), name) != kValued.end();
-}
+constexpr std::string_view kValued[] = {"material", "n",      "dc",  "dc-value",
+                                        "sediment", "sediment-inch", "soil", "out",
+                                        "scale",    "page"};
+constexpr std::string_view kFlags[] = {"json", "review", "strict"};
 
 // The length of the UTF-8 sequence that starts s[i] and its code point, or 0 when the bytes
 // there are not one (a stray continuation byte, a cut or overlong sequence, a surrogate).
@@ -195,34 +132,38 @@ std::string QuotedArgument(std::string_view arg) {
   return out + "'";
 }
 
-const char* KindName(ResultKind kind) {
-  for (const auto& k : kKinds)
-    if (k.Kind == kind) return k.Name;
-  return "?";
-}
-
-const char* QuantityName(Quantity q) {
-  for (const auto& e : kQuantities)
-    if (e.Q == q) return e.Name;
-  return "?";
-}
-
-std::optional<ResultKind> KindFromName(std::string_view name) {
-  for (const auto& k : kKinds)
-    if (name == k.Name) return k.Kind;
-  return std::nullopt;
-}
-
-std::optional<Quantity> QuantityFromName(std::string_view name) {
-  for (const auto& e : kQuantities)
-    if (name == e.Name) return e.Q;
-  return std::nullopt;
-}
-
 std::string CombinationQuantities(const InputCombination& c) {
   std::string s = QuantityName(c.First);
   if (c.HasSecond) s += std::string(" ") + QuantityName(c.Second);
   return s;
+}
+
+bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+std::variant<OptionArg, UsageError> ReadOption(std::span<const std::string> args, std::size_t& i,
+                                               std::span<const std::string_view> valued,
+                                               std::span<const std::string_view> flags) {
+  const std::string& a = args[i];
+  if (a.size() < 3 || a[1] != '-') return UsageError{"unknown option " + QuotedArgument(a)};
+  OptionArg o;
+  o.Name = a.substr(2);
+  if (auto eq = o.Name.find('='); eq != std::string::npos) {
+    o.Value = o.Name.substr(eq + 1);
+    o.Name.resize(eq);
+  }
+  const auto named = [&](std::span<const std::string_view> names) {
+    return std::find(names.begin(), names.end(), o.Name) != names.end();
+  };
+  if (named(flags)) {
+    if (o.Value) return UsageError{"option --" + o.Name + " takes no value"};
+    return o;
+  }
+  if (!named(valued)) return UsageError{"unknown option " + QuotedArgument("--" + o.Name)};
+  if (!o.Value) {
+    if (i + 1 >= args.size()) return UsageError{"option --" + o.Name + " needs a value"};
+    o.Value = args[++i];
+  }
+  return o;
 }
 
 std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args) {
@@ -230,6 +171,11 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
   for (const auto& a : args)
     if (a == "--help" || a == "-h") {
       o.RunMode = Mode::Help;
+      return o;
+    }
+  for (const auto& a : args)
+    if (a == "--version") {
+      o.RunMode = Mode::Version;
       return o;
     }
   if (args.empty()) return UsageError{"missing KIND (one of " + KindList() + ")"};
@@ -248,48 +194,41 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
   std::map<Quantity, std::string> given;
   std::vector<Quantity> order;
   bool outGiven = false;
+  bool sedimentGiven = false;
+  std::vector<NamedValue> numeric;  // every value given that is read as a number
 
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() > 1 && a[0] == '-') {
-      if (a.size() < 3 || a[1] != '-') return UsageError{"unknown option " + QuotedArgument(a)};
-      std::string name = a.substr(2);
-      std::optional<std::string> value;
-      if (auto eq = name.find('='); eq != std::string::npos) {
-        value = name.substr(eq + 1);
-        name.resize(eq);
-      }
-      if (name == "json") {
-        if (value) return UsageError{"option --json takes no value"};
-        o.Json = true;
+    if (IsOption(a)) {
+      const auto parsed = ReadOption(args, i, kValued, kFlags);
+      if (const auto* e = std::get_if<UsageError>(&parsed)) return *e;
+      const auto& [name, value] = std::get<OptionArg>(parsed);
+      if (bool* flag = name == "json"     ? &o.Json
+                       : name == "review" ? &o.Review
+                       : name == "strict" ? &o.Strict
+                                          : nullptr) {
+        *flag = true;
         continue;
       }
-      if (!TakesValue(name)) return UsageError{"unknown option " + QuotedArgument("--" + name)};
-      if (!value) {
-        if (i + 1 >= args.size()) return UsageError{"option --" + name + " needs a value"};
-        value = args[++i];
-      }
       const std::string& v = *value;
-      if (name == "material") {
-        auto it = std::find_if(kMaterials.begin(), kMaterials.end(),
-                               [&](const MaterialEntry& e) { return v == e.Name; });
-        if (it == kMaterials.end())
-          return UsageError{"unknown material " + QuotedArgument(v) +
-                            " (plastic, clay, smooth or other)"};
-        o.Settings.Mat = it->M;
-      } else if (name == "n") {
-        o.Settings.OtherN = v;
-      } else if (name == "dc") {
-        auto it = std::find_if(kChoices.begin(), kChoices.end(),
-                               [&](const ChoiceEntry& e) { return v == e.Name; });
-        if (it == kChoices.end())
-          return UsageError{"unknown drainage coefficient " + QuotedArgument(v) +
-                            " (3/8, 1/2, 3/4, 1 or other)"};
-        o.Settings.Choice = it->C;
-      } else if (name == "dc-value") {
-        o.Settings.OtherCoefficient = v;
-      } else if (name == "sediment") {
-        o.Settings.SedimentPercent = v;
+      bool setting = false;
+      if (auto complaint = ApplySetting(name, v, o.Settings, &setting, QuotedArgument)) {
+        return UsageError{*complaint};
+      }
+      if (setting) {
+        if (name == "n" || name == "dc-value" || name == "sediment")
+          numeric.push_back({"--" + name, v});
+        if (name == "sediment") sedimentGiven = true;
+        continue;
+      }
+      if (name == "sediment-inch") {
+        o.SedimentInch = v;
+        numeric.push_back({"--sediment-inch", v});
+      } else if (name == "soil") {
+        const auto soil = SoilFromName(v);
+        if (!soil)
+          return UsageError{"unknown soil " + QuotedArgument(v) + " (" + SoilList() + ")"};
+        o.SoilChoice = *soil;
       } else if (name == "out") {
         if (!writes) return UsageError{"option --out goes with chart or report only"};
         if (v.empty()) return UsageError{"option --out needs a file name"};
@@ -336,6 +275,18 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     if (given.count(*q)) return UsageError{"quantity " + qname + " given twice"};
     given[*q] = a.substr(eq + 1);
     order.push_back(*q);
+    numeric.push_back({qname, given[*q]});
+  }
+
+  if (sedimentGiven && o.SedimentInch)
+    return UsageError{"give the sediment in percent (--sediment) or in inch (--sediment-inch), "
+                      "not both"};
+  if (o.Strict) {
+    for (const NamedValue& v : numeric) {
+      if (!IsWhollyNumber(v.Text))
+        return UsageError{v.Name + " " + QuotedArgument(v.Text) +
+                          " is not wholly a number (--strict)"};
+    }
   }
 
   if (writes) {
@@ -355,20 +306,17 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
                         ": name it .bmp, .pdf, .png or .svg"};
     if (!chart && ext != ".pdf")
       return UsageError{"a report is a PDF: name " + QuotedArgument(o.OutPath) + " .pdf"};
-    if (!kind) return o;
+    if (!kind) {
+      if (o.SedimentInch) return UsageError{"--sediment-inch needs a calculation with a tile size"};
+      return o;
+    }
   } else if (!kind) {
     return UsageError{"missing KIND (one of " + KindList() + ")"};
   }
 
-  const InputCombination* match = nullptr;
-  for (const auto& c : InputCombinations()) {
-    if (c.Kind != *kind) continue;
-    const std::size_t n = c.HasSecond ? 2 : 1;
-    if (given.size() == n && given.count(c.First) && (!c.HasSecond || given.count(c.Second))) {
-      match = &c;
-      break;
-    }
-  }
+  std::array<bool, kQuantityCount> has{};
+  for (const auto& [q, text] : given) has[static_cast<std::size_t>(q)] = true;
+  const InputCombination* match = MatchCombination(*kind, has);
   if (!match) {
     std::string got;
     for (Quantity q : order) got += (got.empty() ? "" : "+") + std::string(QuantityName(q));
@@ -383,8 +331,13 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
   if (match->HasSecond)
     r.InValue[static_cast<std::size_t>(SecondRowBox(*kind))] = given[match->Second];
   o.Request = std::move(r);
+  if (o.SedimentInch) {
+    if (auto e = ApplySedimentInch(o)) return *e;
+  }
   return o;
 }
+
+std::string VersionText() { return std::string("tilewise-cli ") + TILEWISE_VERSION; }
 
 std::string HelpText() {
   std::string h =
@@ -400,13 +353,14 @@ std::string HelpText() {
       "complete design chart (with the calculation's marks when a KIND is given) into FILE;\n"
       "the report subcommand writes a one-page PDF design report: the settings, the inputs\n"
       "and the result with their units, and the chart. When the calculation faults, neither\n"
-      "writes anything and any old FILE stays as it was. The main subcommand sizes the\n"
-      "sections of a main design file (NAME.tilewise.json) and prints them with the bill of\n"
-      "materials, and with --report also as a PDF of as many pages as they need; it exits 0\n"
-      "when every section is sized, 1 when one is not, 2 for a bad file.\n"
+      "writes anything and any old FILE stays as it was.\n"
+      "The main subcommand sizes the sections of a main design file (NAME.tilewise.json)\n"
+      "and prints them with the bill of materials, and with --report also as a PDF of as many\n"
+      "pages as they need; it exits 0 when every section is sized, 1 when one is not, 2 for a\n"
+      "bad file.\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
-  for (const auto& k : kKinds) {
+  for (const auto& k : KindWords()) {
     h += "  " + std::string(k.Name) + std::string(12 - std::string_view(k.Name).size(), ' ') +
          ResultCaption(k.Kind) + "\n";
     for (const auto& c : InputCombinations()) {
@@ -419,28 +373,41 @@ std::string HelpText() {
     }
   }
   h += "\nQuantities (VALUE goes into the input box as typed):\n";
-  for (const auto& q : kQuantities)
+  for (const auto& q : QuantityWords())
     h += "  " + std::string(q.Name) + std::string(12 - std::string_view(q.Name).size(), ' ') +
          q.Unit + "\n";
   h += "\nOptions (defaults are the window's start settings):\n"
        "  --material plastic|clay|smooth|other  tile material (default plastic)\n"
        "  --n TEXT            Manning's n of the other material (default 0.012)\n"
-       "  --dc 3/8|1/2|3/4|1|other  drainage coefficient in in/day (default 3/8)\n"
+       "  --dc 3/8|1/2|3/4|1|other|NUMBER  drainage coefficient in in/day (default 3/8);\n"
+       "                      a number is the other coefficient with that text (--dc 0.5)\n"
        "  --dc-value TEXT     the other drainage coefficient in in/day (default 0.125)\n"
        "  --sediment TEXT     sediment depth in percent of the inside diameter (default 0)\n"
        "  --json              print one JSON object: kind, combination, result, marks,\n"
-       "                      messages and state\n"
+       "                      messages, state, value, unit, settings and review\n"
+       "  --review            print the design review after the result line (the first\n"
+       "                      line stays the bare result)\n"
+       "  --soil NAME         the soil the review checks velocities against:\n"
+       "                      " + SoilList() + "\n"
+       "  --strict            refuse a value that is not wholly a number (exit 2); without it\n"
+       "                      a value is read as the window reads it ('12abc' is 12)\n"
+       "  --sediment-inch V   sediment depth in inch against the calculation's tile size, as\n"
+       "                      the window's inch box takes it (at most 90 %, applied as a\n"
+       "                      whole percent)\n"
        "  --out FILE          chart: the file to write, by its ending BMP (.bmp), PDF (.pdf),\n"
        "                      PNG (.png) or SVG (.svg); report: the PDF to write\n"
        "  --scale N           chart: render a raster N times as sharp, 1 to 8 (default 1)\n"
        "  --page letter|a4    report: the paper (default Letter in the United States, Canada,\n"
        "                      Mexico, the Philippines and the C locale, A4 elsewhere)\n"
        "  --help              show this help\n"
+       "  --version           show the program's version\n"
        "\n"
        "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
        "file could not be written; 2 bad usage.\n"
        "\n"
        "Examples: tilewise-cli area tile=12 slope=0.1   prints 54.7\n"
+       "          tilewise-cli tile area=40 slope=0.1 --dc 1/2 --material other --review\n"
+       "                      prints 12, then the review of the 12-inch tile\n"
        "          tilewise-cli chart --out chart.svg area tile=12 slope=0.1\n"
        "          tilewise-cli report --out design.pdf --page a4 area tile=12 slope=0.1\n";
   return h;

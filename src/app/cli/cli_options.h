@@ -15,11 +15,13 @@
 #include <variant>
 
 #include "calculation/calculation.h"
+#include "calculation/command_words.h"
 #include "hydraulics/design.h"
+#include "review/review.h"
 
 namespace tilewise::cli {
 
-enum class Mode { Calculate, Chart, Report, Help };
+enum class Mode { Calculate, Chart, Report, Help, Version };
 
 // The report's paper: by the system locale unless --page says.
 enum class PageChoice { Locale, Letter, A4 };
@@ -29,6 +31,13 @@ struct CliOptions {
   // The window's start settings unless an option says otherwise.
   FixedSettings Settings;
   bool Json = false;
+  // --review: the design review after the result line; --soil: the soil it checks against.
+  bool Review = false;
+  Soil SoilChoice = Soil::NotGiven;
+  // --strict: every value must be wholly a number (the lenient reading takes '12abc' as 12).
+  bool Strict = false;
+  // --sediment-inch: the depth in inch, turned into SedimentPercent against the typed tile.
+  std::optional<std::string> SedimentInch;
   // The calculation to run: always set in Calculate mode, optional in Chart and Report modes.
   std::optional<CalculationRequest> Request;
   // Chart and report modes.
@@ -43,14 +52,29 @@ struct UsageError {
   std::string Message;  // one line, no program name
 };
 
+// Whether an argument is an option ("--json", "--dc=1/2", "-x"), not a word or a QTY=VALUE.
+bool IsOption(std::string_view arg);
+
+// An option argument and its value: "--name=value", "--name value" (the value the next
+// argument) or a flag "--name".
+struct OptionArg {
+  std::string Name;
+  std::optional<std::string> Value;  // absent for a flag
+};
+// Reads the option at args[i] (i moves on past a separate value). The usage error for a single
+// dash, an unknown name, a flag with a value and a valued option at the end.
+std::variant<OptionArg, UsageError> ReadOption(std::span<const std::string> args, std::size_t& i,
+                                               std::span<const std::string_view> valued,
+                                               std::span<const std::string_view> flags);
+
 // Parses the arguments after the program name. Never throws for any argument list.
 std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args);
 
 // The command-line names: "area", "tile", "slope", "discharge", "velocity".
-const char* KindName(ResultKind kind);
-const char* QuantityName(Quantity q);
-std::optional<ResultKind> KindFromName(std::string_view name);
-std::optional<Quantity> QuantityFromName(std::string_view name);
+using tilewise::KindFromName;
+using tilewise::KindName;
+using tilewise::QuantityFromName;
+using tilewise::QuantityName;
 
 // "tile slope", "discharge": the quantities of a combination in row order.
 std::string CombinationQuantities(const InputCombination& c);
@@ -66,5 +90,7 @@ std::string QuotedArgument(std::string_view arg);
 
 // The full --help text.
 std::string HelpText();
+// "tilewise-cli 0.1.0".
+std::string VersionText();
 
 }  // namespace tilewise::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/cli/cli_options.h"
+#include "app/cli/review_output.h"
 #include "chart/chart.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
@@ -56,10 +57,14 @@ int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignStat
   for (const auto& m : outcome.Messages) PrintLine(stderr, MessageLine(m));
   if (!outcome.Calculated) return kExitResult;
   const bool gotText = outcome.Result && !outcome.Result->empty();
-  if (options.Json)
-    PrintLine(stdout, OutcomeJson(*options.Request, outcome, state));
-  else if (gotText)
+  if (options.Json) {
+    const Review review = ReviewOfRun(options, outcome);
+    PrintLine(stdout, OutcomeJson(*options.Request, outcome, state, ReviewMembers(outcome, review)));
+  } else if (gotText) {
     PrintLine(stdout, *outcome.Result);
+    // The first line stays the bare result, so scripts that read it keep working.
+    if (options.Review) std::fputs(ReviewText(ReviewOfRun(options, outcome)).c_str(), stdout);
+  }
   return gotText ? kExitResult : kExitNoResult;
 }
 
@@ -76,6 +81,10 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptio
       std::fputs(HelpText().c_str(), stdout);
       return kExitResult;
     }
+    if (options.RunMode == Mode::Version) {
+      PrintLine(stdout, VersionText());
+      return kExitResult;
+    }
     return run(options);
   } catch (const std::exception& e) {
     PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
@@ -83,23 +92,7 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptio
   return kExitNoResult;
 }
 
-std::string MessageLine(const RecordedMessage& m) {
-  std::string line = m.Title.empty() ? std::string("Tilewise") : m.Title;
-  line += ": ";
-  // Runs of carriage returns and line feeds (the two between the sentences of the secant
-  // message) become one blank.
-  bool inBreak = false;
-  for (char c : m.Prompt) {
-    if (c == '\r' || c == '\n') {
-      if (!inBreak) line += ' ';
-      inBreak = true;
-    } else {
-      line += c;
-      inBreak = false;
-    }
-  }
-  return line;
-}
+std::string MessageLine(const RecordedMessage& m) { return OneLineMessage(m.Prompt, m.Title); }
 
 std::string JsonString(std::string_view s) {
   std::string out = "\"";
@@ -153,7 +146,7 @@ std::string JsonArray(const std::array<float, kStandardTileCount>& a) {
 }  // namespace
 
 std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
-                        const DesignState& state) {
+                        const DesignState& state, std::string_view more) {
   std::string j = "{";
   j += "\"kind\":" + JsonString(KindName(request.Kind));
   j += ",\"kindIndex\":" + std::to_string(static_cast<int>(request.Kind));
@@ -185,7 +178,9 @@ std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcom
   j += ",\"TileLineLow\":" + JsonArray(state.TileLineLow);
   j += ",\"TileLineHigh\":" + JsonArray(state.TileLineHigh);
   j += std::string(",\"SolutionFound\":") + (state.SolutionFound ? "true" : "false");
-  j += "}}";
+  j += "}";
+  j += more;
+  j += "}";
   return j;
 }
 

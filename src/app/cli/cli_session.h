@@ -61,9 +61,10 @@ int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignStat
 int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptions&)>& run);
 
 // The JSON object of --json: kind, combination, result (null after a fault), marks, messages,
-// state. Single-precision numbers are written with 9 significant digits.
+// state, then the members in `more` (written as ',"key":value...'). Single-precision numbers are
+// written with 9 significant digits.
 std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
-                        const DesignState& state);
+                        const DesignState& state, std::string_view more = {});
 
 // s as a JSON string literal, quotes included.
 std::string JsonString(std::string_view s);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// tilewise-cli: the Calculate command of the window from the command line. It needs no Qt: the
-// chart and report subcommands, which paint, run the companion program tilewise-render with the
-// same arguments. Exit status 0 for a result, 1 for a fault or no result, 2 for bad usage. The
-// main subcommand sizes a design file's main (main_command.h).
+// tilewise-cli: the Calculate command of the window from the command line, and the sizing of a
+// main design file (main_command.h). It needs no Qt: the chart and report subcommands, and a
+// main with --report, which paint, run the companion program tilewise-render with the same
+// arguments. Exit status 0 for a result, 1 for a fault or no result, 2 for bad usage.
 #include <span>
 #include <string>
 #include <string_view>

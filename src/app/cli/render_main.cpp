@@ -20,9 +20,10 @@
 #include "app/cli/cli_session.h"
 #include "app/cli/main_command.h"
 #include "chart/null_surface.h"
+#include "chart/qt/image_file.h"
 #include "hydraulics/design.h"
 #include "render/chart_render.h"
-#include "render/main_report.h"
+#include "render/main_line_report.h"
 #include "render/report.h"
 
 namespace {
@@ -92,23 +93,26 @@ int RunOutput(const CliOptions& options) {
   return code;
 }
 
-// tilewise-cli main FILE --report FILE.pdf: the main command with a writer of its report.
+// tilewise-cli main FILE --report FILE.pdf: the main command with a writer of its report, the
+// main line window's own report.
+std::optional<std::string> WriteMainReport(const MainReportRequest& request,
+                                           const mainline::MainDesign& design,
+                                           const mainline::MainResult& line) {
+  const PaperSize paper =
+      request.Page.empty() ? PaperForLocale(QLocale::system()) : *PaperFromName(request.Page);
+  MainLineReport report;
+  report.Design = design;
+  report.Line = line;
+  const QByteArray pdf = RenderReportPdf(MainLineReportPages(report, paper), paper,
+                                         QStringLiteral("Tilewise main line"));
+  QString error;
+  if (WriteBytes(QFile::decodeName(request.Path.c_str()), pdf, &error)) return std::nullopt;
+  return error.toStdString();
+}
+
 int RunMainReport(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
-  return WithGuiApplication([&args] {
-    return RunMainCommand(args,
-                          [](const MainReportRequest& request, const mainline::MainDesign& design,
-                             const mainline::MainResult& result) -> std::optional<std::string> {
-                            const PaperSize paper = request.Page.empty()
-                                                        ? PaperForLocale(QLocale::system())
-                                                        : *PaperFromName(request.Page);
-                            QString error;
-                            if (SaveMainReport(QFile::decodeName(request.Path.c_str()),
-                                               {"", design, result}, paper, &error))
-                              return std::nullopt;
-                            return error.toStdString();
-                          });
-  });
+  return WithGuiApplication([&args] { return RunMainCommand(args, WriteMainReport); });
 }
 
 }  // namespace

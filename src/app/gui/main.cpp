@@ -1,19 +1,27 @@
 // SPDX-License-Identifier: MIT
 // The Tilewise program: one window, frmMain.
 //
+//   tilewise [FILE]      FILE, a main line design (.tilewise.json), opens in the Main Line window.
+//
 // Two options serve development and are no part of using the program:
 //   --quit-after-paint   prints "painted" once the window has been painted and quits (the
 //                        start-up benchmark times the process up to that line);
 //   --screenshot FILE    calculates the worked example (a 12-inch tile at 0.1 %), saves an
 //                        image of the window to FILE (PNG) and quits.
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "window/frm_main.h"
@@ -45,28 +53,111 @@ class AfterFirstPaint final : public QObject {
   std::function<void()> done_;
 };
 
+// Builds the window with no plugin folder in view, so Qt loads no plugin on the way: reading
+// any image by name (the style's PNGs for the menu bar's extension button and the group-box
+// frame, which its built-in reader handles) otherwise loads every image-format plugin to ask
+// whether it reads the format, 1.5 ms or more of a start. The style is made first, under the
+// usual folders, since a desktop may bring it as a plugin; the folders are back before the
+// window is shown, so the platform's window plugins and everything later (the SVG icon, the
+// printer) load as always.
+class PluginsOutOfView final {
+ public:
+  PluginsOutOfView() : paths_(QCoreApplication::libraryPaths()) {
+    QApplication::style();
+    QCoreApplication::setLibraryPaths({});
+  }
+  ~PluginsOutOfView() {
+    // The group boxes paint with this frame; read now, it waits in the pixmap cache.
+    QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    QCoreApplication::setLibraryPaths(paths_);
+  }
+  PluginsOutOfView(const PluginsOutOfView&) = delete;
+  PluginsOutOfView& operator=(const PluginsOutOfView&) = delete;
+
+ private:
+  QStringList paths_;
+};
+
+// The window, built with the plugins out of view.
+std::unique_ptr<tilewise::frmMain> MakeWindow() {
+  PluginsOutOfView quiet;
+  return std::make_unique<tilewise::frmMain>();
+}
+
+// The options of the program; the two development options are listed under their purpose.
+struct Options {
+  QCommandLineOption QuitAfterPaint{
+      QStringLiteral("quit-after-paint"),
+      QStringLiteral("Development: print \"painted\" once the window is painted, then quit.")};
+  QCommandLineOption Screenshot{
+      QStringLiteral("screenshot"),
+      QStringLiteral("Development: calculate the worked example (a 12-inch tile at 0.1 %), save "
+                     "an image of the window to <file> (PNG) and quit."),
+      QStringLiteral("file")};
+};
+
+void Describe(QCommandLineParser& parser, const Options& options) {
+  parser.setApplicationDescription(
+      QStringLiteral("Sizes agricultural drain tile with Manning's formula for a tile silted at "
+                     "the bottom. The same calculations run without a window in tilewise-cli."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption(options.QuitAfterPaint);
+  parser.addOption(options.Screenshot);
+  parser.addPositionalArgument(QStringLiteral("file"),
+                               QStringLiteral("A main design (.tilewise.json) to open in the Main "
+                                              "Line window."),
+                               QStringLiteral("[file]"));
+}
+
+// True when the arguments ask only for a text that needs no display.
+bool AsksHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    for (const char* o : {"--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+      if (std::strcmp(argv[i], o) == 0) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("tilewise"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TILEWISE_VERSION));
+  const Options options;
+  if (AsksHelpOrVersion(argc, argv)) {
+    // Answered before any display is opened, so it works on a machine without one.
+    QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    Describe(parser, options);
+    parser.process(core);  // prints the help or the version and exits
+    return 0;
+  }
+
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
   // The dialogs share the window's font, so no face of a default font is loaded at start.
   QApplication::setFont(tilewise::WindowFont());
 
-  bool quitAfterPaint = false;
-  QString screenshot;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quit-after-paint") == 0) {
-      quitAfterPaint = true;
-    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-      screenshot = QString::fromLocal8Bit(argv[++i]);
-    } else {
-      std::fprintf(stderr, "tilewise: unknown option %s\n", argv[i]);
-      return 2;
-    }
+  QCommandLineParser parser;
+  Describe(parser, options);
+  if (!parser.parse(QCoreApplication::arguments())) {
+    std::fprintf(stderr, "tilewise: %s\n", qPrintable(parser.errorText()));
+    return 2;
   }
+  if (parser.positionalArguments().size() > 1) {
+    std::fprintf(stderr, "tilewise: unexpected argument %s\n",
+                 qPrintable(parser.positionalArguments().at(1)));
+    return 2;
+  }
+  const bool quitAfterPaint = parser.isSet(options.QuitAfterPaint);
+  const QString screenshot = parser.value(options.Screenshot);
+  // A main design file to open in the Main Line window.
+  const QString design = parser.positionalArguments().value(0);
 
-  tilewise::frmMain window;
+  const std::unique_ptr<tilewise::frmMain> made = MakeWindow();
+  tilewise::frmMain& window = *made;
   // The icon needs the SVG icon engine, a plugin: it is set once the window is painted.
   AfterFirstPaint hook(&window, [&window, quitAfterPaint, screenshot] {
     if (quitAfterPaint) {
@@ -86,5 +177,6 @@ int main(int argc, char** argv) {
     }
   });
   window.show();
+  if (!design.isEmpty()) window.OpenMainLine(design);
   return app.exec();
 }

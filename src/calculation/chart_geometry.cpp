@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "chart/geometry.h"
+#include "calculation/chart_geometry.h"
 
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
@@ -142,6 +142,76 @@ double AreaToChartY(float area, float dc) {
   const float ft2 = ToSingle(Mul(area, 43560));
   const double q = Mul(Mul(DrainageFactor(), ft2), dc);
   return Log10(Mul(100, q));
+}
+
+std::optional<ChartPiece> StandardTileLine(std::size_t k, const Design& design) {
+  const float d = StandardTileSizes[k];
+  const TileLineHeights heights = StoreTileLineHeights(k, design);
+  const float xBottom = ToSingle(TileLineX(d, 0.01f, design));
+  const float xTop = ToSingle(TileLineX(d, 10, design));
+  return TileLineEnds(heights.Low, heights.High, xBottom, xTop);
+}
+
+std::optional<ChartPiece> TileMarkLine(float inch, const Design& design) {
+  const float yLow = ToSingle(TileLineY(inch, 0.05f, design));
+  const float yHigh = ToSingle(TileLineY(inch, 10, design));
+  const float xBottom = ToSingle(TileLineX(inch, 0.01f, design));
+  const float xTop = ToSingle(TileLineX(inch, 10, design));
+  return TileLineEnds(yLow, yHigh, xBottom, xTop);
+}
+
+namespace {
+// 10^i of the three decades of the acreage scale, exact.
+constexpr double kAcreDecade[] = {1, 10, 100};
+}  // namespace
+
+void TraceAcreageScale(const DesignSettings& settings,
+                       const std::function<void(const AcreageTick&)>& tick) {
+  for (int i = 0; i <= 2; ++i) {
+    for (int j = 1; j <= 10; ++j) {
+      const float acres = ToSingle(Mul(j, kAcreDecade[i]));
+      const float y = ToSingle(AreaToChartY(acres, DrainageCoeff(settings)));
+      if (y > 0 && y < 3) {
+        // 10 and 100 come twice (the last of one decade, the first of the next): numbered once.
+        tick(AcreageTick{acres, y, (i == 0 && j == 1) || j % 2 == 0});
+      }
+    }
+  }
+}
+
+VelocityLines ComputeVelocityLines(const Design& design) {
+  VelocityLines lines;
+  for (std::size_t j = 0; j < lines.Curves.size(); ++j) {
+    lines.Curves[j] = VelocityCurvePoints(VelocityLineSpeeds[j], design);
+  }
+  // One extension slope, that of the slowest curve, carries all three on.
+  lines.M0 = ExtensionSlope(lines.Curves[0]);
+  return lines;
+}
+
+MarkedCurve VelocityMarkCurve(float fps, const Design& design) {
+  MarkedCurve curve;
+  curve.Points = VelocityCurvePoints(fps, design);
+  curve.M0 = ExtensionSlope(curve.Points);
+  return curve;
+}
+
+float SlopeMarkX(float percent) { return ToSingle(Log10(Mul(100, percent))); }
+
+float DischargeMarkY(float cfs) { return ToSingle(Log10(Mul(100, cfs))); }
+
+float AreaMarkY(float squareFeet, float dc) {
+  const float q = AreaToQ(squareFeet, dc);
+  return ToSingle(Log10(Mul(100, q)));
+}
+
+void RefreshChartLines(const Design& design) {
+  for (std::size_t k = 0; k < StandardTileSizes.size(); ++k) StandardTileLine(k, design);
+  TraceAcreageScale(design.Settings, [](const AcreageTick&) {});
+  const VelocityLines lines = ComputeVelocityLines(design);
+  for (const VelocityCurve& curve : lines.Curves) {
+    TraceVelocityCurve(curve, lines.M0, [](const ChartPiece&) {});
+  }
 }
 
 std::string FormatOneOrTwoDecimals(double v) {

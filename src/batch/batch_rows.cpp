@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+#include "batch/batch_rows.h"
+
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+#include "calculation/command_words.h"
+#include "hydraulics/fault.h"
+#include "hydraulics/numbers.h"
+
+namespace tilewise {
+
+namespace {
+
+constexpr std::array<const char*, kBatchColumnCount> kColumnNames{
+    "kind", "tile", "slope", "area", "discharge", "velocity", "material", "n", "dc", "sediment"};
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// A cell quoted in a complaint: in single quotes, cut at 40 characters.
+std::string Quoted(std::string_view s) {
+  if (s.size() > 40) return "'" + std::string(s.substr(0, 39)) + "...'";
+  return "'" + std::string(s) + "'";
+}
+
+constexpr BatchColumn kQuantityColumns[] = {BatchColumn::Tile, BatchColumn::Slope,
+                                            BatchColumn::Area, BatchColumn::Discharge,
+                                            BatchColumn::Velocity};
+// The quantity of each quantity column, in the order of kQuantityColumns.
+constexpr Quantity kColumnQuantities[] = {Quantity::TileSize, Quantity::Slope, Quantity::Area,
+                                          Quantity::Discharge, Quantity::Velocity};
+
+}  // namespace
+
+const char* BatchColumnName(BatchColumn c) { return kColumnNames[static_cast<std::size_t>(c)]; }
+
+std::variant<BatchHeader, std::string> BatchHeader::Read(const std::vector<std::string>& names) {
+  BatchHeader h;
+  h.width_ = names.size();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string name = Lower(Trimmed(names[i]));
+    bool known = false;
+    for (std::size_t c = 0; c < kBatchColumnCount; ++c) {
+      if (name != kColumnNames[c]) continue;
+      if (h.index_[c]) return "the header names the column " + name + " twice";
+      h.index_[c] = i;
+      known = true;
+    }
+    if (!known) h.carried_.push_back(i);
+  }
+  if (!h.Index(BatchColumn::Kind)) return std::string("the header has no kind column");
+  return h;
+}
+
+std::variant<BatchRequest, std::string> ReadBatchRow(const BatchHeader& header,
+                                                     const std::vector<std::string>& fields,
+                                                     const FixedSettings& defaults) {
+  if (fields.size() != header.Width()) {
+    return "the row has " + std::to_string(fields.size()) + " fields, the header " +
+           std::to_string(header.Width());
+  }
+  const auto cell = [&](BatchColumn c) -> std::optional<std::string_view> {
+    const auto i = header.Index(c);
+    if (!i) return std::nullopt;
+    const std::string_view text = fields[*i];
+    if (Trimmed(text).empty()) return std::nullopt;
+    return text;
+  };
+
+  BatchRequest row;
+  row.Settings = defaults;
+  bool known = false;
+  if (const auto m = cell(BatchColumn::Material)) {
+    if (auto complaint = ApplySetting("material", std::string(Trimmed(*m)), row.Settings, &known,
+                                      Quoted))
+      return *complaint;
+  }
+  if (const auto n = cell(BatchColumn::N)) row.Settings.OtherN = std::string(*n);
+  if (const auto dc = cell(BatchColumn::Dc)) {
+    const std::string_view text = Trimmed(*dc);
+    const auto choice = ChoiceFromName(text);
+    if (choice && *choice != DrainageChoice::Other) {
+      row.Settings.Choice = *choice;
+    } else {
+      // A number in in/day is the Other coefficient; the calculation reads it strictly.
+      try {
+        ReadStrictNumber(text);
+      } catch (const ArithmeticFault&) {
+        return "unknown drainage coefficient " + Quoted(text) + " (3/8, 1/2, 3/4, 1 or a number)";
+      }
+      row.Settings.Choice = DrainageChoice::Other;
+      row.Settings.OtherCoefficient = std::string(text);
+    }
+  }
+  if (const auto s = cell(BatchColumn::Sediment)) row.Settings.SedimentPercent = std::string(*s);
+
+  const auto kindCell = cell(BatchColumn::Kind);
+  if (!kindCell) return std::string("no kind (one of " + KindList() + ")");
+  const auto kind = KindFromName(Lower(Trimmed(*kindCell)));
+  if (!kind) return "unknown kind " + Quoted(Trimmed(*kindCell)) + " (one of " + KindList() + ")";
+
+  std::array<bool, kQuantityCount> given{};
+  std::array<std::string_view, kQuantityCount> texts{};
+  std::string got;
+  for (std::size_t k = 0; k < std::size(kQuantityColumns); ++k) {
+    if (const auto text = cell(kQuantityColumns[k])) {
+      const auto q = static_cast<std::size_t>(kColumnQuantities[k]);
+      given[q] = true;
+      texts[q] = *text;
+      got += (got.empty() ? "" : "+") + std::string(QuantityName(kColumnQuantities[k]));
+    }
+  }
+  const InputCombination* match = MatchCombination(*kind, given);
+  if (!match) {
+    return std::string(KindName(*kind)) + " takes " + OfferedSets(*kind) +
+           (got.empty() ? std::string(", none given") : ", not " + got);
+  }
+  row.Request.Kind = *kind;
+  row.Request.Combination = match->Index;
+  row.Request.InValue[static_cast<std::size_t>(FirstRowBox(*kind))] =
+      std::string(texts[static_cast<std::size_t>(match->First)]);
+  if (match->HasSecond) {
+    row.Request.InValue[static_cast<std::size_t>(SecondRowBox(*kind))] =
+        std::string(texts[static_cast<std::size_t>(match->Second)]);
+  }
+  return row;
+}
+
+const char* RowStatusName(RowStatus s) {
+  switch (s) {
+    case RowStatus::Ok:
+      return "ok";
+    case RowStatus::Fault:
+      return "fault";
+    case RowStatus::Error:
+      break;
+  }
+  return "error";
+}
+
+BatchRunner::BatchRunner() : host_(settings_, state_, recorder_) {}
+
+RowRun BatchRunner::Refused(std::string complaint) {
+  RowRun run;
+  run.Status = RowStatus::Error;
+  run.Message = std::move(complaint);
+  return run;
+}
+
+RowRun BatchRunner::Run(const BatchRequest& row, CalculationHost& host, bool review) {
+  RowRun run;
+  // A fresh state as a single run starts from: only Pi is set before the first redraw.
+  run.State.Pi = SinglePi();
+  recorder_.Messages.clear();
+  host_.Use(row.Settings, run.State);
+  run.Outcome = CalculateOutcome(row.Request, row.Settings, run.State, host);
+  run.Messages = std::move(recorder_.Messages);
+  recorder_.Messages.clear();
+  for (const RowMessage& m : run.Messages) {
+    run.Message += (run.Message.empty() ? "" : " | ") + OneLineMessage(m.Prompt, m.Title);
+  }
+  const bool gotText = run.Outcome->Text && !run.Outcome->Text->empty();
+  run.Status = gotText ? RowStatus::Ok : RowStatus::Fault;
+  if (gotText && review) run.Review = ReviewOutcome(*run.Outcome, row.Settings);
+  host_.Use(settings_, state_);
+  return run;
+}
+
+}  // namespace tilewise

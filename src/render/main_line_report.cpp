@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: MIT
+#include "render/main_line_report.h"
+
+#include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <memory>
+
+#include "hydraulics/numbers.h"
+#include "review/review.h"
+
+namespace tilewise {
+
+namespace {
+
+struct Heading {
+  const char* Text;
+  const char* Tip;
+};
+constexpr Heading kHeadings[MainLineColumnCount] = {
+    {"Section", "The section's name; an empty name shows its number from the upper end"},
+    {"Length ft", "Length of the section, ft"},
+    {"Slope %", "Grade of the section, percent"},
+    {"Added acre", "Area the laterals of this section add, acre"},
+    {"Inflow cfs", "Direct inflow at this section (a surface inlet), cfs"},
+    {"Set size in", "A size set by hand, inch; empty: sized by the flow"},
+    {"Total acre", "Area drained at this section: its own and every one above"},
+    {"Flow cfs", "Design flow: the coefficient's flow for the total area plus the inflows"},
+    {"Fall ft", "Length times slope, ft"},
+    {"Required in", "The diameter that carries exactly the design flow, inch"},
+    {"Size in", "The size laid, inch; never smaller than the section above"},
+    {"Capacity cfs", "What the size laid carries flowing full at this slope, cfs"},
+    {"Used %", "The design flow's share of the capacity, percent"},
+    {"Velocity ft/s", "Full-flow velocity of the size laid, ft/s"},
+    {"Upper invert ft", "Invert elevation at the upper end, ft"},
+    {"Lower invert ft", "Invert elevation at the lower end, ft"},
+};
+
+QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+
+template <typename T>
+QString Optional(const std::optional<T>& v, int decimals) {
+  return v ? Fixed(static_cast<double>(*v), decimals) : QString();
+}
+
+QString Shortest(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The page: points, 0.75 in margins; the table in a small face so sixteen columns fit across
+// a portrait sheet.
+constexpr double kMargin = 54;
+constexpr double kTitleSize = 16, kBodySize = 9, kTableSize = 6.5, kGap = 6;
+constexpr double kCellPad = 2.5;
+const QColor kInk(0, 0, 0), kRule(128, 128, 128), kShade(235, 235, 235);
+
+QFont Face(double size, bool bold = false) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(static_cast<int>(size + 0.5));
+  font.setBold(bold);
+  return font;
+}
+
+QSizeF Sheet(PaperSize paper) {
+  return QPageSize(paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4)
+      .size(QPageSize::Point);
+}
+
+// One block of a page, top down: a line of text, the table's heading, one of its rows, or
+// a line of the bill.
+struct Block {
+  enum Kind { Title, Text, Subheading, TableHead, TableRow, BillRow } What;
+  QStringList Cells;  // the text of a Text line is Cells[0]
+  double Height;
+};
+
+struct Layout {
+  std::vector<double> Widths;  // the table's columns, points
+  std::vector<std::vector<Block>> Pages;
+};
+
+// The two lines of a heading: "Upper invert" over "ft".
+QStringList HeadingLines(const QString& heading) {
+  const int at = heading.lastIndexOf(QLatin1Char(' '));
+  if (at < 0) return {heading, QString()};
+  return {heading.left(at), heading.mid(at + 1)};
+}
+
+std::vector<std::string> SettingsLines(const mainline::MainDesign& d) {
+  FixedSettings s;
+  s.Mat = d.Mat;
+  if (d.N) s.OtherN = PlainText(*d.N);
+  // Material and n as the calculator's report words them.
+  std::vector<std::string> lines = ReportSettingsLines(s);
+  lines.resize(2);
+  lines.push_back("Drainage coefficient: " + PlainText(d.CoefficientInPerDay) + " in/day");
+  lines.push_back("Sediment: " + PlainText(d.SedimentPercent) + " % of the inside diameter");
+  lines.push_back(std::string("Soil: ") + SoilName(d.Soil));
+  if (d.OutletInvertFt) lines.push_back("Outlet invert: " + PlainText(*d.OutletInvertFt) + " ft");
+  return lines;
+}
+
+Layout LayOut(const MainLineReport& report, PaperSize paper) {
+  const QSizeF sheet = Sheet(paper);
+  const double width = sheet.width() - 2 * kMargin;
+  const double bottom = sheet.height() - kMargin - 2 * kBodySize;  // room for the page line
+  const mainline::MainDesign& d = report.Design;
+  const mainline::MainResult& line = report.Line;
+
+  Layout out;
+  // The columns as wide as their widest text, then spread over the line.
+  const QFontMetricsF bold(Face(kTableSize, true)), plain(Face(kTableSize));
+  out.Widths.assign(MainLineColumnCount, 0);
+  for (int c = 0; c < MainLineColumnCount; ++c) {
+    for (const QString& part : HeadingLines(MainLineHeading(c)))
+      out.Widths[c] = std::max(out.Widths[c], bold.horizontalAdvance(part));
+    for (std::size_t r = 0; r < d.Sections.size(); ++r)
+      out.Widths[c] = std::max(out.Widths[c], plain.horizontalAdvance(MainLineCell(d, line, r, c)));
+    out.Widths[c] += 2 * kCellPad;
+  }
+  double total = 0;
+  for (double w : out.Widths) total += w;
+  for (double& w : out.Widths) w *= width / total;
+
+  std::vector<Block> blocks;
+  const double text = kBodySize * 1.45, row = kTableSize * 1.7;
+  blocks.push_back({Block::Title, {Q("Main line: " + (d.Name.empty() ? std::string("untitled") : d.Name))},
+                    kTitleSize * 1.6});
+  for (const std::string& s : SettingsLines(d)) blocks.push_back({Block::Text, {Q(s)}, text});
+  blocks.push_back({Block::Subheading, {QStringLiteral("Sections, upper end first")}, text + kGap});
+  QStringList headings;
+  for (int c = 0; c < MainLineColumnCount; ++c) headings << MainLineHeading(c);
+  const Block head{Block::TableHead, headings, row * 2};
+  blocks.push_back(head);
+  for (std::size_t r = 0; r < d.Sections.size(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < MainLineColumnCount; ++c) cells << MainLineCell(d, line, r, c);
+    blocks.push_back({Block::TableRow, cells, row});
+  }
+  blocks.push_back({Block::Subheading, {QStringLiteral("Bill of materials")}, text + kGap});
+  for (const mainline::BillLine& b : line.Bill)
+    blocks.push_back({Block::BillRow,
+                      {Shortest(static_cast<double>(b.SizeIn)) + QStringLiteral(" inch"),
+                       Fixed(b.LengthFt, 0) + QStringLiteral(" ft")},
+                      text});
+  blocks.push_back(
+      {Block::Text,
+       {line.OutletFlowCfs ? QStringLiteral("Outlet flow: %1 cfs")
+                                 .arg(Fixed(static_cast<double>(*line.OutletFlowCfs), 3))
+                           : QStringLiteral("Outlet flow: not computed")},
+       text});
+  // A check's sentence wraps at words onto lines of its own.
+  const QFontMetricsF body(Face(kBodySize));
+  auto wrapped = [&](const QString& sentence) {
+    QString current;
+    for (const QString& word : sentence.split(QLatin1Char(' '))) {
+      const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+      if (!current.isEmpty() && body.horizontalAdvance(longer) > width) {
+        blocks.push_back({Block::Text, {current}, text});
+        current = QStringLiteral("    ") + word;
+      } else {
+        current = longer;
+      }
+    }
+    if (!current.isEmpty()) blocks.push_back({Block::Text, {current}, text});
+  };
+  bool anyCheck = false;
+  for (std::size_t r = 0; r < line.Sections.size(); ++r) {
+    for (const Check& c : line.Sections[r].Checks) {
+      if (!anyCheck) blocks.push_back({Block::Subheading, {QStringLiteral("Checks")}, text + kGap});
+      anyCheck = true;
+      wrapped(QStringLiteral("%1: %2 %3: %4")
+                  .arg(MainLineCell(d, line, r, MlName),
+                       QString::fromLatin1(SeverityName(c.Severity)), Q(c.Code), Q(c.Text)));
+    }
+  }
+
+  // Onto pages; a table that runs on repeats its heading, and a heading never ends a page.
+  out.Pages.emplace_back();
+  double y = kMargin;
+  bool inTable = false;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
+    const bool lastOnPage = b.What == Block::Subheading || b.What == Block::TableHead;
+    const double need = b.Height + (lastOnPage && i + 1 < blocks.size() ? blocks[i + 1].Height : 0);
+    if (y + need > bottom && !out.Pages.back().empty()) {
+      out.Pages.emplace_back();
+      y = kMargin;
+      if (inTable && b.What == Block::TableRow) {
+        out.Pages.back().push_back(head);
+        y += head.Height;
+      }
+    }
+    if (b.What == Block::TableHead) inTable = true;
+    if (b.What == Block::Subheading) inTable = false;
+    out.Pages.back().push_back(b);
+    y += b.Height;
+  }
+  return out;
+}
+
+void PaintPage(QPainter& painter, const QRectF& paper, const std::vector<Block>& blocks,
+               const std::vector<double>& widths, const QString& date, int page, int pages) {
+  const double x = paper.left() + kMargin, width = paper.width() - 2 * kMargin;
+  double y = paper.top() + kMargin;
+  painter.setPen(kInk);
+  auto cells = [&](const QStringList& texts, double height, bool headingRow) {
+    double cx = x;
+    for (int c = 0; c < texts.size() && c < static_cast<int>(widths.size()); ++c) {
+      const QRectF box(cx + kCellPad, y, widths[static_cast<std::size_t>(c)] - 2 * kCellPad, height);
+      const Qt::Alignment across = c == MlName ? Qt::AlignLeft : Qt::AlignRight;
+      if (headingRow) {
+        const QStringList parts = HeadingLines(texts[c]);
+        painter.drawText(QRectF(box.x(), box.y(), box.width(), height / 2),
+                         across | Qt::AlignBottom, parts[0]);
+        painter.drawText(QRectF(box.x(), box.y() + height / 2, box.width(), height / 2),
+                         across | Qt::AlignVCenter, parts[1]);
+      } else {
+        painter.drawText(box, across | Qt::AlignVCenter, texts[c]);
+      }
+      cx += widths[static_cast<std::size_t>(c)];
+    }
+  };
+  for (const Block& b : blocks) {
+    switch (b.What) {
+      case Block::Title:
+        painter.setFont(Face(kTitleSize, true));
+        painter.drawText(QRectF(x, y, width, b.Height), Qt::AlignLeft | Qt::AlignTop, b.Cells[0]);
+        painter.setFont(Face(kBodySize));
+        painter.drawText(QRectF(x, y, width, b.Height), Qt::AlignRight | Qt::AlignTop, date);
+        break;
+      case Block::Text:
+        painter.setFont(Face(kBodySize));
+        painter.drawText(QRectF(x, y, width, b.Height), Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(b.Cells[0], Qt::ElideRight,
+                                                          static_cast<int>(width)));
+        break;
+      case Block::Subheading:
+        painter.setFont(Face(kBodySize, true));
+        painter.drawText(QRectF(x, y + kGap, width, b.Height - kGap),
+                         Qt::AlignLeft | Qt::AlignVCenter, b.Cells[0]);
+        break;
+      case Block::TableHead:
+        painter.fillRect(QRectF(x, y, width, b.Height), kShade);
+        painter.setFont(Face(kTableSize, true));
+        cells(b.Cells, b.Height, true);
+        break;
+      case Block::TableRow:
+        painter.setFont(Face(kTableSize));
+        cells(b.Cells, b.Height, false);
+        painter.setPen(QPen(kRule, 0.3));
+        painter.drawLine(QPointF(x, y + b.Height), QPointF(x + width, y + b.Height));
+        painter.setPen(kInk);
+        break;
+      case Block::BillRow:
+        painter.setFont(Face(kBodySize));
+        painter.drawText(QRectF(x, y, 60, b.Height), Qt::AlignRight | Qt::AlignVCenter, b.Cells[0]);
+        painter.drawText(QRectF(x + 60, y, 80, b.Height), Qt::AlignRight | Qt::AlignVCenter,
+                         b.Cells[1]);
+        break;
+    }
+    y += b.Height;
+  }
+  painter.setFont(Face(kBodySize));
+  painter.drawText(QRectF(x, paper.bottom() - kMargin - kBodySize, width, kBodySize * 1.5),
+                   Qt::AlignHCenter | Qt::AlignTop,
+                   QStringLiteral("page %1 of %2").arg(page).arg(pages));
+}
+
+}  // namespace
+
+QString MainLineHeading(int column) {
+  return column >= 0 && column < MainLineColumnCount ? QString::fromLatin1(kHeadings[column].Text)
+                                                     : QString();
+}
+
+QString MainLineHeadingTip(int column) {
+  return column >= 0 && column < MainLineColumnCount ? QString::fromLatin1(kHeadings[column].Tip)
+                                                     : QString();
+}
+
+QString MainLineCell(const mainline::MainDesign& design, const mainline::MainResult& line,
+                     std::size_t row, int column) {
+  if (row >= design.Sections.size()) return QString();
+  const mainline::MainSection& s = design.Sections[row];
+  switch (column) {
+    case MlName:
+      return Q(mainline::DisplayName(design, row));
+    case MlLength:
+      return Shortest(s.LengthFt);
+    case MlSlope:
+      return Shortest(s.SlopePercent);
+    case MlAddedArea:
+      return Shortest(s.AddedAreaAcre);
+    case MlInflow:
+      return Shortest(s.InflowCfs);
+    case MlSetSize:
+      return s.SizeIn ? Shortest(*s.SizeIn) : QString();
+    default:
+      break;
+  }
+  if (row >= line.Sections.size()) return QString();
+  const mainline::SectionResult& r = line.Sections[row];
+  switch (column) {
+    case MlTotalArea:
+      return Fixed(r.CumulativeAreaAcre, 1);
+    case MlFlow:
+      return Optional(r.FlowCfs, 3);
+    case MlFall:
+      return Optional(r.FallFt, 2);
+    case MlRequired:
+      return Optional(r.RequiredIn, 2);
+    case MlSize:
+      return r.SizeIn ? Shortest(static_cast<double>(*r.SizeIn)) : QStringLiteral("none");
+    case MlCapacity:
+      return Optional(r.CapacityCfs, 3);
+    case MlUsed:
+      return Optional(r.CapacityUsedPercent, 0);
+    case MlVelocity:
+      return Optional(r.VelocityFtPerS, 2);
+    case MlInvertUpper:
+      return Optional(r.InvertUpperFt, 2);
+    case MlInvertLower:
+      return Optional(r.InvertLowerFt, 2);
+    default:
+      return QString();
+  }
+}
+
+std::vector<ReportPage> MainLineReportPages(const MainLineReport& report, PaperSize paper) {
+  auto layout = std::make_shared<const Layout>(LayOut(report, paper));
+  const QString date = report.Date.empty() ? QDate::currentDate().toString(Qt::ISODate)
+                                           : Q(report.Date);
+  std::vector<ReportPage> pages;
+  const int count = static_cast<int>(layout->Pages.size());
+  for (int p = 0; p < count; ++p) {
+    pages.push_back([layout, date, p, count](QPainter& painter, const QRectF& sheet) {
+      PaintPage(painter, sheet, layout->Pages[static_cast<std::size_t>(p)], layout->Widths, date,
+                p + 1, count);
+    });
+  }
+  return pages;
+}
+
+void PrintReportPages(QPrinter& printer, const std::vector<ReportPage>& pages) {
+  printer.setFullPage(true);
+  QPainter painter(&printer);
+  const double scale = printer.resolution() / 72.0;
+  const QRectF sheet(QPointF(0, 0), printer.pageLayout().fullRect(QPageLayout::Point).size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) printer.newPage();
+    painter.save();
+    painter.scale(scale, scale);
+    pages[i](painter, sheet);
+    painter.restore();
+  }
+}
+
+}  // namespace tilewise

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include "window/table_text.h"
+
+#include <QAbstractItemModel>
+#include <QStringList>
+
+namespace tilewise {
+
+namespace {
+
+QString Field(QString text, TableFormat format) {
+  if (format == TableFormat::TabSeparated) {
+    // A tab or line break inside a cell would split it; a space keeps the columns.
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+  }
+  if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+      text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+    text.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+  }
+  return text;
+}
+
+}  // namespace
+
+QString TableText(const QAbstractItemModel& model, TableFormat format) {
+  const QString separator = format == TableFormat::Csv ? QStringLiteral(",") : QStringLiteral("\t");
+  const QString end = format == TableFormat::Csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  QString text;
+  QStringList fields;
+  for (int c = 0; c < model.columnCount(); ++c)
+    fields << Field(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), format);
+  text += fields.join(separator) + end;
+  for (int r = 0; r < model.rowCount(); ++r) {
+    fields.clear();
+    for (int c = 0; c < model.columnCount(); ++c)
+      fields << Field(model.index(r, c).data(Qt::DisplayRole).toString(), format);
+    text += fields.join(separator) + end;
+  }
+  return text;
+}
+
+}  // namespace tilewise

@@ -1,0 +1,575 @@
+// SPDX-License-Identifier: MIT
+// The main line window: typing sections and seeing the computed columns follow, undo of typed
+// runs and of structure edits, settings, the design file (save, reopen, refused files), the
+// unsaved-changes prompt, warning cells, copying and CSV export, and opening from the main
+// window's Tools menu and from a path.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "mainline/design_file.h"
+#include "scripted_document_dialogs.h"
+#include "test_classes.h"
+#include "window/main_line_window.h"
+#include "window/sections_model.h"
+#include "window_fixture.h"
+
+namespace tilewise {
+
+namespace {
+
+using Col = SectionsModel::Column;
+
+struct MainLineUnderTest {
+  ScriptedDocumentDialogs Dialogs;
+  FixedSettings Defaults;
+  std::unique_ptr<MainLineWindow> Window;
+
+  MainLineUnderTest() { Make(); }
+  void Make() {
+    Window = std::make_unique<MainLineWindow>(Defaults, &Dialogs);
+    Window->show();
+    if (!QTest::qWaitForWindowExposed(Window.get())) qWarning("window not exposed");
+  }
+
+  QTableView* Table() const { return Window->tblSections; }
+  SectionsModel& Model() const { return Window->Model(); }
+  QString Cell(int row, int column) const {
+    return Model().index(row, column).data(Qt::DisplayRole).toString();
+  }
+  // The open editor of the table, if any.
+  QLineEdit* Editor() const {
+    for (QLineEdit* e : Table()->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  }
+  // Selects a cell and types into it as a user does: the first key opens the editor (its text
+  // selected, so the key replaces it) and the rest go to the editor.
+  void Type(int row, int column, const QString& text) const {
+    Window->activateWindow();
+    Table()->setFocus();
+    Table()->setCurrentIndex(Model().index(row, column));
+    if (text.isEmpty()) return;
+    QTest::keyClicks(Table(), text.left(1));
+    QLineEdit* editor = Editor();
+    if (!editor) qFatal("no editor");
+    QTest::keyClicks(editor, text.mid(1));
+  }
+  // Ends the editing in the open editor, as Enter does (the view commits and closes it from its
+  // event queue).
+  void Commit() const {
+    if (QLineEdit* editor = Editor()) QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  void Undo() const { Window->actUndo->trigger(); }
+  void Redo() const { Window->actRedo->trigger(); }
+};
+
+// Types a cell over and closes its editor.
+void TypeOver(MainLineUnderTest& t, int row, int column, const QString& text) {
+  t.Type(row, column, text);
+  t.Commit();
+}
+
+// A design file with the three sections of 20, 30 and 40 acres at 0.2 % and 3/8 in/day.
+QByteArray ThreeSectionFile() {
+  return R"({"format": "tilewise-main", "version": 1, "name": "North field",
+  "material": "plastic", "coefficient_in_per_day": 0.375, "sediment_percent": 0,
+  "future_field": {"kept": true},
+  "sections": [
+    {"name": "A", "length_ft": 660, "slope_percent": 0.2, "added_area_acre": 20},
+    {"name": "B", "length_ft": 660, "slope_percent": 0.2, "added_area_acre": 30},
+    {"name": "C", "length_ft": 660, "slope_percent": 0.2, "added_area_acre": 40}]})";
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
+  return path;
+}
+
+// The text of one page of a PDF (pdftotext), or of all when page is 0; a null string when the
+// tool is missing.
+QString PdfText(const QString& path, int page = 0) {
+  QStringList args{QStringLiteral("-layout")};
+  if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                     << QString::number(page);
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
+  if (!p.waitForFinished(20000) || p.exitCode() != 0) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {path});
+  if (!p.waitForFinished(20000)) return -1;
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+    if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+class MainLineTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void StartsFromTheMainWindowsSettings();
+  void TypedSectionsShowTheirComputedColumns();
+  void TypingInOneCellUndoesAsOneStep();
+  void RefusedValuesLeaveTheDesign();
+  void SettingsRecomputeAndUndo();
+  void StructureEditsUndo();
+  void WarningCellsCarryTheCheck();
+  void SavesAndReopens();
+  void RefusedFileLeavesTheDesign();
+  void UnsavedChangesPrompt();
+  void CopyAndExportCsv();
+  void ReportAndPrintRunOntoPages();
+  void OpensFromTheToolsMenuAndAPath();
+};
+
+void MainLineTest::StartsFromTheMainWindowsSettings() {
+  MainLineUnderTest t;
+  QCOMPARE(t.Model().rowCount(), 1);
+  QCOMPARE(t.Window->cboMaterial->currentText(), QStringLiteral("Plastic tubing"));
+  QCOMPARE(t.Window->txtCoefficient->text(), QStringLiteral("0.375"));
+  QVERIFY(!t.Window->txtN->isEnabled());
+  QVERIFY(!t.Window->isWindowModified());
+  QVERIFY(t.Window->windowTitle().startsWith(QStringLiteral("Untitled")));
+
+  // Other n, an Other coefficient and a sediment depth are taken as the main window has them.
+  t.Defaults.Mat = Material::Other;
+  t.Defaults.OtherN = "0.014";
+  t.Defaults.Choice = DrainageChoice::Other;
+  t.Defaults.OtherCoefficient = "0.3";
+  t.Defaults.SedimentPercent = "25";
+  t.Make();
+  QCOMPARE(t.Window->cboMaterial->currentText(), QStringLiteral("Other"));
+  QVERIFY(t.Window->txtN->isEnabled());
+  QCOMPARE(t.Window->txtN->text(), QStringLiteral("0.014"));
+  QCOMPARE(t.Window->txtCoefficient->text(), QStringLiteral("0.3"));
+  QCOMPARE(t.Window->txtSediment->text(), QStringLiteral("25"));
+  QCOMPARE(t.Window->Design().CoefficientInPerDay, 0.3);
+}
+
+void MainLineTest::TypedSectionsShowTheirComputedColumns() {
+  MainLineUnderTest t;
+  // Computed cells follow each keystroke, before the editor is closed: "2" then "20" acres.
+  t.Type(0, Col::ColAddedArea, QStringLiteral("2"));
+  QCOMPARE(t.Cell(0, Col::ColTotalArea), QStringLiteral("2.0"));
+  QTest::keyClicks(t.Editor(), QStringLiteral("0"));
+  QCOMPARE(t.Cell(0, Col::ColTotalArea), QStringLiteral("20.0"));
+  // 20 acres at 3/8 in/day: 871200 ft² x 0.375 x 9.64506173e-7 = 0.3151 cfs.
+  QCOMPARE(t.Cell(0, Col::ColFlow), QStringLiteral("0.315"));
+  t.Commit();
+
+  t.Window->cmdAdd->click();
+  QCOMPARE(t.Model().rowCount(), 2);
+  TypeOver(t, 1, Col::ColAddedArea, QStringLiteral("30"));
+  TypeOver(t, 1, Col::ColName, QStringLiteral("Lower"));
+  QCOMPARE(t.Cell(1, Col::ColName), QStringLiteral("Lower"));
+  QCOMPARE(t.Cell(0, Col::ColName), QStringLiteral("1"));  // no name: its number
+  QCOMPARE(t.Cell(1, Col::ColTotalArea), QStringLiteral("50.0"));
+  QCOMPARE(t.Cell(1, Col::ColFlow), QStringLiteral("0.788"));
+  // 660 ft at 0.2 % falls 1.32 ft.
+  QCOMPARE(t.Cell(1, Col::ColFall), QStringLiteral("1.32"));
+  // Each section is sized, at least as large as the one above, and within its capacity.
+  const mainline::MainResult& line = t.Model().Line();
+  QVERIFY(line.Sections[0].Sized() && line.Sections[1].Sized());
+  QCOMPARE(t.Cell(0, Col::ColSize), QString::number(static_cast<double>(*line.Sections[0].SizeIn)));
+  QVERIFY(*line.Sections[1].SizeIn >= *line.Sections[0].SizeIn);
+  QVERIFY(t.Cell(1, Col::ColUsed).toDouble() <= 100);
+  QVERIFY(!t.Cell(1, Col::ColVelocity).isEmpty());
+  // The bill: 1320 ft in all, one line per size.
+  double total = 0;
+  for (int r = 0; r < t.Window->tblBill->rowCount(); ++r)
+    total += t.Window->tblBill->item(r, 1)->text().toDouble();
+  QCOMPARE(total, 1320.0);
+  QVERIFY(t.Window->lblOutletFlow->text().contains(QStringLiteral("0.788 cfs")));
+  QVERIFY(t.Window->isWindowModified());
+}
+
+void MainLineTest::TypingInOneCellUndoesAsOneStep() {
+  MainLineUnderTest t;
+  TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("20"));
+  TypeOver(t, 0, Col::ColLength, QStringLiteral("500"));
+  QCOMPARE(t.Window->Design().Sections[0].LengthFt, 500.0);
+  QCOMPARE(t.Window->UndoStack().count(), 2);
+
+  t.Undo();  // the whole "500", not its last key
+  QCOMPARE(t.Window->Design().Sections[0].LengthFt, 660.0);
+  QCOMPARE(t.Cell(0, Col::ColLength), QStringLiteral("660"));
+  QCOMPARE(t.Cell(0, Col::ColFall), QStringLiteral("1.32"));
+  t.Undo();
+  QCOMPARE(t.Cell(0, Col::ColTotalArea), QStringLiteral("0.0"));
+  QVERIFY(!t.Window->isWindowModified());  // back where it started
+  t.Redo();
+  QCOMPARE(t.Cell(0, Col::ColFlow), QStringLiteral("0.315"));
+  QVERIFY(t.Window->isWindowModified());
+
+  // Typing into the same cell again later is a step of its own.
+  TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("25"));
+  QCOMPARE(t.Window->UndoStack().count(), 2);
+  t.Undo();
+  QCOMPARE(t.Cell(0, Col::ColAddedArea), QStringLiteral("20"));
+}
+
+void MainLineTest::RefusedValuesLeaveTheDesign() {
+  MainLineUnderTest t;
+  struct Case {
+    int Column;
+    const char* Text;
+  };
+  // Out of range, or not a number at all: the cell keeps its value and no step is made.
+  const Case cases[] = {{Col::ColLength, "0"},      {Col::ColSlope, "0"},
+                        {Col::ColAddedArea, "-1"},  {Col::ColSetSize, "121"},
+                        {Col::ColLength, "1e40"},   {Col::ColInflow, "abc"},
+                        {Col::ColLength, ""}};
+  for (const Case& c : cases) {
+    const QModelIndex index = t.Model().index(0, c.Column);
+    QVERIFY2(!t.Model().setData(index, QString::fromLatin1(c.Text), Qt::EditRole), c.Text);
+  }
+  QCOMPARE(t.Window->UndoStack().count(), 0);
+  QCOMPARE(t.Window->Design().Sections[0], mainline::DefaultSection());
+  QVERIFY(!t.Window->statusBar()->currentMessage().isEmpty());
+
+  // The editor takes no letters, signs or exponents: "1x-.5e" types 1.5.
+  t.Type(0, Col::ColInflow, QStringLiteral("1x-.5e"));
+  QCOMPARE(t.Editor()->text(), QStringLiteral("1.5"));
+  t.Commit();
+  QCOMPARE(t.Window->Design().Sections[0].InflowCfs, 1.5);
+
+  // An empty set size unpins the section.
+  QVERIFY(t.Model().setData(t.Model().index(0, Col::ColSetSize), QStringLiteral("12"), Qt::EditRole));
+  QCOMPARE(t.Cell(0, Col::ColSize), QStringLiteral("12"));
+  QVERIFY(t.Model().setData(t.Model().index(0, Col::ColSetSize), QString(), Qt::EditRole));
+  QVERIFY(!t.Window->Design().Sections[0].SizeIn);
+}
+
+void MainLineTest::SettingsRecomputeAndUndo() {
+  MainLineUnderTest t;
+  TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("20"));
+  QCOMPARE(t.Cell(0, Col::ColFlow), QStringLiteral("0.315"));
+
+  // 1/2 in/day typed over 3/8: 20 acres give 0.4201 cfs; the box's run is one step.
+  QLineEdit* coefficient = t.Window->txtCoefficient;
+  coefficient->selectAll();
+  QTest::keyClicks(coefficient, QStringLiteral("0.5"));
+  QCOMPARE(t.Cell(0, Col::ColFlow), QStringLiteral("0.420"));
+  t.Undo();
+  QCOMPARE(coefficient->text(), QStringLiteral("0.375"));
+  QCOMPARE(t.Cell(0, Col::ColFlow), QStringLiteral("0.315"));
+
+  // Other takes an n, proposed as 0.012; the choice undoes as one step with it.
+  QComboBox* material = t.Window->cboMaterial;
+  const QString plasticSize = t.Cell(0, Col::ColSize);
+  material->setCurrentIndex(material->findText(QStringLiteral("Other")));
+  emit material->activated(material->currentIndex());
+  QVERIFY(t.Window->txtN->isEnabled());
+  QCOMPARE(t.Window->txtN->text(), QStringLiteral("0.012"));
+  QCOMPARE(*t.Window->Design().N, 0.012);
+  t.Undo();
+  QCOMPARE(material->currentText(), QStringLiteral("Plastic tubing"));
+  QVERIFY(!t.Window->Design().N);
+  QCOMPARE(t.Cell(0, Col::ColSize), plasticSize);
+
+  // A coefficient of 0 is refused and changes nothing.
+  coefficient->selectAll();
+  QTest::keyClicks(coefficient, QStringLiteral("0"));
+  QCOMPARE(t.Window->Design().CoefficientInPerDay, 0.375);
+  QVERIFY(t.Window->statusBar()->currentMessage().contains(QStringLiteral("coefficient_in_per_day")));
+}
+
+void MainLineTest::StructureEditsUndo() {
+  MainLineUnderTest t;
+  TypeOver(t, 0, Col::ColName, QStringLiteral("A"));
+  t.Window->cmdAdd->click();
+  TypeOver(t, 1, Col::ColName, QStringLiteral("B"));
+  t.Window->cmdAdd->click();
+  TypeOver(t, 2, Col::ColName, QStringLiteral("C"));
+  auto names = [&t] {
+    QString s;
+    for (int r = 0; r < t.Model().rowCount(); ++r) s += t.Cell(r, Col::ColName);
+    return s;
+  };
+  QCOMPARE(names(), QStringLiteral("ABC"));
+
+  t.Table()->setCurrentIndex(t.Model().index(2, Col::ColName));
+  t.Window->cmdMoveUp->click();
+  QCOMPARE(names(), QStringLiteral("ACB"));
+  QCOMPARE(t.Table()->currentIndex().row(), 1);  // the moved section stays current
+  t.Window->cmdInsert->click();                   // before C
+  QCOMPARE(names(), QStringLiteral("A2CB"));      // unnamed: its number
+  t.Table()->setCurrentIndex(t.Model().index(0, Col::ColName));
+  t.Window->cmdRemove->click();
+  QCOMPARE(names(), QStringLiteral("1CB"));
+  QVERIFY(!t.Window->cmdMoveUp->isEnabled());
+
+  t.Undo();
+  QCOMPARE(names(), QStringLiteral("A2CB"));
+  t.Undo();
+  QCOMPARE(names(), QStringLiteral("ACB"));
+  t.Undo();
+  QCOMPARE(names(), QStringLiteral("ABC"));
+  t.Redo();
+  QCOMPARE(names(), QStringLiteral("ACB"));
+}
+
+void MainLineTest::WarningCellsCarryTheCheck() {
+  MainLineUnderTest t;
+  // 40 acres at 4 %: the smallest tile that carries it runs fast, above 3.5 ft/s.
+  TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("40"));
+  TypeOver(t, 0, Col::ColSlope, QStringLiteral("4"));
+  const QModelIndex velocity = t.Model().index(0, Col::ColVelocity);
+  QVERIFY(t.Cell(0, Col::ColVelocity).toDouble() > 3.5);
+  QVERIFY(velocity.data(Qt::ToolTipRole).toString().contains(QStringLiteral("ft/s")));
+  QVERIFY(velocity.data(Qt::BackgroundRole).isValid());
+  // A cell no check speaks of is plain.
+  QVERIFY(!t.Model().index(0, Col::ColFlow).data(Qt::ToolTipRole).isValid());
+
+  // A size pinned too small for the flow: the share used is marked as over capacity.
+  TypeOver(t, 0, Col::ColSetSize, QStringLiteral("4"));
+  const QModelIndex used = t.Model().index(0, Col::ColUsed);
+  QVERIFY(t.Cell(0, Col::ColUsed).toDouble() > 100);
+  QVERIFY(used.data(Qt::ToolTipRole).toString().contains(QStringLiteral("more than")));
+  QVERIFY(used.data(Qt::BackgroundRole).isValid());
+}
+
+void MainLineTest::SavesAndReopens() {
+  QTemporaryDir dir;
+  MainLineUnderTest t;
+  TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("20"));
+  t.Window->cmdAdd->click();
+  TypeOver(t, 1, Col::ColAddedArea, QStringLiteral("30"));
+  t.Window->txtName->setFocus();
+  QTest::keyClicks(t.Window->txtName, QStringLiteral("North"));
+
+  // Save As proposes the design's name; the extension is added to a bare name.
+  t.Dialogs.SaveAnswers.push_back(dir.filePath(QStringLiteral("north")));
+  QVERIFY(t.Window->SaveClick());
+  QCOMPARE(t.Dialogs.SaveProposals.back(), QStringLiteral("North.tilewise.json"));
+  const QString path = dir.filePath(QStringLiteral("north.tilewise.json"));
+  QCOMPARE(t.Window->FilePath(), path);
+  QVERIFY(!t.Window->isWindowModified());
+  QVERIFY(t.Window->windowTitle().startsWith(QStringLiteral("north.tilewise.json")));
+  const QString table = t.Window->TableText(true);
+  const mainline::MainDesign saved = t.Window->Design();
+
+  // An edit marks it modified; undoing to the saved state clears the mark.
+  TypeOver(t, 1, Col::ColInflow, QStringLiteral("1"));
+  QVERIFY(t.Window->isWindowModified());
+  t.Undo();
+  QVERIFY(!t.Window->isWindowModified());
+
+  MainLineUnderTest again;
+  again.Dialogs.OpenAnswers.push_back(path);
+  again.Window->OpenClick();
+  QCOMPARE(again.Window->Design(), saved);
+  QCOMPARE(again.Window->TableText(true), table);
+  QCOMPARE(again.Window->txtName->text(), QStringLiteral("North"));
+  QCOMPARE(again.Window->UndoStack().count(), 0);
+  QVERIFY(!again.Window->isWindowModified());
+
+  // Save writes to the same file without asking.
+  TypeOver(again, 0, Col::ColLength, QStringLiteral("700"));
+  QVERIFY(again.Window->SaveClick());
+  QCOMPARE(again.Dialogs.SaveProposals.size(), std::size_t{0});
+  const auto reread = mainline::LoadDesignFile(path.toStdString());
+  QCOMPARE(std::get<mainline::MainDesign>(reread).Sections[0].LengthFt, 700.0);
+}
+
+void MainLineTest::RefusedFileLeavesTheDesign() {
+  QTemporaryDir dir;
+  MainLineUnderTest t;
+  TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("20"));
+  const mainline::MainDesign before = t.Window->Design();
+  QByteArray bad = ThreeSectionFile();
+  bad.replace("\"slope_percent\": 0.2, \"added_area_acre\": 30", "\"slope_percent\": -0.2, \"added_area_acre\": 30");
+  const QString path = WriteFile(dir, QStringLiteral("bad.tilewise.json"), bad);
+  QVERIFY(!t.Window->OpenFile(path));
+  QCOMPARE(t.Dialogs.Warnings.size(), std::size_t{1});
+  QVERIFY(t.Dialogs.Warnings[0].contains(QStringLiteral("slope_percent")));
+  QVERIFY(t.Dialogs.Warnings[0].contains(QStringLiteral("section 2")));
+  QCOMPARE(t.Window->Design(), before);
+  QCOMPARE(t.Window->UndoStack().count(), 1);  // the history is kept too
+  QVERIFY(t.Window->FilePath().isEmpty());
+
+  // A good file with a member this program does not know keeps it through a save.
+  const QString good = WriteFile(dir, QStringLiteral("good.tilewise.json"), ThreeSectionFile());
+  QVERIFY(t.Window->OpenFile(good));
+  QCOMPARE(t.Model().rowCount(), 3);
+  QCOMPARE(t.Cell(2, Col::ColFlow), QStringLiteral("1.418"));
+  QVERIFY(t.Window->SaveClick());
+  QFile f(good);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QVERIFY(f.readAll().contains("future_field"));
+}
+
+void MainLineTest::UnsavedChangesPrompt() {
+  QTemporaryDir dir;
+  MainLineUnderTest t;
+  // Unchanged: closing asks nothing.
+  QVERIFY(t.Window->close());
+  QVERIFY(t.Dialogs.UnsavedQuestions.empty());
+
+  t.Make();
+  TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("20"));
+  // Cancel keeps the window and the changes.
+  t.Dialogs.UnsavedAnswers.push_back(UnsavedChoice::Cancel);
+  QVERIFY(!t.Window->close());
+  QVERIFY(t.Window->isVisible());
+  QCOMPARE(t.Dialogs.UnsavedQuestions.back(), QStringLiteral("Untitled"));
+  // New asks too; cancelling it keeps the design.
+  t.Dialogs.UnsavedAnswers.push_back(UnsavedChoice::Cancel);
+  t.Window->NewClick();
+  QCOMPARE(t.Window->Design().Sections[0].AddedAreaAcre, 20.0);
+  // Save, then cancel the Save As dialog: still open.
+  t.Dialogs.UnsavedAnswers.push_back(UnsavedChoice::Save);
+  QVERIFY(!t.Window->close());
+  // Save to a file: saved, then closed.
+  const QString path = dir.filePath(QStringLiteral("kept.tilewise.json"));
+  t.Dialogs.UnsavedAnswers.push_back(UnsavedChoice::Save);
+  t.Dialogs.SaveAnswers.push_back(path);
+  QVERIFY(t.Window->close());
+  QVERIFY(QFile::exists(path));
+
+  // Discard closes without writing.
+  t.Make();
+  TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("30"));
+  t.Dialogs.UnsavedAnswers.push_back(UnsavedChoice::Discard);
+  QVERIFY(t.Window->close());
+  QCOMPARE(std::get<mainline::MainDesign>(mainline::LoadDesignFile(path.toStdString()))
+               .Sections[0]
+               .AddedAreaAcre,
+           20.0);
+}
+
+void MainLineTest::CopyAndExportCsv() {
+  QTemporaryDir dir;
+  MainLineUnderTest t;
+  const QString path = WriteFile(dir, QStringLiteral("three.tilewise.json"), ThreeSectionFile());
+  QVERIFY(t.Window->OpenFile(path));
+
+  t.Window->CopyClick();
+  const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 4);
+  QVERIFY(lines[0].startsWith(QStringLiteral("Section\tLength ft\tSlope %")));
+  const QStringList b = lines[2].split(QLatin1Char('\t'));
+  QCOMPARE(b.size(), static_cast<qsizetype>(SectionsModel::ColumnCount));
+  QCOMPARE(b[Col::ColName], QStringLiteral("B"));
+  QCOMPARE(b[Col::ColFlow], QStringLiteral("0.788"));
+
+  // The CSV proposes the design's own name, and holds the same table with CRLF line ends.
+  t.Dialogs.SaveAnswers.push_back(dir.filePath(QStringLiteral("three")));
+  t.Window->ExportCsvClick();
+  QCOMPARE(t.Dialogs.SaveProposals.back(), dir.filePath(QStringLiteral("three.csv")));
+  QFile f(dir.filePath(QStringLiteral("three.csv")));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray csv = f.readAll();
+  QVERIFY(csv.startsWith("Section,Length ft,Slope %"));
+  QCOMPARE(csv.count("\r\n"), 4);
+  QVERIFY(csv.contains("\r\nC,660,0.2,40,0,,90.0,1.418,"));
+
+  // A failed write is told and leaves no file.
+  t.Dialogs.SaveAnswers.push_back(dir.filePath(QStringLiteral("missing/three.csv")));
+  t.Window->ExportCsvClick();
+  QCOMPARE(t.Dialogs.Warnings.size(), std::size_t{1});
+  QVERIFY(t.Dialogs.Warnings[0].contains(QStringLiteral("missing")));
+}
+
+void MainLineTest::ReportAndPrintRunOntoPages() {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+    QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the report");
+  QTemporaryDir dir;
+  MainLineUnderTest t;
+  QVERIFY(t.Window->OpenFile(WriteFile(dir, QStringLiteral("three.tilewise.json"), ThreeSectionFile())));
+
+  // Three sections fit one page: the title, the table with the computed columns, the bill.
+  t.Dialogs.SaveAnswers.push_back(dir.filePath(QStringLiteral("three")));
+  t.Window->SaveReportClick();
+  QCOMPARE(t.Dialogs.SaveProposals.back(), dir.filePath(QStringLiteral("three.pdf")));
+  const QString one = dir.filePath(QStringLiteral("three.pdf"));
+  QCOMPARE(PdfPages(one), 1);
+  const QString text = PdfText(one);
+  for (const char* expected : {"Main line: North field", "Upper invert", "1.418", "90.0",
+                               "Bill of materials", "660 ft", "Outlet flow: 1.418 cfs",
+                               "page 1 of 1"})
+    QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
+
+  // A long main runs onto more pages, each with the table's heading, the bill on the last.
+  for (int k = 0; k < 120; ++k) t.Window->cmdAdd->click();
+  t.Dialogs.SaveAnswers.push_back(dir.filePath(QStringLiteral("long.pdf")));
+  t.Window->SaveReportClick();
+  const QString longReport = dir.filePath(QStringLiteral("long.pdf"));
+  const int pages = PdfPages(longReport);
+  QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+  const QString second = PdfText(longReport, 2);
+  QVERIFY(second.contains(QStringLiteral("Velocity")));
+  QVERIFY(second.contains(QStringLiteral("page 2 of %1").arg(pages)));
+  QVERIFY(PdfText(longReport, pages).contains(QStringLiteral("Bill of materials")));
+  QVERIFY(!second.contains(QStringLiteral("Bill of materials")));
+
+  // Print paints the same pages.
+  t.Dialogs.PrintToFile = dir.filePath(QStringLiteral("printed.pdf"));
+  t.Window->PrintClick();
+  QCOMPARE(PdfPages(t.Dialogs.PrintToFile), pages);
+  QVERIFY(PdfText(t.Dialogs.PrintToFile, 1).contains(QStringLiteral("Main line: North field")));
+}
+
+void MainLineTest::OpensFromTheToolsMenuAndAPath() {
+  QTemporaryDir dir;
+  WindowUnderTest main;
+  ScriptedDocumentDialogs dialogs;
+  main.Window->SetDocumentDialogs(&dialogs);
+  main.Click(QStringLiteral("optDC1_2"));
+
+  auto* action = main.Window->findChild<QAction*>(QStringLiteral("actMainLine"));
+  QVERIFY(action);
+  action->trigger();
+  auto* line = main.Window->findChild<MainLineWindow*>();
+  QVERIFY(line && line->isVisible());
+  QCOMPARE(line->Design().CoefficientInPerDay, 0.5);
+  // A second time raises the same window.
+  action->trigger();
+  QCOMPARE(main.Window->findChildren<MainLineWindow*>().size(), 1);
+
+  const QString path = WriteFile(dir, QStringLiteral("three.tilewise.json"), ThreeSectionFile());
+  MainLineWindow* opened = main.Window->OpenMainLine(path);
+  QVERIFY(opened && opened != line);
+  QCOMPARE(opened->Model().rowCount(), 3);
+  QVERIFY(opened->windowTitle().startsWith(QStringLiteral("three.tilewise.json")));
+  QVERIFY(!main.Window->OpenMainLine(dir.filePath(QStringLiteral("none.tilewise.json"))));
+  QCOMPARE(dialogs.Warnings.size(), std::size_t{1});
+
+  // Closing the main window closes its main line windows; unsaved changes are asked about.
+  opened->Model().setData(opened->Model().index(0, Col::ColInflow), QStringLiteral("1"),
+                          Qt::EditRole);
+  dialogs.UnsavedAnswers.push_back(UnsavedChoice::Cancel);
+  QVERIFY(!main.Window->close());
+  QVERIFY(opened->isVisible());
+  dialogs.UnsavedAnswers.push_back(UnsavedChoice::Discard);
+  QVERIFY(main.Window->close());
+}
+
+}  // namespace
+
+std::unique_ptr<QObject> MakeMainLineTest() { return std::make_unique<MainLineTest>(); }
+
+}  // namespace tilewise
+
+#include "main_line_test.moc"
