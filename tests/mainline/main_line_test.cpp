@@ -138,6 +138,8 @@ TEST(MainLine, EachSectionSizesAsTheCalculatorDoesForItsCumulativeArea) {
     Material Mat;
     double Sediment;
     std::vector<MainSection> Sections;
+    double N = 0.012;            // for Other
+    double Coefficient = 0.375;  // typed as the Other coefficient when it is not 3/8
   };
   const Case cases[] = {
       {"plastic telescoping", Material::Plastic, 0, {Sec("A", 20), Sec("B", 30), Sec("C", 40)}},
@@ -145,15 +147,28 @@ TEST(MainLine, EachSectionSizesAsTheCalculatorDoesForItsCumulativeArea) {
       {"silted clay", Material::ClayConcrete, 30, {Sec("A", 55, 0.15), Sec("B", 120, 0.4)}},
       {"smooth wall steep", Material::SmoothWall, 10, {Sec("A", 300, 1.5)}},
       {"beyond 42 inch", Material::Plastic, 0, {Sec("A", 2000, 0.2), Sec("B", 1500, 0.2)}},
+      {"other n and coefficient",
+       Material::Other,
+       12.5,
+       {Sec("A", 33.3, 0.07), Sec("B", 61, 0.33)},
+       0.0135,
+       0.3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     MainDesign d = Plastic(c.Sections);
     d.Mat = c.Mat;
     d.SedimentPercent = c.Sediment;
+    if (c.Mat == Material::Other) d.N = c.N;
+    d.CoefficientInPerDay = c.Coefficient;
     const MainResult r = ComputeMain(d);
     FixedSettings settings;
     settings.Mat = c.Mat;
+    settings.OtherN = PlainText(c.N);
+    if (c.Coefficient != 0.375) {
+      settings.Choice = DrainageChoice::Other;
+      settings.OtherCoefficient = PlainText(c.Coefficient);
+    }
     settings.SedimentPercent = PlainText(c.Sediment);
     for (std::size_t i = 0; i < r.Sections.size(); ++i) {
       const SectionResult& s = r.Sections[i];
