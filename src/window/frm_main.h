@@ -162,8 +162,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void CopyReviewClick();
   void AboutClick();
 
-  // output_commands.cpp: the File menu's chart commands.
-  void AddOutputActions(QMenu* menu);
+  // output_commands.cpp: the File menu's chart and report commands.
   void ExportChartClick();
   void PrintChartClick();
   void SaveReportClick();
@@ -279,6 +278,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   std::optional<InputFault> lastFault_;
   // The last calculation was a Tile Size search that found no tile (an empty result).
   bool noTileFound_ = false;
+  // txtResult's tool tip while its result matches its inputs.
+  QString resultTip_;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
   // The same for Export Chart and Save Report.

@@ -3,6 +3,7 @@
 // main design file. It needs no Qt: the chart and report subcommands, which paint, run the
 // companion program tilewise-render with the same arguments. Exit status 0 for a result, 1 for a
 // fault or no result, 2 for bad usage.
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,13 @@ int RunCalculate(const CliOptions& options) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "main") {
-    const std::vector<std::string> args(argv + 2, argv + argc);
-    return RunMainCommand(args);
+    try {
+      const std::vector<std::string> args(argv + 2, argv + argc);
+      return RunMainCommand(args);
+    } catch (const std::exception& e) {
+      PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
+      return kExitNoResult;
+    }
   }
   return RunCommandLine(argc, argv, [argv](const CliOptions& options) {
     if (options.RunMode == Mode::Chart || options.RunMode == Mode::Report) {

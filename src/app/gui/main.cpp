@@ -104,10 +104,10 @@ void Describe(QCommandLineParser& parser, const Options& options) {
   parser.addVersionOption();
   parser.addOption(options.QuitAfterPaint);
   parser.addOption(options.Screenshot);
-  parser.addPositionalArgument(
-      QStringLiteral("file"),
-      QStringLiteral("A main line design (.tilewise.json) to open in the Main Line window."),
-      QStringLiteral("[file]"));
+  parser.addPositionalArgument(QStringLiteral("file"),
+                               QStringLiteral("A main design (.tilewise.json) to open in the Main "
+                                              "Line window."),
+                               QStringLiteral("[file]"));
 }
 
 // True when the arguments ask only for a text that needs no display.
@@ -151,9 +151,10 @@ int main(int argc, char** argv) {
                  qPrintable(parser.positionalArguments().at(1)));
     return 2;
   }
-  const QString design = parser.positionalArguments().value(0);
   const bool quitAfterPaint = parser.isSet(options.QuitAfterPaint);
   const QString screenshot = parser.value(options.Screenshot);
+  // A main design file to open in the Main Line window.
+  const QString design = parser.positionalArguments().value(0);
 
   const std::unique_ptr<tilewise::frmMain> made = MakeWindow();
   tilewise::frmMain& window = *made;
