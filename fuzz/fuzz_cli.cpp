@@ -59,11 +59,17 @@ void CheckUsageError(const UsageError& e) {
   }
 }
 
-bool EndsWithPictureType(const std::string& path) {
-  if (path.size() < 4) return false;
+// The last four characters in lower case: ".png".
+std::string Ending(const std::string& path) {
+  if (path.size() < 4) return {};
   std::string ext = path.substr(path.size() - 4);
   for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext == ".bmp" || ext == ".png" || ext == ".svg";
+  return ext;
+}
+
+bool EndsWithPictureType(const std::string& path) {
+  const std::string ext = Ending(path);
+  return ext == ".bmp" || ext == ".pdf" || ext == ".png" || ext == ".svg";
 }
 
 void CheckOptions(const CliOptions& o) {
@@ -82,6 +88,9 @@ void CheckOptions(const CliOptions& o) {
     case Mode::Chart:
       if (!EndsWithPictureType(o.OutPath)) Fail("a chart file of no picture type", o.OutPath);
       if (o.Scale < 1 || o.Scale > 8) Fail("a scale out of range", std::to_string(o.Scale));
+      break;
+    case Mode::Report:
+      if (Ending(o.OutPath) != ".pdf") Fail("a report file that is no PDF", o.OutPath);
       break;
   }
 }

@@ -231,6 +231,18 @@ TEST(CliVersion, PrintsTheVersion) {
   EXPECT_NE(RunCli({"--help"}).Out.find("--version"), std::string::npos);
 }
 
+TEST(CliHelp, NamesTheReviewOptionsAndEverySoil) {
+  const std::string help = RunCli({"--help"}).Out;
+  for (const char* word : {"--review", "--soil", "--strict", "--sediment-inch", "--dc 3/8|1/2",
+                           "sand,", "sandy-loam", "silt-loam", "silt,", "silty-clay-loam",
+                           "clay-loam", "clay\n", "gravel"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  // Each soil the help names is one --soil takes.
+  for (const char* soil : {"sand", "sandy-loam", "silt-loam", "silt", "silty-clay-loam",
+                           "clay-loam", "clay", "gravel"})
+    EXPECT_EQ(RunCli({"velocity", "tile=12", "discharge=1", "--soil", soil}).Code, 0) << soil;
+}
+
 #ifdef TILEWISE_GUI
 TEST(GuiOptions, HelpAndVersionWithoutADisplay) {
   const cli_run::Spawn noDisplay{TILEWISE_GUI, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}};
