@@ -159,9 +159,9 @@ MainResult ComputeMain(const MainDesign& d) {
       const auto velocity = VelocityChecks(*r.VelocityFtPerS, d.Soil);
       r.Checks.insert(r.Checks.end(), velocity.begin(), velocity.end());
       if (size > kLargestStandardIn)
-        r.Checks.push_back(MakeCheck(kLargerThan42, Severity::Warning,
-                                     "The section needs " + InchText(size) +
-                                         ", larger than the largest standard tile (42 inch)."));
+        r.Checks.push_back(
+            MakeCheck(kLargerThan42, Severity::Warning,
+                      InchText(size) + " is larger than the largest standard tile, 42 inch."));
       if (r.Source != SizeSource::Slope && *r.FlowCfs > *r.CapacityCfs)
         r.Checks.push_back(
             MakeCheck(kOverCapacity, Severity::Warning,
@@ -169,6 +169,11 @@ MainResult ComputeMain(const MainDesign& d) {
                           " cfs is more than the " + FormatFixed(*r.CapacityCfs, 3) + " cfs a " +
                           InchText(size) + " tile carries at " + PlainText(s.SlopePercent) + " %" +
                           (r.Source == SizeSource::Pinned ? " (size set by hand)." : ".")));
+      if (r.Source == SizeSource::Pinned && above && size < *above)
+        r.Checks.push_back(MakeCheck(kSmallerThanUpstream, Severity::Warning,
+                                     "The size set by hand, " + InchText(size) +
+                                         ", is smaller than the " + InchText(*above) +
+                                         " of the section above."));
       if (r.Source == SizeSource::Upstream)
         r.Checks.push_back(MakeCheck(kKeptFromUpstream, Severity::Note,
                                      "The slope alone allows " + InchText(*r.SlopeSizeIn) + "; " +

@@ -76,6 +76,8 @@ struct MainResult {
 // The check codes of the main line beside the review's velocity checks and larger-than-42.
 inline constexpr const char* kOverCapacity = "over-capacity";
 inline constexpr const char* kKeptFromUpstream = "kept-from-upstream";
+// A size set by hand below the size of the section above: the main narrows downstream.
+inline constexpr const char* kSmallerThanUpstream = "smaller-than-upstream";
 inline constexpr const char* kNoTile = "no-tile";
 inline constexpr const char* kArithmeticFault = "arithmetic-fault";
 

@@ -243,10 +243,12 @@ TEST(MainLine, BeyondFortyTwoInchAndBeyondTheLargestTile) {
 
 TEST(MainLine, APinnedSizeIsLaidAndCheckedAgainstItsFlow) {
   // A pinned at 6 inch (0.2175 cfs) for 0.3151 cfs is over capacity; B pinned at 21 inch is
-  // laid although 12 inch would do; C, which alone needs 15 inch, keeps the 21 inch of B.
-  MainDesign d = Plastic({Sec("A", 20), Sec("B", 30), Sec("C", 40)});
+  // laid although 12 inch would do; C, which alone needs 15 inch, keeps the 21 inch of B; D,
+  // pinned at 18 inch, still carries C's 1.418 cfs (18 inch carries 3.05 cfs at 0.2 %).
+  MainDesign d = Plastic({Sec("A", 20), Sec("B", 30), Sec("C", 40), Sec("D", 0)});
   d.Sections[0].SizeIn = 6;
   d.Sections[1].SizeIn = 21;
+  d.Sections[3].SizeIn = 18;  // D narrows the main below C's 21 inch
   const MainResult r = ComputeMain(d);
   EXPECT_EQ(r.Sections[0].SizeIn, 6.0f);
   EXPECT_EQ(r.Sections[0].Source, SizeSource::Pinned);
@@ -256,6 +258,10 @@ TEST(MainLine, APinnedSizeIsLaidAndCheckedAgainstItsFlow) {
   EXPECT_FALSE(Has(r.Sections[1], kOverCapacity));
   EXPECT_EQ(r.Sections[2].SizeIn, 21.0f);
   EXPECT_EQ(r.Sections[2].Source, SizeSource::Upstream);
+  EXPECT_FALSE(Has(r.Sections[1], kSmallerThanUpstream));  // larger than A's 6 inch
+  EXPECT_EQ(Codes(r.Sections[3]), std::vector<std::string>{kSmallerThanUpstream});
+  EXPECT_EQ(r.Sections[3].Checks[0].Text,
+            "The size set by hand, 18 inch, is smaller than the 21 inch of the section above.");
 }
 
 TEST(MainLine, TheBillTotalsEachSizeSmallestFirst) {
