@@ -205,6 +205,11 @@ void MainLineTest::TypedSectionsShowTheirComputedColumns() {
 
 void MainLineTest::TypingInOneCellUndoesAsOneStep() {
   MainLineUnderTest t;
+  // Typing a cell's own value over it ("6", "66", "660") leaves no step and no change.
+  TypeOver(t, 0, Col::ColLength, QStringLiteral("660"));
+  QCOMPARE(t.Window->UndoStack().count(), 0);
+  QVERIFY(!t.Window->isWindowModified());
+
   TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("20"));
   TypeOver(t, 0, Col::ColLength, QStringLiteral("500"));
   QCOMPARE(t.Window->Design().Sections[0].LengthFt, 500.0);
