@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "calculation/command_words.h"
-#include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
 
 namespace tilewise {
@@ -88,20 +87,11 @@ std::variant<BatchRequest, std::string> ReadBatchRow(const BatchHeader& header,
   }
   if (const auto n = cell(BatchColumn::N)) row.Settings.OtherN = std::string(*n);
   if (const auto dc = cell(BatchColumn::Dc)) {
-    const std::string_view text = Trimmed(*dc);
-    const auto choice = ChoiceFromName(text);
-    if (choice && *choice != DrainageChoice::Other) {
-      row.Settings.Choice = *choice;
-    } else {
-      // A number in in/day is the Other coefficient; the calculation reads it strictly.
-      try {
-        ReadStrictNumber(text);
-      } catch (const ArithmeticFault&) {
-        return "unknown drainage coefficient " + Quoted(text) + " (3/8, 1/2, 3/4, 1 or a number)";
-      }
-      row.Settings.Choice = DrainageChoice::Other;
-      row.Settings.OtherCoefficient = std::string(text);
-    }
+    // As the --dc option: a named choice, "other" (the --dc-value coefficient) or a number, the
+    // Other coefficient with that text.
+    if (auto complaint = ApplySetting("dc", std::string(Trimmed(*dc)), row.Settings, &known,
+                                      Quoted))
+      return *complaint;
   }
   if (const auto s = cell(BatchColumn::Sediment)) row.Settings.SedimentPercent = std::string(*s);
 

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 #include "batch/batch_rows.h"
 #include "batch/csv.h"
 #include "calculation/command_words.h"
@@ -50,9 +52,19 @@ bool HasCheck(const CapacityCell& cell, const char* code) {
   return false;
 }
 
-template <typename T>
-std::string Optional(const std::optional<T>& v) {
+std::string Optional(const std::optional<float>& v) {
   return v ? ShortestText(*v) : std::string();
+}
+std::string Optional(const std::optional<double>& v) {
+  return v ? ShortestText(static_cast<float>(*v)) : std::string();
+}
+
+// A number for the JSON as its shortest single-precision text reads: 0.017f is written 0.017,
+// not 0.017000000923871994.
+template <typename T>
+nlohmann::ordered_json Number(const std::optional<T>& v) {
+  if (!v) return nullptr;
+  return std::strtod(ShortestText(static_cast<float>(*v)).c_str(), nullptr);
 }
 
 }  // namespace
@@ -150,7 +162,8 @@ std::string CapacityTableCsv(const CapacityTable& table) {
   std::vector<std::string> fields{"tile_in",          "slope_percent",    "n",
                                   "capacity_cfs",     "capacity_gpm",     "capacity_l_per_s",
                                   "velocity_ft_per_s"};
-  for (double dc : table.CoefficientsInPerDay) fields.push_back("area_acre_at_" + ShortestText(dc));
+  for (double dc : table.CoefficientsInPerDay)
+    fields.push_back("area_acre_at_" + ShortestText(static_cast<float>(dc)));
   std::string out;
   AppendCsvRecord(out, fields);
   for (const CapacityCell& c : table.Cells) {
@@ -169,7 +182,8 @@ std::string CapacityTableMarkdown(const CapacityTable& table) {
   if (table.Mat == Material::Other) out += " (n " + table.OtherN + ")";
   out += " tile flowing full with " + table.SedimentPercent + " % sediment";
   if (!table.CoefficientsInPerDay.empty())
-    out += " at " + ShortestText(table.CoefficientsInPerDay.front()) + " in/day";
+    out += " at " + ShortestText(static_cast<float>(table.CoefficientsInPerDay.front())) +
+           " in/day";
   out += "\n\n| tile in \\ slope % |";
   for (const std::string& s : table.Slopes) out += " " + s + " |";
   out += "\n|---:|";
@@ -201,12 +215,14 @@ std::string CapacityTableMarkdown(const CapacityTable& table) {
 
 std::string CapacityTableJson(const CapacityTable& table) {
   using nlohmann::ordered_json;
-  const auto number = [](const auto& v) { return v ? ordered_json(*v) : ordered_json(nullptr); };
+  const auto number = [](const auto& v) { return Number(v); };
   ordered_json j;
   j["material"] = MaterialKey(table.Mat);
   j["n"] = table.Mat == Material::Other ? ordered_json(table.OtherN) : ordered_json(nullptr);
   j["sediment_percent"] = table.SedimentPercent;
-  j["coefficients_in_per_day"] = table.CoefficientsInPerDay;
+  ordered_json coefficients = ordered_json::array();
+  for (double dc : table.CoefficientsInPerDay) coefficients.push_back(number(std::optional(dc)));
+  j["coefficients_in_per_day"] = std::move(coefficients);
   ordered_json rows = ordered_json::array();
   for (const CapacityCell& c : table.Cells) {
     ordered_json row;

@@ -42,7 +42,9 @@ struct CapacityCell {
   double TileInch = 0;
   double SlopePercent = 0;
   std::optional<float> N;
-  std::optional<double> Cfs, Gpm, LPerS, Fps;
+  std::optional<float> Cfs;
+  std::optional<double> Gpm, LPerS;  // from the single capacity
+  std::optional<float> Fps;
   std::vector<std::optional<float>> AreaAcre;  // one per coefficient
   std::vector<Check> Checks;                   // the velocity checks of the full flow
 };
@@ -67,7 +69,8 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableS
 
 // One row per size and slope: tile_in, slope_percent, n, capacity_cfs, capacity_gpm,
 // capacity_l_per_s, velocity_ft_per_s, area_acre_at_<dc> for each coefficient
-// (area_acre_at_0.375); numbers exact and short, CRLF line ends.
+// (area_acre_at_0.375); the single-precision numbers exact and short (0.8615618), gpm and L/s
+// to single precision too; CRLF line ends.
 std::string CapacityTableCsv(const CapacityTable& table);
 // The grid a person reads: a title line, then sizes down and slopes across with the acres at
 // the first coefficient in "0.0" (as the result box shows them), a cell marked '*' when the

@@ -115,8 +115,11 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
+  // A field that begins with the byte-order mark is quoted too, so that at the start of a file
+  // it does not read as a mark.
   const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
-                     (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+                     (!field.empty() && (field.front() == ' ' || field.back() == ' ')) ||
+                     field.substr(0, 3) == "\xEF\xBB\xBF";
   if (!quote) {
     out += field;
     return;

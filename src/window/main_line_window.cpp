@@ -144,13 +144,11 @@ MainLineWindow::MainLineWindow(const DesignSettings& defaults, DocumentDialogs* 
 }
 
 MainLineWindow::~MainLineWindow() {
-  // The children outlive this part of the window by a moment: a box losing its focus as it goes
-  // must not call back into a window that is no longer whole.
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-  // The undo stack, a member, says it is clean again as it clears itself.
-  undo_.disconnect(this);
-  // The view lets go of the model before the design it shows is gone.
-  tblSections->setModel(nullptr);
+  // The controls go first, while the design, the model and the undo stack are all there: a
+  // box or a cell editor losing its focus on the way out still reports to this window. The
+  // stack, cleared as it goes, tells no one.
+  delete takeCentralWidget();
+  undo_.disconnect();
 }
 
 void MainLineWindow::ApplyDefaults(const DesignSettings& defaults) {

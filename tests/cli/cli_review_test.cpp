@@ -233,17 +233,18 @@ TEST(CliVersion, PrintsTheVersion) {
 
 #ifdef TILEWISE_GUI
 TEST(GuiOptions, HelpAndVersionWithoutADisplay) {
-  const CliRun version = cli_run::RunProgram(TILEWISE_GUI, {"--version"}, true);
+  const cli_run::Spawn noDisplay{TILEWISE_GUI, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}};
+  const CliRun version = RunCli({"--version"}, noDisplay);
   EXPECT_EQ(version.Code, 0) << version.Err;
   EXPECT_TRUE(QRegularExpression("^tilewise \\d+\\.\\d+\\.\\d+\\n$")
                   .match(QString::fromStdString(version.Out))
                   .hasMatch())
       << version.Out;
-  const CliRun help = cli_run::RunProgram(TILEWISE_GUI, {"--help"}, true);
+  const CliRun help = RunCli({"--help"}, noDisplay);
   EXPECT_EQ(help.Code, 0) << help.Err;
   for (const char* option : {"--help", "--version", "--quit-after-paint", "--screenshot"})
     EXPECT_NE(help.Out.find(option), std::string::npos) << option;
-  EXPECT_EQ(cli_run::RunProgram(TILEWISE_GUI, {"--no-such-option"}).Code, 2);
+  EXPECT_EQ(RunCli({"--no-such-option"}, cli_run::Spawn{TILEWISE_GUI, {}, {}}).Code, 2);
 }
 #endif
 

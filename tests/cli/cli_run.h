@@ -70,13 +70,19 @@ struct Spawn {
   std::vector<std::string> Before;  // the runner and its arguments, before Program
   std::vector<std::string> Env;     // "NAME=VALUE", overriding the test's own
   bool WithoutDisplay = false;      // leave DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM out
+  const std::string* Input = nullptr;  // what standard input reads; else it is inherited
 };
 
 inline CliRun RunCli(const std::vector<std::string>& args, const Spawn& how = {}) {
   ScratchDir dir;
   const fs::path outPath = dir.Path() / "stdout", errPath = dir.Path() / "stderr";
+  const fs::path inPath = dir.Path() / "stdin";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (how.Input) {
+    std::ofstream(inPath, std::ios::binary) << *how.Input;
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -134,3 +140,5 @@ inline std::string Joined(const std::vector<std::string>& args) {
 }
 
 }  // namespace cli_run
+
+namespace tilewise_test = cli_run;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// tilewise-cli: the Calculate command of the window from the command line, and the sizing of a
-// main design file. It needs no Qt: the chart and report subcommands, which paint, run the
+// tilewise-cli: the Calculate command of the window from the command line, batches of many
+// calculations, capacity tables, and the sizing of a main design file (main_command.h). It needs
+// no Qt: the chart and report subcommands, and a main with --report, which paint, run the
 // companion program tilewise-render with the same arguments. Exit status 0 for a result, 1 for a
 // fault or no result, 2 for bad usage.
 #include <exception>
@@ -8,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/batch_command.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
 #include "app/cli/companion.h"
 #include "app/cli/main_command.h"
+#include "app/cli/table_command.h"
 #include "chart/null_surface.h"
 #include "hydraulics/design.h"
 
@@ -31,12 +34,26 @@ int RunCalculate(const CliOptions& options) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "main") {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (MainWantsReport(args)) {
+      // The report paints: the companion runs the whole command. Returns only on failure.
+      PrintLine(stderr, "tilewise-cli: " + RunCompanion(argv));
+      return kExitNoResult;
+    }
     try {
-      const std::vector<std::string> args(argv + 2, argv + argc);
       return RunMainCommand(args);
     } catch (const std::exception& e) {
       PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
       return kExitNoResult;
+    }
+  }
+  // batch and table have options of their own; --help anywhere shows the one help.
+  if (argc > 1 && (std::string_view(argv[1]) == "batch" || std::string_view(argv[1]) == "table")) {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    bool help = false;
+    for (const auto& a : args) help = help || a == "--help" || a == "-h";
+    if (!help) {
+      return std::string_view(argv[1]) == "batch" ? RunBatchCommand(args) : RunTableCommand(args);
     }
   }
   return RunCommandLine(argc, argv, [argv](const CliOptions& options) {

@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: MIT
+#include "app/cli/batch_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "app/cli/cli_options.h"
+#include "app/cli/cli_session.h"
+#include "app/cli/recording_host.h"
+#include "app/cli/review_output.h"
+#include "batch/batch_rows.h"
+#include "batch/csv.h"
+#include "review/review_json.h"
+#include "storage/atomic_file.h"
+
+namespace tilewise::cli {
+
+namespace {
+
+enum class Format { Csv, Jsonl };
+
+struct BatchOptions {
+  std::string Input = "-";
+  std::string OutPath;  // empty: standard output
+  Format Output = Format::Csv;
+  bool Review = false;
+  FixedSettings Settings;
+};
+
+int Usage(const std::string& message) {
+  PrintLine(stderr, "tilewise-cli: " + message + " (see tilewise-cli --help)");
+  return kExitUsage;
+}
+
+std::variant<BatchOptions, UsageError> ParseBatchArguments(std::span<const std::string> args) {
+  static constexpr std::string_view kValued[] = {"material", "n",   "dc",    "dc-value",
+                                                 "sediment", "out", "format"};
+  static constexpr std::string_view kFlags[] = {"review"};
+  BatchOptions o;
+  bool inputGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!IsOption(a)) {
+      if (inputGiven) return UsageError{"batch reads one file, not also " + QuotedArgument(a)};
+      o.Input = a;
+      inputGiven = true;
+      continue;
+    }
+    const auto parsed = ReadOption(args, i, kValued, kFlags);
+    if (const auto* e = std::get_if<UsageError>(&parsed)) return *e;
+    const auto& [name, value] = std::get<OptionArg>(parsed);
+    if (name == "review") {
+      o.Review = true;
+      continue;
+    }
+    bool setting = false;
+    if (auto complaint = ApplySetting(name, *value, o.Settings, &setting, QuotedArgument))
+      return UsageError{*complaint};
+    if (setting) continue;
+    if (name == "out") {
+      if (value->empty()) return UsageError{"option --out needs a file name"};
+      o.OutPath = *value;
+    } else if (name == "format") {
+      if (*value == "csv") {
+        o.Output = Format::Csv;
+      } else if (*value == "jsonl") {
+        o.Output = Format::Jsonl;
+      } else {
+        return UsageError{"--format must be csv or jsonl, not " + QuotedArgument(*value)};
+      }
+    }
+  }
+  return o;
+}
+
+// Where the rows go: standard output, or a file replaced only once every row is in it.
+class Output {
+ public:
+  explicit Output(const std::string& path) {
+    if (!path.empty()) file_ = std::make_unique<AtomicFileWriter>(path);
+  }
+  // A failure to report before any row is read (the folder does not exist).
+  std::optional<std::string> OpenFailure() const { return file_ ? file_->Failure() : std::nullopt; }
+
+  std::string& Buffer() { return buffer_; }
+  // Hands the buffer on once it holds enough to be worth a write.
+  void Flush(bool force = false) {
+    if (!force && buffer_.size() < kChunk) return;
+    if (file_) {
+      file_->Append(buffer_);
+    } else if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) !=
+                               buffer_.size()) {
+      failed_ = true;
+      error_ = errno;
+    }
+    buffer_.clear();
+  }
+  // Everything written and, for a file, committed; the complaint otherwise.
+  std::optional<std::string> Finish() {
+    Flush(true);
+    if (file_) return file_->Commit();
+    if (!failed_ && std::fflush(stdout) != 0) {
+      failed_ = true;
+      error_ = errno;
+    }
+    if (failed_) return std::string("cannot write the standard output: ") + std::strerror(error_);
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 16;
+  std::unique_ptr<AtomicFileWriter> file_;
+  std::string buffer_;
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+// A progress line on standard error, when it is a terminal and the input is large.
+class Progress {
+ public:
+  Progress(std::FILE* in, bool fromStdin) {
+    if (!::isatty(STDERR_FILENO)) return;
+    struct stat st {};
+    if (!fromStdin && ::fstat(::fileno(in), &st) == 0 && S_ISREG(st.st_mode)) {
+      size_ = static_cast<std::size_t>(st.st_size);
+      on_ = size_ >= kLargeBytes;
+    } else {
+      streamed_ = true;  // size unknown: shown once the rows get many
+    }
+  }
+  void Row(std::size_t rows, std::size_t bytes) {
+    if (streamed_ && rows >= kManyRows) on_ = true;
+    if (!on_ || rows % 1024 != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_ && now - last_ < std::chrono::milliseconds(250)) return;
+    last_ = now;
+    shown_ = true;
+    if (size_ > 0) {
+      std::fprintf(stderr, "\rbatch: %zu rows, %zu %%", rows, bytes * 100 / size_);
+    } else {
+      std::fprintf(stderr, "\rbatch: %zu rows", rows);
+    }
+  }
+  void Done(std::size_t rows) {
+    if (shown_) std::fprintf(stderr, "\rbatch: %zu rows, done\n", rows);
+  }
+
+ private:
+  static constexpr std::size_t kLargeBytes = 4 << 20;
+  static constexpr std::size_t kManyRows = 100000;
+  std::size_t size_ = 0;
+  bool on_ = false;
+  bool streamed_ = false;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+// The review's figures to single precision, the precision they are computed in.
+std::string Optional(const std::optional<double>& v) {
+  return v ? ShortestText(static_cast<float>(*v)) : "";
+}
+
+constexpr const char* kResultColumns[] = {"result", "value", "unit", "status", "message"};
+constexpr const char* kReviewColumns[] = {"required_in",  "standard_in",       "capacity_cfs",
+                                          "capacity_gpm", "velocity_ft_per_s", "checks"};
+
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, std::size_t width,
+                  const RowRun& run, bool review) {
+  std::vector<std::string> row = fields;
+  row.resize(width);  // a row of another width is refused, but written in the header's shape
+  const CalculationOutcome* o = run.Outcome ? &*run.Outcome : nullptr;
+  row.push_back(o && o->Text ? *o->Text : "");
+  row.push_back(o && o->Value ? ShortestText(*o->Value) : "");
+  row.push_back(o ? ResultUnit(o->Kind) : "");
+  row.push_back(RowStatusName(run.Status));
+  row.push_back(run.Message);
+  if (review) {
+    const Review* r = run.Review ? &*run.Review : nullptr;
+    row.push_back(r ? Optional(r->Tile.RequiredInch) : "");
+    row.push_back(r ? Optional(r->Tile.StandardInch) : "");
+    row.push_back(r ? Optional(r->CapacityCfs) : "");
+    row.push_back(r ? Optional(r->CapacityGpm) : "");
+    row.push_back(r ? Optional(r->VelocityFullFps) : "");
+    std::string checks;
+    if (r)
+      for (const Check& c : r->Checks) checks += (checks.empty() ? "" : ";") + c.Code;
+    row.push_back(checks);
+  }
+  AppendCsvRecord(out, row);
+}
+
+void AppendJsonRow(std::string& out, std::size_t number, const std::vector<std::string>& header,
+                   const BatchHeader& columns, const std::vector<std::string>& fields,
+                   const std::optional<BatchRequest>& request, const RowRun& run,
+                   const std::vector<HostCall>& calls) {
+  out += "{\"row\":" + std::to_string(number);
+  out += ",\"status\":" + JsonString(RowStatusName(run.Status));
+  out += ",\"message\":" + JsonString(run.Message);
+  out += ",\"input\":{";
+  bool first = true;
+  for (std::size_t i : columns.Carried()) {
+    out += std::string(first ? "" : ",") + JsonString(header[i]) + ":" +
+           JsonString(i < fields.size() ? fields[i] : "");
+    first = false;
+  }
+  out += "}";
+  if (run.Status == RowStatus::Ok) {
+    Outcome single;
+    single.Calculated = true;
+    single.Result = run.Outcome->Text;
+    single.Calculation = run.Outcome;
+    single.Calls = calls;
+    for (const RowMessage& m : run.Messages) single.Messages.push_back({m.Prompt, m.Title, m.Icon});
+    // The fields of a single run's --json, review included, after the row's own.
+    const std::string fieldsOfRun =
+        OutcomeJson(request->Request, single, run.State, ReviewMembers(single, *run.Review));
+    out += "," + fieldsOfRun.substr(1, fieldsOfRun.size() - 2);
+  }
+  out += "}\n";
+}
+
+}  // namespace
+
+int RunBatchCommand(std::span<const std::string> args) {
+  const auto parsed = ParseBatchArguments(args);
+  if (const auto* e = std::get_if<UsageError>(&parsed)) return Usage(e->Message);
+  const BatchOptions& options = std::get<BatchOptions>(parsed);
+
+  const bool fromStdin = options.Input == "-";
+  std::FILE* in = fromStdin ? stdin : std::fopen(options.Input.c_str(), "rb");
+  if (!in) {
+    PrintLine(stderr, "tilewise-cli: cannot read " + options.Input + ": " + std::strerror(errno));
+    return kExitUsage;
+  }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(
+      fromStdin ? nullptr : in, [](std::FILE* f) { return std::fclose(f); });
+  const std::string where = fromStdin ? std::string("standard input") : options.Input;
+
+  Output out(options.OutPath);
+  if (const auto failure = out.OpenFailure()) {
+    PrintLine(stderr, "tilewise-cli: " + *failure);
+    return kExitNoResult;
+  }
+
+  CsvReader reader(in);
+  std::vector<std::string> header, fields;
+  std::size_t rows = 0;
+  bool allOk = true;
+  try {
+    if (!reader.Next(header)) {
+      PrintLine(stderr, "tilewise-cli: " + where + " has no header row");
+      return kExitUsage;
+    }
+    auto columns = BatchHeader::Read(header);
+    if (const auto* complaint = std::get_if<std::string>(&columns)) {
+      PrintLine(stderr, "tilewise-cli: " + where + " line 1: " + *complaint);
+      return kExitUsage;
+    }
+    const BatchHeader& h = std::get<BatchHeader>(columns);
+    if (options.Output == Format::Csv) {
+      std::vector<std::string> names = header;
+      for (const char* c : kResultColumns) names.push_back(c);
+      if (options.Review)
+        for (const char* c : kReviewColumns) names.push_back(c);
+      AppendCsvRecord(out.Buffer(), names);
+    }
+
+    BatchRunner runner;
+    Progress progress(in, fromStdin);
+    while (reader.Next(fields)) {
+      if (fields.size() == 1 && fields[0].empty()) continue;  // a blank line is no row
+      ++rows;
+      auto read = ReadBatchRow(h, fields, options.Settings);
+      std::optional<BatchRequest> request;
+      RowRun run;
+      std::vector<HostCall> calls;
+      if (auto* complaint = std::get_if<std::string>(&read)) {
+        run = BatchRunner::Refused(std::move(*complaint));
+      } else {
+        request = std::move(std::get<BatchRequest>(read));
+        if (options.Output == Format::Jsonl) {
+          RecordingHost recording(runner.Host());
+          // Every JSON line of an ok row carries the review, as --json does.
+          run = runner.Run(*request, recording, true);
+          calls = recording.Calls();
+        } else {
+          run = runner.Run(*request, options.Review);
+        }
+      }
+      allOk = allOk && run.Status == RowStatus::Ok;
+      if (options.Output == Format::Csv) {
+        AppendCsvRow(out.Buffer(), fields, h.Width(), run, options.Review);
+      } else {
+        AppendJsonRow(out.Buffer(), rows, header, h, fields, request, run, calls);
+      }
+      out.Flush();
+      progress.Row(rows, reader.BytesRead());
+    }
+    progress.Done(rows);
+  } catch (const CsvError& e) {
+    // The rows before it went out on standard output; a file is left as it was.
+    PrintLine(stderr, "tilewise-cli: " + where + " line " + std::to_string(e.Line()) + ": " +
+                          e.what());
+    if (options.OutPath.empty()) out.Finish();
+    return kExitUsage;
+  }
+  if (reader.ReadFailed()) {
+    PrintLine(stderr, "tilewise-cli: cannot read " + where + ": " + std::strerror(errno));
+    return kExitUsage;
+  }
+  if (const auto failure = out.Finish()) {
+    PrintLine(stderr, "tilewise-cli: " + *failure);
+    return kExitNoResult;
+  }
+  return allOk ? kExitResult : kExitNoResult;
+}
+
+std::string BatchHelpText() {
+  return "Batch and tables:\n"
+         "  tilewise-cli batch [FILE|-] [--out FILE] [--format csv|jsonl] [--review] [options]\n"
+         "      Reads CSV rows (a header with a kind column; the quantities tile, slope, area,\n"
+         "      discharge, velocity, an empty cell being one not given; optional material, n,\n"
+         "      dc (3/8, 1/2, 3/4, 1 or a number) and sediment, which take the options when\n"
+         "      missing or empty; any other column is carried through) and writes every input\n"
+         "      column, then result, value, unit, status (ok, fault or error) and message;\n"
+         "      --review adds required_in, standard_in, capacity_cfs, capacity_gpm,\n"
+         "      velocity_ft_per_s and checks; --format jsonl writes one JSON object a row.\n"
+         "      Exit 0 when every row is ok, 1 when any is not, 2 when the file is not CSV.\n"
+         "  tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] [options]\n"
+         "      What each size carries at each slope, full: tile_in, slope_percent, n,\n"
+         "      capacity_cfs, capacity_gpm, capacity_l_per_s, velocity_ft_per_s and\n"
+         "      area_acre_at_<dc> for each coefficient. LISTs are comma lists (sizes default\n"
+         "      to the 14 standard ones, slopes to 0.05,0.1,0.2,0.3,0.5,1,2, dc to 3/8);\n"
+         "      --format csv (default), markdown (sizes down, slopes across, acres at the\n"
+         "      first coefficient) or json.\n"
+         "  Example: printf 'kind,tile,slope,field\\narea,12,0.1,north\\n' | tilewise-cli batch\n";
+}
+
+}  // namespace tilewise::cli

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#include "app/cli/table_command.h"
+
+#include <cstdio>
+#include <variant>
+
+#include "app/cli/cli_options.h"
+#include "app/cli/cli_session.h"
+#include "batch/capacity_table.h"
+
+namespace tilewise::cli {
+
+namespace {
+
+enum class TableFormat { Csv, Markdown, Json };
+
+int Usage(const std::string& message) {
+  PrintLine(stderr, "tilewise-cli: " + message + " (see tilewise-cli --help)");
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunTableCommand(std::span<const std::string> args) {
+  static constexpr std::string_view kValued[] = {"sizes", "slopes", "dc",      "material",
+                                                 "n",     "sediment", "format"};
+  CapacityTableSpec spec;
+  spec.Sizes = DefaultTableSizes();
+  spec.Slopes = DefaultTableSlopes();
+  spec.Coefficients = {"3/8"};
+  TableFormat format = TableFormat::Csv;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!IsOption(args[i])) return Usage("table takes no " + QuotedArgument(args[i]));
+    const auto parsed = ReadOption(args, i, kValued, {});
+    if (const auto* e = std::get_if<UsageError>(&parsed)) return Usage(e->Message);
+    const auto& [name, value] = std::get<OptionArg>(parsed);
+    if (name == "sizes" || name == "slopes" || name == "dc") {
+      auto list = SplitList(*value, "--" + name);
+      if (const auto* complaint = std::get_if<std::string>(&list)) return Usage(*complaint);
+      auto& items = std::get<std::vector<std::string>>(list);
+      (name == "sizes" ? spec.Sizes : name == "slopes" ? spec.Slopes : spec.Coefficients) =
+          std::move(items);
+      continue;
+    }
+    if (name == "format") {
+      if (*value == "csv") {
+        format = TableFormat::Csv;
+      } else if (*value == "markdown") {
+        format = TableFormat::Markdown;
+      } else if (*value == "json") {
+        format = TableFormat::Json;
+      } else {
+        return Usage("--format must be csv, markdown or json, not " + QuotedArgument(*value));
+      }
+      continue;
+    }
+    bool setting = false;
+    if (auto complaint = ApplySetting(name, *value, spec.Settings, &setting, QuotedArgument))
+      return Usage(*complaint);
+  }
+
+  const auto built = BuildCapacityTable(spec);
+  if (const auto* complaint = std::get_if<std::string>(&built)) return Usage(*complaint);
+  const CapacityTable& table = std::get<CapacityTable>(built);
+  std::string text;
+  switch (format) {
+    case TableFormat::Csv:
+      text = CapacityTableCsv(table);
+      break;
+    case TableFormat::Markdown:
+      text = CapacityTableMarkdown(table);
+      break;
+    case TableFormat::Json:
+      text = CapacityTableJson(table) + "\n";
+      break;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+      std::fflush(stdout) != 0) {
+    PrintLine(stderr, "tilewise-cli: cannot write the standard output");
+    return kExitNoResult;
+  }
+  return kExitResult;
+}
+
+}  // namespace tilewise::cli
