@@ -129,7 +129,8 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
 
   std::vector<Block> blocks;
   const double text = kBodySize * 1.45, row = kTableSize * 1.7;
-  blocks.push_back({Block::Title, {Q("Main line: " + (d.Name.empty() ? std::string("untitled") : d.Name))},
+  blocks.push_back({Block::Title,
+                    {Q("Main line: " + (d.Name.empty() ? std::string("untitled") : d.Name))},
                     kTitleSize * 1.6});
   for (const std::string& s : SettingsLines(d)) blocks.push_back({Block::Text, {Q(s)}, text});
   blocks.push_back({Block::Subheading, {QStringLiteral("Sections, upper end first")}, text + kGap});
@@ -212,7 +213,8 @@ void PaintPage(QPainter& painter, const QRectF& paper, const std::vector<Block>&
   auto cells = [&](const QStringList& texts, double height, bool headingRow) {
     double cx = x;
     for (int c = 0; c < texts.size() && c < static_cast<int>(widths.size()); ++c) {
-      const QRectF box(cx + kCellPad, y, widths[static_cast<std::size_t>(c)] - 2 * kCellPad, height);
+      const QRectF box(cx + kCellPad, y, widths[static_cast<std::size_t>(c)] - 2 * kCellPad,
+                       height);
       const Qt::Alignment across = c == MlName ? Qt::AlignLeft : Qt::AlignRight;
       if (headingRow) {
         const QStringList parts = HeadingLines(texts[c]);
@@ -236,9 +238,9 @@ void PaintPage(QPainter& painter, const QRectF& paper, const std::vector<Block>&
         break;
       case Block::Text:
         painter.setFont(Face(kBodySize));
-        painter.drawText(QRectF(x, y, width, b.Height), Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(b.Cells[0], Qt::ElideRight,
-                                                          static_cast<int>(width)));
+        painter.drawText(
+            QRectF(x, y, width, b.Height), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(b.Cells[0], Qt::ElideRight, static_cast<int>(width)));
         break;
       case Block::Subheading:
         painter.setFont(Face(kBodySize, true));
@@ -334,8 +336,8 @@ QString MainLineCell(const mainline::MainDesign& design, const mainline::MainRes
 
 std::vector<ReportPage> MainLineReportPages(const MainLineReport& report, PaperSize paper) {
   auto layout = std::make_shared<const Layout>(LayOut(report, paper));
-  const QString date = report.Date.empty() ? QDate::currentDate().toString(Qt::ISODate)
-                                           : Q(report.Date);
+  const QString date =
+      report.Date.empty() ? QDate::currentDate().toString(Qt::ISODate) : Q(report.Date);
   std::vector<ReportPage> pages;
   const int count = static_cast<int>(layout->Pages.size());
   for (int p = 0; p < count; ++p) {

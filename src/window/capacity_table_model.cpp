@@ -32,8 +32,8 @@ CapacityTableModel::CapacityTableModel(QObject* parent) : QAbstractTableModel(pa
 QColor CapacityTableModel::SlowShade() { return QColor(214, 232, 250); }
 QColor CapacityTableModel::FastShade() { return QColor(255, 221, 153); }
 
-std::optional<std::string> CapacityTableModel::Rebuild(const CapacityTableSpec& spec) {
-  auto built = BuildCapacityTable(spec);
+std::optional<std::string> CapacityTableModel::Rebuild(const CapacityTableSpec& wanted) {
+  auto built = BuildCapacityTable(wanted);
   if (auto* complaint = std::get_if<std::string>(&built)) return *complaint;
   beginResetModel();
   table_ = std::get<CapacityTable>(std::move(built));
@@ -103,8 +103,8 @@ QVariant CapacityTableModel::data(const QModelIndex& index, int role) const {
       QStringList lines;
       if (cell.Fps)
         lines << QStringLiteral("%1 in at %2 %: %3 cfs at %4 ft/s full")
-                     .arg(Shortest(cell.TileInch), Shortest(cell.SlopePercent),
-                          Fixed(cell.Cfs, 3), Fixed(cell.Fps, 2));
+                     .arg(Shortest(cell.TileInch), Shortest(cell.SlopePercent), Fixed(cell.Cfs, 3),
+                          Fixed(cell.Fps, 2));
       for (const Check& c : cell.Checks) {
         if (c.Code == kVelocitySettles || c.Code == kVelocityHigh)
           lines << QString::fromStdString(c.Text);

@@ -58,7 +58,8 @@ QString SettingsLine(const FixedSettings& s) {
 QLabel* Swatch(QWidget* parent, const QColor& color) {
   auto* swatch = new QLabel(parent);
   swatch->setFixedSize(14, 14);
-  swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid gray;").arg(color.name()));
+  swatch->setStyleSheet(
+      QStringLiteral("background: %1; border: 1px solid gray;").arg(color.name()));
   return swatch;
 }
 
@@ -116,9 +117,8 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   setCentralWidget(central);
   BuildMenus();
 
-  connect(cboQuantity, &QComboBox::activated, this, [this] {
-    model_->ShowQuantity(cboQuantity->currentData().toInt(), QuantityUnit());
-  });
+  connect(cboQuantity, &QComboBox::activated, this,
+          [this] { model_->ShowQuantity(cboQuantity->currentData().toInt(), QuantityUnit()); });
   connect(txtSizes, &QLineEdit::returnPressed, this, [this] { Refresh(); });
   connect(txtSlopes, &QLineEdit::returnPressed, this, [this] { Refresh(); });
 
@@ -159,20 +159,21 @@ void CapacityTableWindow::BuildMenus() {
 }
 
 void CapacityTableWindow::Refresh() {
-  CapacityTableSpec spec;
-  spec.Settings = Snapshot(settings_);
+  CapacityTableSpec wanted;
+  wanted.Settings = Snapshot(settings_);
   coefficients_.assign(std::begin(kNamedCoefficients), std::end(kNamedCoefficients));
   // The main window's own Other coefficient joins the named ones when it can be read.
-  if (spec.Settings.Choice == DrainageChoice::Other) {
+  if (wanted.Settings.Choice == DrainageChoice::Other) {
     try {
-      if (DrainageCoeff(spec.Settings) > 0) coefficients_.push_back(spec.Settings.OtherCoefficient);
+      if (DrainageCoeff(wanted.Settings) > 0)
+        coefficients_.push_back(wanted.Settings.OtherCoefficient);
     } catch (const ArithmeticFault&) {
     }
   }
-  spec.Coefficients = coefficients_;
+  wanted.Coefficients = coefficients_;
   std::optional<std::string> complaint;
-  for (auto [box, list, what] : {std::tuple{txtSizes, &spec.Sizes, "sizes"},
-                                 std::tuple{txtSlopes, &spec.Slopes, "slopes"}}) {
+  for (auto [box, list, what] : {std::tuple{txtSizes, &wanted.Sizes, "sizes"},
+                                 std::tuple{txtSlopes, &wanted.Slopes, "slopes"}}) {
     auto items = SplitList(box->text().toStdString(), what);
     if (auto* c = std::get_if<std::string>(&items)) {
       if (!complaint) complaint = *c;
@@ -180,13 +181,13 @@ void CapacityTableWindow::Refresh() {
       *list = std::get<std::vector<std::string>>(std::move(items));
     }
   }
-  if (!complaint) complaint = model_->Rebuild(spec);
+  if (!complaint) complaint = model_->Rebuild(wanted);
   if (complaint) {
     statusBar()->showMessage(QString::fromStdString(*complaint), 8000);
     return;
   }
   statusBar()->clearMessage();
-  lblSettings->setText(SettingsLine(spec.Settings));
+  lblSettings->setText(SettingsLine(wanted.Settings));
   FillPicker();
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The modal dialogs a document window talks through: choosing a file to open or to save to,
-// asking what to do with unsaved changes, printing, and telling of a failure. The program uses the Qt
-// dialogs; tests substitute scripted ones.
+// asking what to do with unsaved changes, printing, and telling of a failure. The program uses the
+// Qt dialogs; tests substitute scripted ones.
 #pragma once
 
 #include <QString>

@@ -30,8 +30,7 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 }  // namespace
 
 void MainLineWindow::UpdateTitle() {
-  const QString name =
-      path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName();
+  const QString name = path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName();
   setWindowTitle(QStringLiteral("%1[*] \u2014 Main Line").arg(name));
   setWindowModified(!undo_.isClean());
 }
@@ -87,10 +86,10 @@ void MainLineWindow::OpenClick() {
 bool MainLineWindow::OpenFile(const QString& path) {
   auto loaded = mainline::LoadDesignFile(LocalPath(path));
   if (auto* error = std::get_if<mainline::DesignFileError>(&loaded)) {
-    dialogs_.ShowWarning(QStringLiteral("Open Main Line"),
-                         QStringLiteral("\"%1\" was not opened.\n%2")
-                             .arg(QFileInfo(path).fileName(),
-                                  QString::fromStdString(error->Message)));
+    dialogs_.ShowWarning(
+        QStringLiteral("Open Main Line"),
+        QStringLiteral("\"%1\" was not opened.\n%2")
+            .arg(QFileInfo(path).fileName(), QString::fromStdString(error->Message)));
     return false;
   }
   ReplaceDesign(std::get<mainline::MainDesign>(std::move(loaded)), path);
@@ -105,9 +104,9 @@ bool MainLineWindow::SaveClick() {
 bool MainLineWindow::SaveAsClick() {
   QString proposed = path_;
   if (proposed.isEmpty())
-    proposed = (design_.Name.empty() ? QStringLiteral("Untitled")
-                                     : QString::fromStdString(design_.Name)) +
-               QString::fromLatin1(mainline::kDesignFileExtension);
+    proposed =
+        (design_.Name.empty() ? QStringLiteral("Untitled") : QString::fromStdString(design_.Name)) +
+        QString::fromLatin1(mainline::kDesignFileExtension);
   QString path = dialogs_.SaveFileName(QStringLiteral("Save Main Line"), kDesignFilter, proposed);
   if (path.isEmpty()) return false;
   if (!path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
@@ -119,9 +118,9 @@ bool MainLineWindow::SaveTo(const QString& path) {
   std::optional<std::string> error = mainline::CheckDesign(design_);
   if (!error) error = mainline::SaveDesignFile(LocalPath(path), design_);
   if (error) {
-    dialogs_.ShowWarning(QStringLiteral("Save Main Line"),
-                         QStringLiteral("The design was not saved.\n%1")
-                             .arg(QString::fromStdString(*error)));
+    dialogs_.ShowWarning(
+        QStringLiteral("Save Main Line"),
+        QStringLiteral("The design was not saved.\n%1").arg(QString::fromStdString(*error)));
     return false;
   }
   path_ = path;
@@ -161,9 +160,9 @@ void MainLineWindow::SaveReportClick() {
   const QByteArray pdf = RenderReportPdf(ReportPages(), PaperForLocale(QLocale::system()),
                                          QStringLiteral("Tilewise main line"));
   if (const auto error = WriteBytes(path, pdf))
-    dialogs_.ShowWarning(QStringLiteral("Save Report"),
-                         QStringLiteral("The report was not saved.\n%1")
-                             .arg(QString::fromStdString(*error)));
+    dialogs_.ShowWarning(
+        QStringLiteral("Save Report"),
+        QStringLiteral("The report was not saved.\n%1").arg(QString::fromStdString(*error)));
 }
 
 void MainLineWindow::PrintClick() {

@@ -36,7 +36,6 @@ using mainline::DesignField;
 // The settings a step can change, one key each.
 enum SettingKey { KeyName, KeyMaterial, KeyN, KeyCoefficient, KeySediment, KeySoil, KeyInvert };
 
-
 // The n proposed when Other is chosen for a design that has none.
 constexpr double kOtherN = 0.012;
 
@@ -81,8 +80,8 @@ QLineEdit* NumberBox(QWidget* parent, const char* name, bool signedValue, const 
   auto* box = new QLineEdit(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setToolTip(tip);
-  const QString pattern = signedValue ? QStringLiteral("-?[0-9]*\\.?[0-9]*")
-                                      : QStringLiteral("[0-9]*\\.?[0-9]*");
+  const QString pattern =
+      signedValue ? QStringLiteral("-?[0-9]*\\.?[0-9]*") : QStringLiteral("[0-9]*\\.?[0-9]*");
   box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
   return box;
 }
@@ -170,8 +169,9 @@ void MainLineWindow::BuildSettings(QWidget* parent, QVBoxLayout* column) {
   txtN = NumberBox(frame, "txtN", false, QStringLiteral("Manning's n of the Other material"));
   txtCoefficient = NumberBox(frame, "txtCoefficient", false,
                              QStringLiteral("Drainage coefficient, in/day (3/8 is 0.375)"));
-  txtSediment = NumberBox(frame, "txtSediment", false,
-                          QStringLiteral("Sediment depth, percent of the inside diameter (0 to 90)"));
+  txtSediment =
+      NumberBox(frame, "txtSediment", false,
+                QStringLiteral("Sediment depth, percent of the inside diameter (0 to 90)"));
   cboSoil = new QComboBox(frame);
   cboSoil->setObjectName(QStringLiteral("cboSoil"));
   for (Soil soil : Soils()) cboSoil->addItem(QString::fromLatin1(SoilName(soil)));
@@ -200,13 +200,13 @@ void MainLineWindow::BuildSettings(QWidget* parent, QVBoxLayout* column) {
   connect(txtName, &QLineEdit::textEdited, this,
           [this](const QString& text) { PushSetting(KeyName, SettingValue(KeyName), text); });
   connect(txtName, &QLineEdit::editingFinished, this, [this] { ++settingSession_; });
-  const std::pair<int, QLineEdit*> numbers[] = {
-      {KeyN, txtN}, {KeyCoefficient, txtCoefficient}, {KeySediment, txtSediment},
-      {KeyInvert, txtOutletInvert}};
+  const std::pair<int, QLineEdit*> numbers[] = {{KeyN, txtN},
+                                                {KeyCoefficient, txtCoefficient},
+                                                {KeySediment, txtSediment},
+                                                {KeyInvert, txtOutletInvert}};
   for (auto [key, box] : numbers) {
-    connect(box, &QLineEdit::textEdited, this, [this, key = key, box = box] {
-      NumberSettingEdited(key, box);
-    });
+    connect(box, &QLineEdit::textEdited, this,
+            [this, key = key, box = box] { NumberSettingEdited(key, box); });
     connect(box, &QLineEdit::editingFinished, this, [this] { ++settingSession_; });
   }
   connect(cboMaterial, &QComboBox::activated, this, [this](int index) {
@@ -232,12 +232,12 @@ void MainLineWindow::BuildTable(QWidget* parent, QVBoxLayout* column) {
     buttons->addWidget(b);
     return b;
   };
-  cmdAdd = button("cmdAdd", QStringLiteral("&Add"),
-                  QStringLiteral("Adds a section at the outlet end"));
+  cmdAdd =
+      button("cmdAdd", QStringLiteral("&Add"), QStringLiteral("Adds a section at the outlet end"));
   cmdInsert = button("cmdInsert", QStringLiteral("&Insert"),
                      QStringLiteral("Inserts a section above the current one"));
-  cmdRemove = button("cmdRemove", QStringLiteral("&Remove"),
-                     QStringLiteral("Removes the current section"));
+  cmdRemove =
+      button("cmdRemove", QStringLiteral("&Remove"), QStringLiteral("Removes the current section"));
   cmdMoveUp = button("cmdMoveUp", QStringLiteral("Move &Up"),
                      QStringLiteral("Moves the current section one up, toward the upper end"));
   cmdMoveDown = button("cmdMoveDown", QStringLiteral("Move &Down"),
@@ -268,7 +268,8 @@ void MainLineWindow::BuildTable(QWidget* parent, QVBoxLayout* column) {
     model_->InsertSectionBefore(row);
     tblSections->setCurrentIndex(model_->index(row, SectionsModel::ColLength));
   });
-  connect(cmdRemove, &QPushButton::clicked, this, [this] { model_->RemoveSectionAt(CurrentRow()); });
+  connect(cmdRemove, &QPushButton::clicked, this,
+          [this] { model_->RemoveSectionAt(CurrentRow()); });
   auto move = [this](bool down) {
     const int row = CurrentRow();
     const int column = tblSections->currentIndex().column();
@@ -425,8 +426,8 @@ void MainLineWindow::NumberSettingEdited(int key, QLineEdit* box) {
 
 void MainLineWindow::PushSetting(int key, const QVariant& before, const QVariant& after) {
   if (showing_ || before == after) return;
-  static const char* const kWhat[] = {"Edit Name",     "Change Material", "Edit n",
-                                      "Edit Coefficient", "Edit Sediment", "Change Soil",
+  static const char* const kWhat[] = {"Edit Name",         "Change Material", "Edit n",
+                                      "Edit Coefficient",  "Edit Sediment",   "Change Soil",
                                       "Edit Outlet Invert"};
   undo_.push(new ValueEdit(QString::fromLatin1(kWhat[key]), -1 - key, settingSession_, before,
                            after, [this, key](const QVariant& v) { ApplySetting(key, v); }));
@@ -465,8 +466,8 @@ void MainLineWindow::ShowSettings() {
   ShowNumber(txtSediment, design_.SedimentPercent);
   ShowNumber(txtOutletInvert, design_.OutletInvertFt);
   const auto soils = Soils();
-  cboSoil->setCurrentIndex(static_cast<int>(
-      std::find(soils.begin(), soils.end(), design_.Soil) - soils.begin()));
+  cboSoil->setCurrentIndex(
+      static_cast<int>(std::find(soils.begin(), soils.end(), design_.Soil) - soils.begin()));
   showing_ = false;
 }
 
@@ -484,10 +485,9 @@ void MainLineWindow::ShowBill() {
   }
   int unsized = 0;
   for (const auto& s : line.Sections) unsized += s.Sized() ? 0 : 1;
-  QString text = line.OutletFlowCfs
-                     ? QStringLiteral("Outlet flow %1 cfs")
-                           .arg(static_cast<double>(*line.OutletFlowCfs), 0, 'f', 3)
-                     : QStringLiteral("Outlet flow not computed");
+  QString text = line.OutletFlowCfs ? QStringLiteral("Outlet flow %1 cfs")
+                                          .arg(static_cast<double>(*line.OutletFlowCfs), 0, 'f', 3)
+                                    : QStringLiteral("Outlet flow not computed");
   if (unsized > 0)
     text += QStringLiteral("\n%1 section%2 unsized: no tile up to 120 inch carries the flow")
                 .arg(unsized)

@@ -33,9 +33,8 @@ QWidget* NumberDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
   editor->setFrame(false);
   if (OnEditStarted) OnEditStarted();
   // Every keystroke reaches the model; the view calls setModelData for it.
-  connect(editor, &QLineEdit::textEdited, this, [this, editor] {
-    emit const_cast<NumberDelegate*>(this)->commitData(editor);
-  });
+  connect(editor, &QLineEdit::textEdited, this,
+          [this, editor] { emit const_cast<NumberDelegate*>(this)->commitData(editor); });
   return editor;
 }
 

@@ -110,7 +110,8 @@ QVariant SectionsModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SectionsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Vertical) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation == Qt::Vertical)
+    return QAbstractTableModel::headerData(section, orientation, role);
   if (section < 0 || section >= ColumnCount) return QVariant();
   if (role == Qt::DisplayRole) return MainLineHeading(section);
   if (role == Qt::ToolTipRole) return MainLineHeadingTip(section);
@@ -149,18 +150,18 @@ bool SectionsModel::setData(const QModelIndex& index, const QVariant& value, int
     }
     if (v) {
       if (const auto reason = mainline::CheckValue(FieldOf(column), *v)) {
-        emit Refused(QString::fromLatin1(mainline::FieldKey(FieldOf(column))) +
-                     QLatin1Char(' ') + QString::fromStdString(*reason));
+        emit Refused(QString::fromLatin1(mainline::FieldKey(FieldOf(column))) + QLatin1Char(' ') +
+                     QString::fromStdString(*reason));
         return false;
       }
       after = *v;
     }
   }
   if (after == before) return true;
-  const QString what = QStringLiteral("Edit %1 of %2")
-                           .arg(MainLineHeading(column),
-                                QString::fromStdString(mainline::DisplayName(
-                                    design_, static_cast<std::size_t>(row))));
+  const QString what =
+      QStringLiteral("Edit %1 of %2")
+          .arg(MainLineHeading(column), QString::fromStdString(mainline::DisplayName(
+                                            design_, static_cast<std::size_t>(row))));
   undo_.push(new ValueEdit(what, row * ColumnCount + column, session_, before, after,
                            [this, row, column](const QVariant& v) { ApplyCell(row, column, v); }));
   return true;
@@ -230,9 +231,8 @@ void SectionsModel::MoveSectionAt(int row, bool down) {
     endMoveRows();
     Recompute();
   };
-  undo_.push(new StructureEdit(down ? QStringLiteral("Move Section Down")
-                                    : QStringLiteral("Move Section Up"),
-                               swap, swap));
+  undo_.push(new StructureEdit(
+      down ? QStringLiteral("Move Section Down") : QStringLiteral("Move Section Up"), swap, swap));
 }
 
 void SectionsModel::Reload() {

@@ -38,8 +38,9 @@ QString TableText(const QAbstractItemModel& model, TableFormat format) {
   QStringList fields;
   for (int c = 0; c < model.columnCount(); ++c) {
     const QVariant full = model.headerData(c, Qt::Horizontal, Qt::UserRole);
-    fields << Field(full.isValid() ? full.toString()
-                                   : model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+    fields << Field(full.isValid()
+                        ? full.toString()
+                        : model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                     format);
   }
   text += fields.join(separator) + end;
@@ -53,8 +54,9 @@ QString TableText(const QAbstractItemModel& model, TableFormat format) {
 }
 
 std::optional<std::string> WriteBytes(const QString& path, const QByteArray& bytes) {
-  return WriteFileAtomically(QFile::encodeName(path).toStdString(),
-                             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return WriteFileAtomically(
+      QFile::encodeName(path).toStdString(),
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void ExportCsv(const QAbstractItemModel& model, const QString& proposed, DocumentDialogs& dialogs) {
@@ -63,9 +65,9 @@ void ExportCsv(const QAbstractItemModel& model, const QString& proposed, Documen
   if (path.isEmpty()) return;
   if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path += QStringLiteral(".csv");
   if (const auto error = WriteBytes(path, TableText(model, TableFormat::Csv).toUtf8()))
-    dialogs.ShowWarning(QStringLiteral("Export CSV"),
-                        QStringLiteral("The table was not exported.\n%1")
-                            .arg(QString::fromStdString(*error)));
+    dialogs.ShowWarning(
+        QStringLiteral("Export CSV"),
+        QStringLiteral("The table was not exported.\n%1").arg(QString::fromStdString(*error)));
 }
 
 }  // namespace tilewise

@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QRadioButton>
 
-#include "window/frm_main.h"
 #include "window/capacity_table_window.h"
+#include "window/frm_main.h"
 #include "window/main_line_window.h"
 
 namespace tilewise {
@@ -17,7 +17,8 @@ namespace tilewise {
 void frmMain::AddTools() {
   actMainLine = ToolsMenu()->addAction(QStringLiteral("Main &Line\u2026"));
   actMainLine->setObjectName(QStringLiteral("actMainLine"));
-  actMainLine->setStatusTip(QStringLiteral("Sizes a main section by section and saves it as a design file"));
+  actMainLine->setStatusTip(
+      QStringLiteral("Sizes a main section by section and saves it as a design file"));
   connect(actMainLine, &QAction::triggered, this, [this] { OpenMainLine(); });
   actCapacityTable = ToolsMenu()->addAction(QStringLiteral("&Capacity Table\u2026"));
   actCapacityTable->setObjectName(QStringLiteral("actCapacityTable"));
@@ -34,8 +35,8 @@ CapacityTableWindow* frmMain::OpenCapacityTable() {
     // Every control a setting is read from; a choice that is switched off and the one
     // switched on both tell, and the table is computed again for each.
     auto refresh = [window] { window->Refresh(); };
-    for (QRadioButton* b : {optPlastic, optClayConcrete, optSmoothW, optOtherM, optDC3_8,
-                            optDC1_2, optDC3_4, optDC_1, optOthers})
+    for (QRadioButton* b : {optPlastic, optClayConcrete, optSmoothW, optOtherM, optDC3_8, optDC1_2,
+                            optDC3_4, optDC_1, optOthers})
       connect(b, &QRadioButton::toggled, window, refresh);
     for (QLineEdit* box : {txtOthersN, txtOthers, txtSediment})
       connect(box, &QLineEdit::textChanged, window, refresh);

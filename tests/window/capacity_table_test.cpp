@@ -31,7 +31,8 @@ QString Cell(const CapacityTableWindow& w, const QString& size, const QString& s
   for (int r = 0; r < m.rowCount(); ++r) {
     if (m.index(r, 0).data().toString() != size) continue;
     for (int c = 1; c < m.columnCount(); ++c)
-      if (m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == slope + QStringLiteral(" %"))
+      if (m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() ==
+          slope + QStringLiteral(" %"))
         return m.index(r, c).data().toString();
   }
   qFatal("no cell %s at %s", qPrintable(size), qPrintable(slope));
@@ -122,8 +123,10 @@ void CapacityTableTest::QuantitiesAndShades() {
     Pick(w, QString::fromLatin1(r.Pick));
     QCOMPARE(Cell(w, QStringLiteral("12"), QStringLiteral("0.1")), QString::fromLatin1(r.Text));
   }
-  QVERIFY(w.Model().headerData(0, Qt::Horizontal, Qt::UserRole).toString().endsWith(
-      QStringLiteral("acre at 3/8 in/day")));
+  QVERIFY(w.Model()
+              .headerData(0, Qt::Horizontal, Qt::UserRole)
+              .toString()
+              .endsWith(QStringLiteral("acre at 3/8 in/day")));
 
   // 3 in at 0.05 % runs below 0.5 ft/s, 42 in at 2 % above 3.5 ft/s; 12 in at 0.1 % neither.
   const QModelIndex slow = Index(w, 0, 0), fast = Index(w, 13, 6), plain = Index(w, 6, 1);

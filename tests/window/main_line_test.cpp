@@ -12,10 +12,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -106,8 +106,9 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 // tool is missing.
 QString PdfText(const QString& path, int page = 0) {
   QStringList args{QStringLiteral("-layout")};
-  if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
-                     << QString::number(page);
+  if (page > 0)
+    args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+         << QString::number(page);
   QProcess p;
   p.start(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
   if (!p.waitForFinished(20000) || p.exitCode() != 0) return QString();
@@ -205,6 +206,11 @@ void MainLineTest::TypedSectionsShowTheirComputedColumns() {
 
 void MainLineTest::TypingInOneCellUndoesAsOneStep() {
   MainLineUnderTest t;
+  // Typing a cell's own value over it ("6", "66", "660") leaves no step and no change.
+  TypeOver(t, 0, Col::ColLength, QStringLiteral("660"));
+  QCOMPARE(t.Window->UndoStack().count(), 0);
+  QVERIFY(!t.Window->isWindowModified());
+
   TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("20"));
   TypeOver(t, 0, Col::ColLength, QStringLiteral("500"));
   QCOMPARE(t.Window->Design().Sections[0].LengthFt, 500.0);
@@ -235,9 +241,9 @@ void MainLineTest::RefusedValuesLeaveTheDesign() {
     const char* Text;
   };
   // Out of range, or not a number at all: the cell keeps its value and no step is made.
-  const Case cases[] = {{Col::ColLength, "0"},      {Col::ColSlope, "0"},
-                        {Col::ColAddedArea, "-1"},  {Col::ColSetSize, "121"},
-                        {Col::ColLength, "1e40"},   {Col::ColInflow, "abc"},
+  const Case cases[] = {{Col::ColLength, "0"},     {Col::ColSlope, "0"},
+                        {Col::ColAddedArea, "-1"}, {Col::ColSetSize, "121"},
+                        {Col::ColLength, "1e40"},  {Col::ColInflow, "abc"},
                         {Col::ColLength, ""}};
   for (const Case& c : cases) {
     const QModelIndex index = t.Model().index(0, c.Column);
@@ -254,7 +260,8 @@ void MainLineTest::RefusedValuesLeaveTheDesign() {
   QCOMPARE(t.Window->Design().Sections[0].InflowCfs, 1.5);
 
   // An empty set size unpins the section.
-  QVERIFY(t.Model().setData(t.Model().index(0, Col::ColSetSize), QStringLiteral("12"), Qt::EditRole));
+  QVERIFY(
+      t.Model().setData(t.Model().index(0, Col::ColSetSize), QStringLiteral("12"), Qt::EditRole));
   QCOMPARE(t.Cell(0, Col::ColSize), QStringLiteral("12"));
   QVERIFY(t.Model().setData(t.Model().index(0, Col::ColSetSize), QString(), Qt::EditRole));
   QVERIFY(!t.Window->Design().Sections[0].SizeIn);
@@ -291,7 +298,8 @@ void MainLineTest::SettingsRecomputeAndUndo() {
   coefficient->selectAll();
   QTest::keyClicks(coefficient, QStringLiteral("0"));
   QCOMPARE(t.Window->Design().CoefficientInPerDay, 0.375);
-  QVERIFY(t.Window->statusBar()->currentMessage().contains(QStringLiteral("coefficient_in_per_day")));
+  QVERIFY(
+      t.Window->statusBar()->currentMessage().contains(QStringLiteral("coefficient_in_per_day")));
 }
 
 void MainLineTest::StructureEditsUndo() {
@@ -312,8 +320,8 @@ void MainLineTest::StructureEditsUndo() {
   t.Window->cmdMoveUp->click();
   QCOMPARE(names(), QStringLiteral("ACB"));
   QCOMPARE(t.Table()->currentIndex().row(), 1);  // the moved section stays current
-  t.Window->cmdInsert->click();                   // before C
-  QCOMPARE(names(), QStringLiteral("A2CB"));      // unnamed: its number
+  t.Window->cmdInsert->click();                  // before C
+  QCOMPARE(names(), QStringLiteral("A2CB"));     // unnamed: its number
   t.Table()->setCurrentIndex(t.Model().index(0, Col::ColName));
   t.Window->cmdRemove->click();
   QCOMPARE(names(), QStringLiteral("1CB"));
@@ -404,7 +412,8 @@ void MainLineTest::RefusedFileLeavesTheDesign() {
   TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("20"));
   const mainline::MainDesign before = t.Window->Design();
   QByteArray bad = ThreeSectionFile();
-  bad.replace("\"slope_percent\": 0.2, \"added_area_acre\": 30", "\"slope_percent\": -0.2, \"added_area_acre\": 30");
+  bad.replace("\"slope_percent\": 0.2, \"added_area_acre\": 30",
+              "\"slope_percent\": -0.2, \"added_area_acre\": 30");
   const QString path = WriteFile(dir, QStringLiteral("bad.tilewise.json"), bad);
   QVERIFY(!t.Window->OpenFile(path));
   QCOMPARE(t.Dialogs.Warnings.size(), std::size_t{1});
@@ -471,7 +480,8 @@ void MainLineTest::CopyAndExportCsv() {
   QVERIFY(t.Window->OpenFile(path));
 
   t.Window->CopyClick();
-  const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList lines =
+      QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 4);
   QVERIFY(lines[0].startsWith(QStringLiteral("Section\tLength ft\tSlope %")));
   const QStringList b = lines[2].split(QLatin1Char('\t'));
@@ -503,7 +513,8 @@ void MainLineTest::ReportAndPrintRunOntoPages() {
     QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the report");
   QTemporaryDir dir;
   MainLineUnderTest t;
-  QVERIFY(t.Window->OpenFile(WriteFile(dir, QStringLiteral("three.tilewise.json"), ThreeSectionFile())));
+  QVERIFY(t.Window->OpenFile(
+      WriteFile(dir, QStringLiteral("three.tilewise.json"), ThreeSectionFile())));
 
   // Three sections fit one page: the title, the table with the computed columns, the bill.
   t.Dialogs.SaveAnswers.push_back(dir.filePath(QStringLiteral("three")));
@@ -512,9 +523,9 @@ void MainLineTest::ReportAndPrintRunOntoPages() {
   const QString one = dir.filePath(QStringLiteral("three.pdf"));
   QCOMPARE(PdfPages(one), 1);
   const QString text = PdfText(one);
-  for (const char* expected : {"Main line: North field", "Upper invert", "1.418", "90.0",
-                               "Bill of materials", "660 ft", "Outlet flow: 1.418 cfs",
-                               "page 1 of 1"})
+  for (const char* expected :
+       {"Main line: North field", "Upper invert", "1.418", "90.0", "Bill of materials", "660 ft",
+        "Outlet flow: 1.418 cfs", "page 1 of 1"})
     QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
 
   // A long main runs onto more pages, each with the table's heading, the bill on the last.
