@@ -32,12 +32,14 @@ CapacityTableWindow* frmMain::OpenCapacityTable() {
     auto* window = new CapacityTableWindow(*this, documentDialogs_, this);
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // Every control a setting is read from; a choice that is switched off and the one
-    // switched on both tell, and the table is computed again for each.
+    // Every control a setting is read from; of a change of choice, the option switched on
+    // tells (the one switched off would only repeat it).
     auto refresh = [window] { window->Refresh(); };
     for (QRadioButton* b : {optPlastic, optClayConcrete, optSmoothW, optOtherM, optDC3_8, optDC1_2,
                             optDC3_4, optDC_1, optOthers})
-      connect(b, &QRadioButton::toggled, window, refresh);
+      connect(b, &QRadioButton::toggled, window, [refresh](bool on) {
+        if (on) refresh();
+      });
     for (QLineEdit* box : {txtOthersN, txtOthers, txtSediment})
       connect(box, &QLineEdit::textChanged, window, refresh);
     capacityTable_ = window;
@@ -69,8 +71,11 @@ MainLineWindow* frmMain::OpenMainLine(const QString& path) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-  for (MainLineWindow* window : findChildren<MainLineWindow*>(Qt::FindDirectChildrenOnly)) {
-    if (!window->close()) {
+  // The tool windows have no meta-object of their own, so the main line windows are told apart
+  // from the others by their type.
+  for (QMainWindow* child : findChildren<QMainWindow*>(Qt::FindDirectChildrenOnly)) {
+    auto* window = dynamic_cast<MainLineWindow*>(child);
+    if (window && !window->close()) {
       event->ignore();
       return;
     }
