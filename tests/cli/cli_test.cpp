@@ -293,6 +293,49 @@ INSTANTIATE_TEST_SUITE_P(
             "SixtyCharactersAreNotCut", {std::string(60, 'a')}, "'" + std::string(60, 'a') + "'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A file name in a diagnostic is shown whole, its control bytes escaped: the message about a
+// file that cannot be read or written is one line of text however the name was made.
+struct HostileFileRow {
+  const char* Name;
+  std::vector<std::string> Args;
+  int Code;
+  std::string Shown;  // the name as the message shows it
+};
+void PrintTo(const HostileFileRow& row, std::ostream* os) { *os << row.Name; }
+
+class CliHostileFileName : public testing::TestWithParam<HostileFileRow> {};
+
+TEST_P(CliHostileFileName, ShownEscapedOnOneLine) {
+  const HostileFileRow& row = GetParam();
+  const CliRun r = RunCli(row.Args);
+  EXPECT_EQ(r.Code, row.Code) << r.Err;
+  ASSERT_FALSE(r.Err.empty());
+  EXPECT_EQ(r.Err.back(), '\n');
+  for (std::size_t i = 0; i + 1 < r.Err.size(); ++i) {
+    const auto c = static_cast<unsigned char>(r.Err[i]);
+    EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "byte " << int(c) << " at " << i << ": " << r.Err;
+  }
+  EXPECT_NE(r.Err.find(row.Shown + ": No such file or directory"), std::string::npos) << r.Err;
+}
+
+std::vector<HostileFileRow> HostileFileRows() {
+  std::vector<HostileFileRow> rows{
+      {"DesignFile", {"main", "\x1b]0;owned\a.tilewise.json"}, 2,
+       "cannot read \\e]0;owned\\x07.tilewise.json"},
+      {"BatchInput", {"batch", "\x1b[2J\r.csv"}, 2, "cannot read \\e[2J\\r.csv"},
+  };
+#ifdef TILEWISE_CLI_HAS_CHART
+  rows.push_back({"ChartOutput",
+                  {"chart", "--out", "missing/\x1b[2J\n.png", "area", "tile=12", "slope=0.1"},
+                  1,
+                  "cannot write missing/\\e[2J\\n.png"});
+#endif
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CliHostileFileName, testing::ValuesIn(HostileFileRows()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(CliHelp, ListsKindsQuantitiesCombinationsAndOptions) {
   const CliRun r = RunCli({"--help"});
   EXPECT_EQ(r.Code, 0);

@@ -133,6 +133,13 @@ std::string QuotedArgument(std::string_view arg) {
   return out + "'";
 }
 
+std::string TerminalText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) out += Shown(text, i);
+  return out;
+}
+
 std::string CombinationQuantities(const InputCombination& c) {
   std::string s = QuantityName(c.First);
   if (c.HasSecond) s += std::string(" ") + QuantityName(c.Second);

@@ -88,6 +88,11 @@ std::string CombinationQuantities(const InputCombination& c);
 inline constexpr std::size_t kQuotedLength = 60;
 std::string QuotedArgument(std::string_view arg);
 
+// Text as a diagnostic line shows it: every control character escaped as QuotedArgument
+// escapes it, nothing cut and no quotes added, so a file name that holds terminal sequences
+// is shown as text ("cannot read \x1b[2J.csv" -> "cannot read \e[2J.csv").
+std::string TerminalText(std::string_view text);
+
 // The full --help text.
 std::string HelpText();
 // "tilewise-cli 0.1.0".

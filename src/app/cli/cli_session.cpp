@@ -49,7 +49,10 @@ bool RunCanBeShown(const Outcome& outcome) {
 }
 
 void PrintLine(std::FILE* f, const std::string& s) {
-  std::fwrite(s.data(), 1, s.size(), f);
+  // Diagnostics quote what the user gave (file names, names inside a file): its control bytes
+  // are shown escaped, never sent to the terminal.
+  const std::string line = f == stderr ? TerminalText(s) : s;
+  std::fwrite(line.data(), 1, line.size(), f);
   std::fputc('\n', f);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/cli/cli_options.h"
+#include "app/cli/cli_session.h"
 #include "hydraulics/numbers.h"
 #include "mainline/design_file.h"
 #include "mainline/main_text.h"
@@ -250,7 +251,7 @@ namespace {
 int RunMain(std::span<const std::string> args, const MainReportWriter& writer) {
   const auto parsed = ParseMainArguments(args);
   if (const auto* e = std::get_if<std::string>(&parsed)) {
-    Write(stderr, "tilewise-cli: " + *e + " (see tilewise-cli --help)\n");
+    PrintLine(stderr, "tilewise-cli: " + *e + " (see tilewise-cli --help)");
     return kMainExitBadFile;
   }
   const MainOptions& o = std::get<MainOptions>(parsed);
@@ -259,12 +260,12 @@ int RunMain(std::span<const std::string> args, const MainReportWriter& writer) {
     return kMainExitSized;
   }
   if (o.Report && !writer) {
-    Write(stderr, "tilewise-cli: this program writes no reports; run tilewise-cli\n");
+    PrintLine(stderr, "tilewise-cli: this program writes no reports; run tilewise-cli");
     return kMainExitBadFile;
   }
   const auto loaded = LoadDesignFile(o.Path);
   if (const auto* e = std::get_if<DesignFileError>(&loaded)) {
-    Write(stderr, "tilewise-cli: " + e->Message + "\n");
+    PrintLine(stderr, "tilewise-cli: " + e->Message);
     return kMainExitBadFile;
   }
   const MainDesign& design = std::get<MainDesign>(loaded);
@@ -283,7 +284,7 @@ int RunMain(std::span<const std::string> args, const MainReportWriter& writer) {
   int code = result.AllSized() ? kMainExitSized : kMainExitUnsized;
   if (o.Report) {
     if (const auto error = writer(*o.Report, design, result)) {
-      Write(stderr, "tilewise-cli: " + *error + "\n");
+      PrintLine(stderr, "tilewise-cli: " + *error);
       code = kMainExitUnsized;
     }
   }
@@ -302,7 +303,7 @@ int RunMainCommand(std::span<const std::string> args, const MainReportWriter& wr
   try {
     return RunMain(args, writer);
   } catch (const std::exception& e) {
-    Write(stderr, std::string("tilewise-cli: ") + e.what() + "\n");
+    PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
   }
   return kMainExitUnsized;
 }
