@@ -336,6 +336,33 @@ std::vector<HostileFileRow> HostileFileRows() {
 INSTANTIATE_TEST_SUITE_P(Rows, CliHostileFileName, testing::ValuesIn(HostileFileRows()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A result that cannot be written (standard output on a full disk) is no success: the program
+// says so and exits 1, whatever it was asked to print.
+TEST(CliFullOutput, SaysSoAndExitsOne) {
+  ScratchDir dir;
+  const fs::path design = dir.Path() / "one.tilewise.json";
+  std::ofstream(design) << R"({"format": "tilewise-main", "version": 1, "material": "plastic",
+    "coefficient_in_per_day": 0.375,
+    "sections": [{"length_ft": 660, "slope_percent": 0.2, "added_area_acre": 20}]})";
+  const std::vector<std::vector<std::string>> runs{
+      {"area", "tile=12", "slope=0.1"},
+      {"tile", "area=40", "slope=0.1", "--review"},
+      {"area", "tile=12", "slope=0.1", "--json"},
+      {"--version"},
+      {"--help"},
+      {"main", design.string()},
+      {"main", design.string(), "--json"},
+  };
+  Spawn how;
+  how.Before = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+  for (const auto& args : runs) {
+    const CliRun r = RunCli(args, how);
+    EXPECT_EQ(r.Code, 1) << Joined(args);
+    EXPECT_NE(r.Err.find("tilewise-cli: cannot write the standard output\n"), std::string::npos)
+        << Joined(args) << ": " << r.Err;
+  }
+}
+
 TEST(CliHelp, ListsKindsQuantitiesCombinationsAndOptions) {
   const CliRun r = RunCli({"--help"});
   EXPECT_EQ(r.Code, 0);

@@ -56,6 +56,12 @@ void PrintLine(std::FILE* f, const std::string& s) {
   std::fputc('\n', f);
 }
 
+int FlushedExit(int code) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+  PrintLine(stderr, "tilewise-cli: cannot write the standard output");
+  return kExitNoResult;
+}
+
 int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignState& state) {
   for (const auto& m : outcome.Messages) PrintLine(stderr, MessageLine(m));
   if (!outcome.Calculated) return kExitResult;
@@ -82,13 +88,13 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptio
     const auto& options = std::get<CliOptions>(parsed);
     if (options.RunMode == Mode::Help) {
       std::fputs(HelpText().c_str(), stdout);
-      return kExitResult;
+      return FlushedExit(kExitResult);
     }
     if (options.RunMode == Mode::Version) {
       PrintLine(stdout, VersionText());
-      return kExitResult;
+      return FlushedExit(kExitResult);
     }
-    return run(options);
+    return FlushedExit(run(options));
   } catch (const std::exception& e) {
     PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
   }

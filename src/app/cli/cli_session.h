@@ -48,8 +48,12 @@ inline constexpr int kExitResult = 0;
 inline constexpr int kExitNoResult = 1;
 inline constexpr int kExitUsage = 2;
 
-// Writes s and a line feed to f.
+// Writes s and a line feed to f; on standard error with its control bytes escaped.
 void PrintLine(std::FILE* f, const std::string& s);
+
+// code once standard output is flushed; when it cannot be written (a full disk), says so on
+// standard error and gives 1, so an output that was lost is never a success.
+int FlushedExit(int code);
 
 // Messages to standard error, then the result (or the JSON object) to standard output; the
 // exit status of the run (0 for a result or no calculation, 1 for a fault or an empty result).
@@ -57,7 +61,8 @@ int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignStat
 
 // The frame of both programs' main: parses argv, prints a usage error ("tilewise-cli: MESSAGE
 // (see tilewise-cli --help)", exit 2) or the help (exit 0), and otherwise returns what run gives
-// for the options; an exception that escapes run is printed and exits 1.
+// for the options; an exception that escapes run is printed and exits 1. A standard output
+// that cannot be written exits 1 (FlushedExit).
 int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptions&)>& run);
 
 // The JSON object of --json: kind, combination, result (null after a fault), marks, messages,

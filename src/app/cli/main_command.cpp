@@ -301,7 +301,7 @@ bool MainWantsReport(std::span<const std::string> args) {
 
 int RunMainCommand(std::span<const std::string> args, const MainReportWriter& writer) {
   try {
-    return RunMain(args, writer);
+    return FlushedExit(RunMain(args, writer));
   } catch (const std::exception& e) {
     PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
   }
