@@ -441,8 +441,9 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
     std::string what = off[0];
     if (off.size() > 1) what += " and the design " + off[1];
     checks.push_back({kOffChart, Severity::Note,
-                      "The design " + what + " lies outside the chart's axes, so " +
-                          (off.size() > 1 ? "their marks fall" : "its mark falls") +
+                      "The design " + what +
+                          (off.size() > 1 ? " lie outside the chart's axes, so their marks fall"
+                                          : " lies outside the chart's axes, so its mark falls") +
                           " off the chart."});
   }
   for (Check& c : derive.TakeFaults()) checks.push_back(std::move(c));

@@ -264,6 +264,16 @@ TEST(ReviewChecks, OffChartOnEitherAxis) {
     const Review r = Reviewed(row.Kind, row.Combination, row.First, row.Second);
     EXPECT_EQ(Find(r, kOffChart) != nullptr, row.Off) << row.Name;
   }
+  // Both off at once (42 in at 12 % carries far above 10 cfs): one note naming the two.
+  const Review steep = Reviewed(kDischarge, 23, "42", "12");
+  const Check* both = Find(steep, kOffChart);
+  ASSERT_TRUE(both);
+  EXPECT_NE(both->Text.find("slope of 12 % (0.05 to 10 %) and the design flow of"),
+            std::string::npos)
+      << both->Text;
+  EXPECT_NE(both->Text.find("lie outside the chart's axes, so their marks fall off"),
+            std::string::npos)
+      << both->Text;
 }
 
 TEST(ReviewChecks, VelocityLimitsOnBothSidesAndEverySoil) {
