@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "chart/picture.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"
@@ -35,17 +36,6 @@ QString Join(const std::vector<std::string>& items) {
   QStringList out;
   for (const std::string& s : items) out << QString::fromStdString(s);
   return out.join(QStringLiteral(", "));
-}
-
-// The settings as they are now, as a plain value the table keeps.
-FixedSettings Snapshot(const DesignSettings& s) {
-  FixedSettings f;
-  f.Mat = s.CurrentMaterial();
-  f.OtherN = s.OtherNText();
-  f.Choice = s.CurrentDrainageChoice();
-  f.OtherCoefficient = s.OtherCoefficientText();
-  f.SedimentPercent = s.SedimentPercentText();
-  return f;
 }
 
 // The material, its n and the sediment as the design report words them.
@@ -160,7 +150,7 @@ void CapacityTableWindow::BuildMenus() {
 
 void CapacityTableWindow::Refresh() {
   CapacityTableSpec wanted;
-  wanted.Settings = Snapshot(settings_);
+  wanted.Settings = SnapshotSettings(settings_);
   coefficients_.assign(std::begin(kNamedCoefficients), std::end(kNamedCoefficients));
   // The main window's own Other coefficient joins the named ones when it can be read.
   if (wanted.Settings.Choice == DrainageChoice::Other) {
