@@ -288,14 +288,25 @@ std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path
   if (!f) return refuse(errno);
   std::string bytes;
   std::array<char, 65536> buf{};
+  bool tooLarge = false;
   for (;;) {
     const std::size_t got = std::fread(buf.data(), 1, buf.size(), f);
     bytes.append(buf.data(), got);
     if (got < buf.size()) break;
+    // A device or a runaway file would otherwise be read until memory runs out.
+    if (bytes.size() > kMaxDesignFileBytes) {
+      tooLarge = true;
+      break;
+    }
   }
   const int err = std::ferror(f) ? errno : 0;
   std::fclose(f);
   if (err != 0) return refuse(err);
+  if (tooLarge) {
+    return DesignFileError{path + ": the file is larger than " +
+                           std::to_string(kMaxDesignFileBytes >> 20) +
+                           " MiB, too large for a design file"};
+  }
   auto parsed = ParseDesignFile(bytes);
   if (auto* e = std::get_if<DesignFileError>(&parsed)) e->Message = path + ": " + e->Message;
   return parsed;

@@ -16,6 +16,7 @@
 // field. Members the program does not know are kept and written back on save.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,13 @@ std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes
 // Unknown members follow the known ones of their object.
 std::string DesignFileText(const MainDesign& design);
 
+// The most a design file may hold: a main of 1,000 sections takes about 200 kB.
+inline constexpr std::size_t kMaxDesignFileBytes = std::size_t{64} << 20;
+
 // Reads and parses the file at path. A refusal names the file: "PATH: " and the parser's
-// sentence, or "cannot read PATH: REASON" (the system's reason) for a file that cannot be read.
+// sentence, or "cannot read PATH: REASON" (the system's reason) for a file that cannot be read;
+// reading stops past kMaxDesignFileBytes ("/dev/zero: the file is larger than 64 MiB, too large
+// for a design file").
 std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path);
 
 // Writes the design through the atomic writer: either the whole new file is there or the old one

@@ -195,6 +195,14 @@ TEST(DesignFile, MissingFileIsRefusedWithTheSystemsReason) {
   EXPECT_EQ(std::get<DesignFileError>(dir).Message, "cannot read /tmp: Is a directory");
 }
 
+// A file that never ends is refused once it passes the limit, not read until memory runs out.
+TEST(DesignFile, EndlessFileIsRefusedAtTheLimit) {
+  const auto r = LoadDesignFile("/dev/zero");
+  ASSERT_TRUE(std::holds_alternative<DesignFileError>(r));
+  EXPECT_EQ(std::get<DesignFileError>(r).Message,
+            "/dev/zero: the file is larger than 64 MiB, too large for a design file");
+}
+
 class DesignFileSave : public testing::Test {
  protected:
   void SetUp() override {
