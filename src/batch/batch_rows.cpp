@@ -148,7 +148,7 @@ RowRun BatchRunner::Refused(std::string complaint) {
   return run;
 }
 
-RowRun BatchRunner::Run(const BatchRequest& row, CalculationHost& host, bool review) {
+RowRun BatchRunner::Run(const BatchRequest& row, CalculationHost& host, bool review, Soil soil) {
   RowRun run;
   // A fresh state as a single run starts from: only Pi is set before the first redraw.
   run.State.Pi = SinglePi();
@@ -162,7 +162,7 @@ RowRun BatchRunner::Run(const BatchRequest& row, CalculationHost& host, bool rev
   }
   const bool gotText = run.Outcome->Text && !run.Outcome->Text->empty();
   run.Status = gotText ? RowStatus::Ok : RowStatus::Fault;
-  if (gotText && review) run.Review = ReviewOutcome(*run.Outcome, row.Settings);
+  if (gotText && review) run.Review = ReviewOutcome(*run.Outcome, row.Settings, soil);
   host_.Use(settings_, state_);
   return run;
 }
