@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Calculate for each of the sixteen input combinations on a chart host over a NullSurface, so the
 // redraw's arithmetic (grid, tile lines, velocity curves, marks) is counted but nothing is
-// painted; and the longest tile search, one that runs the secant method to its pass limit.
-// Goals: an ordinary Calculate under 20 µs, the search at its limit under 2 ms.
+// painted; and the longest tile search, one that runs the secant method to its pass limit. Then
+// the design review of each combination's outcome, alone and after its Calculate.
+// Goals: an ordinary Calculate under 20 µs, the search at its limit under 2 ms; an ordinary
+// review under 5 µs, Calculate plus review still under 20 µs.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -14,6 +16,7 @@
 #include "hydraulics/design.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
+#include "review/review.h"
 
 namespace {
 
@@ -81,6 +84,27 @@ void RunCalculate(benchmark::State& st, const CalculationRequest& request, Fixed
   }
 }
 
+// The review of one outcome, and Calculate followed by the review as the window runs them.
+void RunReview(benchmark::State& st, const CalculationRequest& request, bool withCalculate) {
+  Desk desk(FixedSettings{});
+  const CalculationOutcome outcome =
+      CalculateOutcome(request, desk.Settings, desk.State, desk.Host);
+  if (outcome.Faulted() || !outcome.Value) {
+    st.SkipWithError("no result");
+    return;
+  }
+  for (auto _ : st) {
+    if (withCalculate) {
+      const CalculationOutcome o = CalculateOutcome(request, desk.Settings, desk.State, desk.Host);
+      Review r = ReviewOutcome(o, desk.Settings, Soil::SiltLoam);
+      benchmark::DoNotOptimize(r);
+    } else {
+      Review r = ReviewOutcome(outcome, desk.Settings, Soil::SiltLoam);
+      benchmark::DoNotOptimize(r);
+    }
+  }
+}
+
 void BM_DrawChart(benchmark::State& st) {
   Desk desk(FixedSettings{});
   for (auto _ : st) {
@@ -119,6 +143,16 @@ const int kRegistered = [] {
     benchmark::RegisterBenchmark(name.c_str(), [request](benchmark::State& st) {
       RunCalculate(st, request, FixedSettings{}, false);
     });
+  }
+  for (const InputCombination& c : InputCombinations()) {
+    const std::string name = std::to_string(c.Index) + " " + ResultKindCaption(c.Kind) + ": " +
+                             c.Caption;
+    const CalculationRequest request = TypicalRequest(c);
+    benchmark::RegisterBenchmark(("Review/" + name).c_str(), [request](benchmark::State& st) {
+      RunReview(st, request, false);
+    });
+    benchmark::RegisterBenchmark(("CalculateAndReview/" + name).c_str(),
+                                 [request](benchmark::State& st) { RunReview(st, request, true); });
   }
   benchmark::RegisterBenchmark("SearchAtPassLimit/Tile Size", [](benchmark::State& st) {
     RunCalculate(st, Searched(ResultKind::TileSize, 9, "46.73", "0.1261"), Silted("75"), true);

@@ -2,13 +2,16 @@
 // libFuzzer target: arbitrary texts through the two number readings, and arbitrary settings and
 // box texts through Calculate on a chart that draws nothing. Every run must end in a result text
 // that is a finite number (or the empty text of a failed tile search, with its message) or in the
-// "Warning" message; nothing infinite or not-a-number may be shown, marked or stored.
+// "Warning" message; nothing infinite or not-a-number may be shown, marked or stored. The review
+// of every successful outcome (against a soil picked from the run) must hold finite numbers only
+// and never raise: a quantity it cannot compute is a note of its own.
 //
 // The input is read as lines, so the seeds stay readable:
 //   text for the readings / material / n text / drainage choice / coefficient text /
 //   sediment text, then one or more calculations of three lines each: combination, first box,
 //   second box. A choice line picks by its first character (empty is 0).
 #include <cmath>
+#include <optional>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,8 @@
 #include "hydraulics/design.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
+#include "review/review.h"
+#include "review/review_json.h"
 
 namespace {
 
@@ -89,6 +94,35 @@ void CheckResultText(const std::string& text) {
     Fail("result is not a finite number", text);
 }
 
+void CheckReview(const CalculationOutcome& outcome, const DesignSettings& settings, Soil soil,
+                 std::string_view context) {
+  // Any exception escaping the review ends the run as a finding.
+  const Review r = ReviewOutcome(outcome, settings, soil);
+  const std::optional<double> fields[] = {
+      r.N, r.CoefficientInPerDay, r.CoefficientMmPerDay, r.SedimentPercent, r.SedimentInch,
+      r.SedimentMm, r.Tile.Inch, r.Tile.Mm, r.Tile.RequiredInch, r.Tile.StandardInch,
+      r.Tile.NextInch, r.SlopePercent, r.CapacityCfs, r.CapacityGpm, r.CapacityLPerS,
+      r.AreaDrainedAcre, r.AreaDrainedHa, r.VelocityFullFps, r.VelocityFullMPerS, r.DesignFlowCfs,
+      r.DesignFlowGpm, r.DesignFlowLPerS, r.CapacityUsedPercent, r.MinSlopePercentFor0_5,
+      r.MinSlopePercentFor1_4, r.MaxSlopePercent, r.CapacityLostPercent, r.CheckedVelocityFps};
+  for (const auto& f : fields)
+    if (f && !std::isfinite(*f)) Fail("the review holds a non-finite value", context);
+  for (const Check& c : r.Checks) {
+    const std::string_view code = c.Code;
+    if (code != kVelocitySettles && code != kVelocitySilt && code != kVelocityHigh &&
+        code != kLargerThan42 && code != kOffChart && code != kTwoSizesFit &&
+        code != kNotComputed)
+      Fail("a check with an unknown code", c.Code);
+    if (c.Text.empty() || c.Text.find("?") != std::string::npos)
+      Fail("a check without a plain sentence", c.Text);
+  }
+  // The edges format what the numbers hold; a non-finite number would show as '?' or null.
+  const std::string text = ReviewText(r);
+  if (text.find('?') != std::string::npos) Fail("the review text shows a non-number", text);
+  ReviewJson(r);
+  SettingsJson(r);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -137,8 +171,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::size_t shownBefore = messages.Messages().size();
     const std::size_t callsBefore = host.Calls().size();
-    const auto result = Calculate(request, settings, state, host);
+    const CalculationOutcome outcome = CalculateOutcome(request, settings, state, host);
+    const auto& result = outcome.Text;
     const auto& shown = messages.Messages();
+    if (!outcome.Faulted()) {
+      const auto soils = Soils();
+      const std::size_t pick = request.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))].size();
+      CheckReview(outcome, settings, soils[(pick + static_cast<std::size_t>(run)) % soils.size()],
+                  context);
+    }
 
     if (result && !result->empty()) {
       CheckResultText(*result);

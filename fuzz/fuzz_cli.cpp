@@ -17,6 +17,7 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "app/cli/review_output.h"
 #include "calculation/calculation.h"
 #include "chart/null_surface.h"
 #include "hydraulics/design.h"
@@ -72,6 +73,7 @@ void CheckOptions(const CliOptions& o) {
   }
   switch (o.RunMode) {
     case Mode::Help:
+    case Mode::Version:
       return;
     case Mode::Calculate:
       if (!o.Request) Fail("a calculation without a request", "");
@@ -105,5 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string json = OutcomeJson(*o.Request, outcome, state);
   if (json.find("null", json.find(",\"marks\":")) != std::string::npos)
     Fail("a non-finite mark or state field", json);
+  // The review the options ask for, as --review and --json print it; any exception escaping it
+  // ends the run as a finding.
+  const Review review = ReviewOfRun(o, outcome);
+  ReviewText(review);
+  ReviewMembers(outcome, review);
   return 0;
 }

@@ -53,11 +53,51 @@ std::uint32_t StepsApart(float a, float b) {
   return ia > ib ? ia - ib : ib - ia;
 }
 
+// What a tile of x ft carries per unit root of slope: R^(2/3) · (A · (1.486 / n)). Bisections
+// for many discharges (the sections of a main, a table of rows) visit the same diameters, the
+// first halvings of a range above all, so they are kept by diameter, sediment, pi and n
+// (everything the term depends on); a faulting section is never kept. An entry that has been
+// asked for again is worth more than a new one: each such use buys it one miss of its slot
+// before it is replaced, so the shared diameters stay while the ones met once come and go.
+struct CarriedMemo {
+  static constexpr std::size_t kSize = 2048;
+  struct Entry {
+    std::uint32_t Dia = 0;  // the diameter's bits; 0 (a diameter of +0, which faults) is unused
+    std::uint32_t N = 0;
+    std::uint32_t Pi = 0;
+    std::uint32_t Uses = 0;
+    std::uint64_t Percent = 0;
+    double Carried = 0;
+  };
+  Entry Entries[kSize];
+};
+
+thread_local CarriedMemo carriedMemo;
+
+double CarriedPerRootSlope(float x, const Design& design) {
+  const float n = Roughness(ToSingle(Mul(x, 12)), design.Settings);
+  const double percent = ReadNumber(design.Settings.SedimentPercentText());
+  const auto dia = std::bit_cast<std::uint32_t>(x);
+  const auto nn = std::bit_cast<std::uint32_t>(n);
+  const auto pct = std::bit_cast<std::uint64_t>(percent);
+  const auto pi = std::bit_cast<std::uint32_t>(design.State.Pi);
+  CarriedMemo::Entry& e = carriedMemo.Entries[(dia * 0x9E3779B1u) >> 21];  // 11 bits
+  if (e.Dia == dia && e.N == nn && e.Percent == pct && e.Pi == pi && dia != 0) {
+    if (e.Uses < 1024) ++e.Uses;
+    return e.Carried;
+  }
+  const Section s = SiltedSection(x, percent, design.State.Pi);
+  const double carried = Mul(Pow(s.R, kTwoThirds), Mul(s.A, Div(kManning, n)));
+  if (e.Uses > 0)
+    --e.Uses;
+  else
+    e = {dia, nn, pi, 0, pct, carried};
+  return carried;
+}
+
 // The residual with the slope's root given: the search takes it once for all its passes.
 float Residual(float x, double rootSlope, const Design& design) {
-  const Section s = SiltedSection(x, design);
-  const float n = Roughness(ToSingle(Mul(x, 12)), design.Settings);
-  const double carried = Mul(rootSlope, Mul(Pow(s.R, kTwoThirds), Mul(s.A, Div(kManning, n))));
+  const double carried = Mul(rootSlope, CarriedPerRootSlope(x, design));
   return ToSingle(Sub(carried, design.State.Discharge));
 }
 

@@ -59,6 +59,24 @@ double Tidy(float v) {
   return d;
 }
 
+struct MaterialEntry {
+  Material M;
+  const char* Name;  // in a sentence
+  const char* Key;   // as the command line and JSON name it
+};
+constexpr MaterialEntry kMaterials[] = {
+    {Material::Plastic, "plastic", "plastic"},
+    {Material::SmoothWall, "smooth wall", "smooth"},
+    {Material::ClayConcrete, "clay or concrete", "clay"},
+    {Material::Other, "other", "other"},
+};
+
+const MaterialEntry& MaterialEntryOf(Material m) {
+  for (const MaterialEntry& e : kMaterials)
+    if (e.M == m) return e;
+  return kMaterials[3];
+}
+
 const SoilEntry& EntryOf(Soil soil) {
   for (const SoilEntry& e : kSoils)
     if (e.S == soil) return e;
@@ -213,19 +231,9 @@ const char* SeverityName(Severity severity) {
   return severity == Severity::Warning ? "warning" : "note";
 }
 
-const char* MaterialName(Material m) {
-  switch (m) {
-    case Material::Plastic:
-      return "plastic";
-    case Material::SmoothWall:
-      return "smooth wall";
-    case Material::ClayConcrete:
-      return "clay or concrete";
-    case Material::Other:
-      break;
-  }
-  return "other";
-}
+const char* MaterialName(Material m) { return MaterialEntryOf(m).Name; }
+
+const char* MaterialKey(Material m) { return MaterialEntryOf(m).Key; }
 
 std::vector<Check> VelocityChecks(double fps, Soil soil) {
   std::vector<Check> checks;

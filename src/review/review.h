@@ -171,5 +171,7 @@ std::string ReviewText(const Review& review);
 std::string Significant(double v, int digits = 3);
 // "plastic", "smooth wall", "clay or concrete", "other".
 const char* MaterialName(Material m);
+// The material as the command line and the JSON name it: "plastic", "smooth", "clay", "other".
+const char* MaterialKey(Material m);
 
 }  // namespace tilewise

@@ -30,20 +30,6 @@ const char* ResultUnit(ResultKind kind) {
   return "";
 }
 
-const char* MaterialKey(Material m) {
-  switch (m) {
-    case Material::Plastic:
-      return "plastic";
-    case Material::SmoothWall:
-      return "smooth";
-    case Material::ClayConcrete:
-      return "clay";
-    case Material::Other:
-      break;
-  }
-  return "other";
-}
-
 std::string SettingsJson(const Review& r) {
   json j = json::object();
   j["material"] = MaterialKey(r.Mat);

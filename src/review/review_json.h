@@ -12,8 +12,6 @@ namespace tilewise {
 
 // The unit of a result kind's value: "acre", "in", "%", "cfs", "ft/s".
 const char* ResultUnit(ResultKind kind);
-// The material as the command line names it: "plastic", "smooth", "clay", "other".
-const char* MaterialKey(Material m);
 
 // {"material", "n", "coefficient_in_per_day", "sediment_percent", "sediment_in", "soil"}; soil
 // is null when not given.

@@ -96,6 +96,7 @@ void frmMain::BuildNotesStrip() {
   margins->addWidget(fraNotes);
   lowerArea_->addWidget(inset);
   fraNotes->OnSoilChanged = [this] { UpdateNotes(); };
+  resultTip_ = txtResult->toolTip();
 
   // Every control a result depends on: a change may make the shown result out of date.
   auto update = [this] { UpdateNotes(); };
@@ -217,6 +218,8 @@ void frmMain::UpdateNotes() {
     }
   }
   SetTextColor(txtResult, QPalette::Text, stale ? kStaleGray : kCaptionBlue);
+  // Said in words too, for whoever cannot tell the grey.
+  txtResult->setToolTip(stale ? QStringLiteral("Out of date: press Calculate") : resultTip_);
   fraNotes->ShowLines(std::move(lines));
 }
 

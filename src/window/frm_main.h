@@ -43,6 +43,7 @@ namespace tilewise {
 class ChartView;
 class DecorStrip;
 class DocumentDialogs;
+class CapacityTableWindow;
 class MainLineWindow;
 class NotesStrip;
 class SedimentSlider;
@@ -83,6 +84,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // there is none. With a path, a new main line window opens that design file; nullptr (and
   // the reason reported) when the file is refused.
   MainLineWindow* OpenMainLine(const QString& path = QString());
+  // Tools -> Capacity Table...: shows the capacity table window, made on first use.
+  CapacityTableWindow* OpenCapacityTable();
   // The dialogs the tool windows opened from now on talk through (the Qt ones when null).
   void SetDocumentDialogs(DocumentDialogs* dialogs) { documentDialogs_ = dialogs; }
 
@@ -159,8 +162,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void CopyReviewClick();
   void AboutClick();
 
-  // output_commands.cpp: the File menu's chart commands.
-  void AddOutputActions(QMenu* menu);
+  // output_commands.cpp: the File menu's chart and report commands.
   void ExportChartClick();
   void PrintChartClick();
   void SaveReportClick();
@@ -276,6 +278,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   std::optional<InputFault> lastFault_;
   // The last calculation was a Tile Size search that found no tile (an empty result).
   bool noTileFound_ = false;
+  // txtResult's tool tip while its result matches its inputs.
+  QString resultTip_;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
   QString lastSaveName_;
   // The same for Export Chart and Save Report.
@@ -288,6 +292,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QAction* actMainLine = nullptr;
   DocumentDialogs* documentDialogs_ = nullptr;
   QPointer<MainLineWindow> mainLine_;
+  QAction* actCapacityTable = nullptr;
+  QPointer<CapacityTableWindow> capacityTable_;
 };
 
 }  // namespace tilewise

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QTabWidget>
 
+#include <algorithm>
+
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
 #include "window/controls.h"
@@ -63,18 +65,23 @@ QString QuantityTip(Quantity q) {
 
 // Narrows the caption's font a little, when needed, so the whole caption fits the button's
 // width beside its indicator: "Tile Size and Discharge" in Arial 9 pt needs about 146 px where
-// its place in the frame leaves 143 px.
+// its place in the frame leaves 143 px, so it takes a stretch of 97 %. The stretch is
+// estimated from the two widths and narrowed further only if the caption still does not fit,
+// since every stretch tried loads a font of its own.
 void FitCaption(QRadioButton* button) {
   const QStyle* style = button->style();
   const int room = button->width() -
                    style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) -
                    style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
   QFont font = button->font();
-  for (int stretch = 99; stretch >= 85; --stretch) {
-    if (QFontMetrics(font).horizontalAdvance(button->text()) <= room) break;
+  const int needed = QFontMetrics(font).horizontalAdvance(button->text());
+  if (needed <= room || room <= 0) return;
+  int stretch = std::clamp(100 * room / needed, 85, 99);
+  for (;; --stretch) {
     font.setStretch(stretch);
-    button->setFont(font);
+    if (stretch == 85 || QFontMetrics(font).horizontalAdvance(button->text()) <= room) break;
   }
+  button->setFont(font);
 }
 
 // The tab control with a tab bar that fits its five tabs into its width.

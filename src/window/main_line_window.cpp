@@ -2,13 +2,8 @@
 #include "window/main_line_window.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,20 +18,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
-#include <variant>
 
 #include "hydraulics/fault.h"
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"
-#include "mainline/design_file.h"
-#include "render/main_line_report.h"
 #include "review/review.h"
-#include "storage/atomic_file.h"
 #include "window/edit_commands.h"
 #include "window/number_delegate.h"
 #include "window/sections_model.h"
-#include "window/table_text.h"
 
 namespace tilewise {
 
@@ -47,9 +36,6 @@ using mainline::DesignField;
 // The settings a step can change, one key each.
 enum SettingKey { KeyName, KeyMaterial, KeyN, KeyCoefficient, KeySediment, KeySoil, KeyInvert };
 
-const QString kDesignFilter = QStringLiteral("Main line designs (*.tilewise.json);;All files (*)");
-const QString kCsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
-const QString kPdfFilter = QStringLiteral("PDF documents (*.pdf);;All files (*)");
 
 // The n proposed when Other is chosen for a design that has none.
 constexpr double kOtherN = 0.012;
@@ -101,9 +87,6 @@ QLineEdit* NumberBox(QWidget* parent, const char* name, bool signedValue, const 
   return box;
 }
 
-// A path as the storage layer takes it: the file system's own encoding.
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 // The main window's settings as a design's: its material and n, its coefficient (3/8 in/day
 // when the Other text cannot be read), its sediment (none when it cannot be read).
 void TakeSettings(mainline::MainDesign& d, const DesignSettings& s) {
@@ -152,6 +135,7 @@ MainLineWindow::MainLineWindow(const DesignSettings& defaults, DocumentDialogs* 
   connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
   connect(&undo_, &QUndoStack::indexChanged, this, [this] { UpdateActions(); });
 
+  tblSections->setCurrentIndex(model_->index(0, SectionsModel::ColName));
   ShowSettings();
   ShowBill();
   UpdateTitle();
@@ -160,8 +144,11 @@ MainLineWindow::MainLineWindow(const DesignSettings& defaults, DocumentDialogs* 
 }
 
 MainLineWindow::~MainLineWindow() {
-  // The view lets go of the model before the design it shows is gone.
-  tblSections->setModel(nullptr);
+  // The controls go first, while the design, the model and the undo stack are all there: a
+  // box or a cell editor losing its focus on the way out still reports to this window. The
+  // stack, cleared as it goes, tells no one.
+  delete takeCentralWidget();
+  undo_.disconnect();
 }
 
 void MainLineWindow::ApplyDefaults(const DesignSettings& defaults) {
@@ -506,170 +493,6 @@ void MainLineWindow::ShowBill() {
                 .arg(unsized)
                 .arg(unsized == 1 ? QString() : QStringLiteral("s"));
   lblOutletFlow->setText(text);
-}
-
-void MainLineWindow::UpdateTitle() {
-  const QString name =
-      path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName();
-  setWindowTitle(QStringLiteral("%1[*] \u2014 Main Line").arg(name));
-  setWindowModified(!undo_.isClean());
-}
-
-QString MainLineWindow::TableText(bool csv) const {
-  return tilewise::TableText(*model_, csv ? TableFormat::Csv : TableFormat::TabSeparated);
-}
-
-void MainLineWindow::ReplaceDesign(mainline::MainDesign design, const QString& path) {
-  design_ = std::move(design);
-  path_ = path;
-  undo_.clear();
-  model_->Reload();
-  ShowSettings();
-  UpdateTitle();
-  UpdateActions();
-}
-
-bool MainLineWindow::MayDiscard() {
-  if (undo_.isClean()) return true;
-  const QString name = path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName();
-  switch (dialogs_.AskUnsaved(name)) {
-    case UnsavedChoice::Save:
-      return SaveClick();
-    case UnsavedChoice::Discard:
-      return true;
-    case UnsavedChoice::Cancel:
-      break;
-  }
-  return false;
-}
-
-void MainLineWindow::NewClick() {
-  if (!MayDiscard()) return;
-  // A new design keeps the settings of the one before and starts with one section.
-  mainline::MainDesign fresh;
-  fresh.Mat = design_.Mat;
-  fresh.N = design_.N;
-  fresh.CoefficientInPerDay = design_.CoefficientInPerDay;
-  fresh.SedimentPercent = design_.SedimentPercent;
-  fresh.Soil = design_.Soil;
-  fresh.Sections.push_back(mainline::DefaultSection());
-  ReplaceDesign(std::move(fresh), QString());
-}
-
-void MainLineWindow::OpenClick() {
-  if (!MayDiscard()) return;
-  const QString path = dialogs_.OpenFileName(QStringLiteral("Open Main Line"), kDesignFilter);
-  if (!path.isEmpty()) OpenFile(path);
-}
-
-bool MainLineWindow::OpenFile(const QString& path) {
-  auto loaded = mainline::LoadDesignFile(LocalPath(path));
-  if (auto* error = std::get_if<mainline::DesignFileError>(&loaded)) {
-    dialogs_.ShowWarning(QStringLiteral("Open Main Line"),
-                         QStringLiteral("\"%1\" was not opened.\n%2")
-                             .arg(QFileInfo(path).fileName(),
-                                  QString::fromStdString(error->Message)));
-    return false;
-  }
-  ReplaceDesign(std::get<mainline::MainDesign>(std::move(loaded)), path);
-  return true;
-}
-
-bool MainLineWindow::SaveClick() {
-  if (path_.isEmpty()) return SaveAsClick();
-  return SaveTo(path_);
-}
-
-bool MainLineWindow::SaveAsClick() {
-  QString proposed = path_;
-  if (proposed.isEmpty())
-    proposed = (design_.Name.empty() ? QStringLiteral("Untitled")
-                                     : QString::fromStdString(design_.Name)) +
-               QString::fromLatin1(mainline::kDesignFileExtension);
-  QString path = dialogs_.SaveFileName(QStringLiteral("Save Main Line"), kDesignFilter, proposed);
-  if (path.isEmpty()) return false;
-  if (!path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
-    path += QString::fromLatin1(mainline::kDesignFileExtension);
-  return SaveTo(path);
-}
-
-bool MainLineWindow::SaveTo(const QString& path) {
-  std::optional<std::string> error = mainline::CheckDesign(design_);
-  if (!error) error = mainline::SaveDesignFile(LocalPath(path), design_);
-  if (error) {
-    dialogs_.ShowWarning(QStringLiteral("Save Main Line"),
-                         QStringLiteral("The design was not saved.\n%1")
-                             .arg(QString::fromStdString(*error)));
-    return false;
-  }
-  path_ = path;
-  undo_.setClean();
-  UpdateTitle();
-  return true;
-}
-
-namespace {
-
-// The name a file derived from the design proposes: the design file's, with another ending.
-QString DerivedName(const QString& path, const QString& ending) {
-  QString name = path.isEmpty() ? QStringLiteral("Untitled") : path;
-  if (name.endsWith(QString::fromLatin1(mainline::kDesignFileExtension)))
-    name.chop(static_cast<int>(std::strlen(mainline::kDesignFileExtension)));
-  return name.endsWith(ending) ? name : name + ending;
-}
-
-// Writes bytes through the atomic writer; the reason on failure.
-std::optional<std::string> WriteBytes(const QString& path, const QByteArray& bytes) {
-  return WriteFileAtomically(LocalPath(path),
-                             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
-}  // namespace
-
-void MainLineWindow::ExportCsvClick() {
-  QString path = dialogs_.SaveFileName(QStringLiteral("Export CSV"), kCsvFilter,
-                                       DerivedName(path_, QStringLiteral(".csv")));
-  if (path.isEmpty()) return;
-  if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path += QStringLiteral(".csv");
-  if (const auto error = WriteBytes(path, TableText(true).toUtf8()))
-    dialogs_.ShowWarning(QStringLiteral("Export CSV"),
-                         QStringLiteral("The table was not exported.\n%1")
-                             .arg(QString::fromStdString(*error)));
-}
-
-std::vector<ReportPage> MainLineWindow::ReportPages() const {
-  MainLineReport report;
-  report.Design = design_;
-  report.Line = model_->Line();
-  return MainLineReportPages(report, PaperForLocale(QLocale::system()));
-}
-
-void MainLineWindow::SaveReportClick() {
-  QString path = dialogs_.SaveFileName(QStringLiteral("Save Report"), kPdfFilter,
-                                       DerivedName(path_, QStringLiteral(".pdf")));
-  if (path.isEmpty()) return;
-  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-  const QByteArray pdf = RenderReportPdf(ReportPages(), PaperForLocale(QLocale::system()),
-                                         QStringLiteral("Tilewise main line"));
-  if (const auto error = WriteBytes(path, pdf))
-    dialogs_.ShowWarning(QStringLiteral("Save Report"),
-                         QStringLiteral("The report was not saved.\n%1")
-                             .arg(QString::fromStdString(*error)));
-}
-
-void MainLineWindow::PrintClick() {
-  const std::vector<ReportPage> pages = ReportPages();
-  dialogs_.Print([&pages](QPrinter& printer) { PrintReportPages(printer, pages); });
-}
-
-void MainLineWindow::CopyClick() { QApplication::clipboard()->setText(TableText(false)); }
-
-void MainLineWindow::closeEvent(QCloseEvent* event) {
-  if (MayDiscard()) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
 }
 
 }  // namespace tilewise

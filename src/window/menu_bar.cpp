@@ -57,7 +57,15 @@ void frmMain::BuildMenuBar() {
 
   mnuFile = bar->addMenu(QStringLiteral("&File"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
-  AddOutputActions(mnuFile);
+  actExportChart = NamedAction(mnuFile, "actExportChart", QStringLiteral("&Export Chart\u2026"),
+                               QKeySequence::SaveAs);
+  connect(actExportChart, &QAction::triggered, this, [this] { ExportChartClick(); });
+  actSaveReport = NamedAction(mnuFile, "actSaveReport", QStringLiteral("Save &Report\u2026"),
+                              QKeySequence::Save);
+  connect(actSaveReport, &QAction::triggered, this, [this] { SaveReportClick(); });
+  actPrintChart = NamedAction(mnuFile, "actPrintChart", QStringLiteral("&Print Chart\u2026"),
+                              QKeySequence::Print);
+  connect(actPrintChart, &QAction::triggered, this, [this] { PrintChartClick(); });
   mnuFile->addSeparator();
   actQuit = NamedAction(mnuFile, "actQuit", QStringLiteral("&Quit"), QKeySequence::Quit);
   actQuit->setMenuRole(QAction::QuitRole);

@@ -4,8 +4,7 @@
 // as PDF) and Print Chart (the complete chart as vectors on one page, through the print
 // preview). All draw the picture the chart on screen was last drawn from, so they show what the
 // window shows without touching its state.
-#include <QAction>
-#include <QMenu>
+#include <QLocale>
 #include <QPrinter>
 
 #include "render/chart_render.h"
@@ -27,21 +26,6 @@ const QString kExportFilter = QStringLiteral(
     "PNG Image (*.png);;SVG Image (*.svg);;PDF Document (*.pdf);;Bitmap Image (*.bmp)");
 
 }  // namespace
-
-void frmMain::AddOutputActions(QMenu* menu) {
-  auto add = [this, menu](const char* name, const QString& text, const QKeySequence& key) {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(key);
-    return action;
-  };
-  actExportChart = add("actExportChart", QStringLiteral("&Export Chart\u2026"), QKeySequence::SaveAs);
-  connect(actExportChart, &QAction::triggered, this, [this] { ExportChartClick(); });
-  actSaveReport = add("actSaveReport", QStringLiteral("Save &Report\u2026"), QKeySequence::Save);
-  connect(actSaveReport, &QAction::triggered, this, [this] { SaveReportClick(); });
-  actPrintChart = add("actPrintChart", QStringLiteral("&Print Chart\u2026"), QKeySequence::Print);
-  connect(actPrintChart, &QAction::triggered, this, [this] { PrintChartClick(); });
-}
 
 void frmMain::ExportChartClick() {
   const QString name = dialogs_.SaveAsFileName(SaveFolder(), kExportFilter, lastExportName_);

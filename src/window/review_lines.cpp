@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <string>
 
+#include "review/review_json.h"
+
 namespace tilewise {
 
 namespace {
@@ -87,22 +89,6 @@ std::optional<NoteLine> SedimentLine(const Review& r) {
     s +=
         QStringLiteral(": %1 % of the clean tile's capacity lost").arg(Sig(*r.CapacityLostPercent));
   return NoteLine{NoteKind::Detail, s, QString(), false};
-}
-
-const char* ResultUnit(ResultKind kind) {
-  switch (kind) {
-    case ResultKind::DrainageArea:
-      return "acre";
-    case ResultKind::TileSize:
-      return "in";
-    case ResultKind::Slope:
-      return "%";
-    case ResultKind::DischargeRate:
-      return "cfs";
-    case ResultKind::Velocity:
-      return "ft/s";
-  }
-  return "";
 }
 
 // The digits a result text shows from its first non-zero one: '0.00' none, '0.2' one, '54.7'

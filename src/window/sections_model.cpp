@@ -131,6 +131,8 @@ bool SectionsModel::setData(const QModelIndex& index, const QVariant& value, int
   const QVariant before = TypedValue(row, column);
   QVariant after;
   if (column == ColName) {
+    // A name comes whole from its editor: each one is a step of its own.
+    ++session_;
     after = value.toString();
   } else {
     const QString text = value.toString().trimmed();

@@ -2,7 +2,12 @@
 #include "window/table_text.h"
 
 #include <QAbstractItemModel>
+#include <QFile>
 #include <QStringList>
+#include <string_view>
+
+#include "storage/atomic_file.h"
+#include "window/document_dialogs.h"
 
 namespace tilewise {
 
@@ -31,8 +36,12 @@ QString TableText(const QAbstractItemModel& model, TableFormat format) {
   const QString end = format == TableFormat::Csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
   QString text;
   QStringList fields;
-  for (int c = 0; c < model.columnCount(); ++c)
-    fields << Field(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), format);
+  for (int c = 0; c < model.columnCount(); ++c) {
+    const QVariant full = model.headerData(c, Qt::Horizontal, Qt::UserRole);
+    fields << Field(full.isValid() ? full.toString()
+                                   : model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                    format);
+  }
   text += fields.join(separator) + end;
   for (int r = 0; r < model.rowCount(); ++r) {
     fields.clear();
@@ -41,6 +50,22 @@ QString TableText(const QAbstractItemModel& model, TableFormat format) {
     text += fields.join(separator) + end;
   }
   return text;
+}
+
+std::optional<std::string> WriteBytes(const QString& path, const QByteArray& bytes) {
+  return WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void ExportCsv(const QAbstractItemModel& model, const QString& proposed, DocumentDialogs& dialogs) {
+  QString path = dialogs.SaveFileName(QStringLiteral("Export CSV"),
+                                      QStringLiteral("CSV files (*.csv);;All files (*)"), proposed);
+  if (path.isEmpty()) return;
+  if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path += QStringLiteral(".csv");
+  if (const auto error = WriteBytes(path, TableText(model, TableFormat::Csv).toUtf8()))
+    dialogs.ShowWarning(QStringLiteral("Export CSV"),
+                        QStringLiteral("The table was not exported.\n%1")
+                            .arg(QString::fromStdString(*error)));
 }
 
 }  // namespace tilewise

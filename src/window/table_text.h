@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // A table model as text: its header row and every row of its display texts, as tab-separated
 // text for the clipboard or as CSV (RFC 4180: commas, CRLF line ends, a field with a comma,
-// quote or line break quoted, quotes doubled: 8" tile -> "8"" tile").
+// quote or line break quoted, quotes doubled: 8" tile -> "8"" tile"). A heading's Qt::UserRole
+// text, where the model gives one, stands for its display text: a fuller heading than a view
+// has room for.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
+#include <string>
 
 class QAbstractItemModel;
 
@@ -13,5 +18,14 @@ namespace tilewise {
 enum class TableFormat { TabSeparated, Csv };
 
 QString TableText(const QAbstractItemModel& model, TableFormat format);
+
+class DocumentDialogs;
+
+// Writes bytes to path (a name as the user chose it) through the atomic writer; the reason on
+// failure ("cannot write PATH: No such file or directory").
+std::optional<std::string> WriteBytes(const QString& path, const QByteArray& bytes);
+// File -> Export CSV...: asks for a name proposing proposed, adds ".csv" to a name without it,
+// and writes the model as CSV; a failed write is told and leaves any old file as it was.
+void ExportCsv(const QAbstractItemModel& model, const QString& proposed, DocumentDialogs& dialogs);
 
 }  // namespace tilewise

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The Tools menu: Main Line... opens the main line window, a window of its own that starts
-// from the settings in use in this one.
+// from the settings in use in this one; Capacity Table... opens the capacity table, which
+// follows this window's material, n, coefficient and sediment as they change.
 #include <QAction>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 
 #include "window/frm_main.h"
+#include "window/capacity_table_window.h"
 #include "window/main_line_window.h"
 
 namespace tilewise {
@@ -15,6 +19,32 @@ void frmMain::AddTools() {
   actMainLine->setObjectName(QStringLiteral("actMainLine"));
   actMainLine->setStatusTip(QStringLiteral("Sizes a main section by section and saves it as a design file"));
   connect(actMainLine, &QAction::triggered, this, [this] { OpenMainLine(); });
+  actCapacityTable = ToolsMenu()->addAction(QStringLiteral("&Capacity Table\u2026"));
+  actCapacityTable->setObjectName(QStringLiteral("actCapacityTable"));
+  actCapacityTable->setStatusTip(
+      QStringLiteral("What each tile size carries at each slope with these settings"));
+  connect(actCapacityTable, &QAction::triggered, this, [this] { OpenCapacityTable(); });
+}
+
+CapacityTableWindow* frmMain::OpenCapacityTable() {
+  if (!capacityTable_) {
+    auto* window = new CapacityTableWindow(*this, documentDialogs_, this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // Every control a setting is read from; a choice that is switched off and the one
+    // switched on both tell, and the table is computed again for each.
+    auto refresh = [window] { window->Refresh(); };
+    for (QRadioButton* b : {optPlastic, optClayConcrete, optSmoothW, optOtherM, optDC3_8,
+                            optDC1_2, optDC3_4, optDC_1, optOthers})
+      connect(b, &QRadioButton::toggled, window, refresh);
+    for (QLineEdit* box : {txtOthersN, txtOthers, txtSediment})
+      connect(box, &QLineEdit::textChanged, window, refresh);
+    capacityTable_ = window;
+  }
+  capacityTable_->show();
+  capacityTable_->raise();
+  capacityTable_->activateWindow();
+  return capacityTable_;
 }
 
 MainLineWindow* frmMain::OpenMainLine(const QString& path) {

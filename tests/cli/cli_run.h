@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Running the built tilewise-cli as a user would: a scratch folder per test, the program's
-// standard output, standard error and exit status.
+// Runs the tilewise-cli binary as a user would: its standard output, standard error and exit
+// status, each run in a scratch directory of its own.
 #pragma once
 
 #include <fcntl.h>
@@ -15,11 +15,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
 
-namespace tilewise_test {
+namespace cli_run {
 
 namespace fs = std::filesystem;
 
@@ -68,6 +69,7 @@ struct Spawn {
   std::string Program = TILEWISE_CLI;
   std::vector<std::string> Before;  // the runner and its arguments, before Program
   std::vector<std::string> Env;     // "NAME=VALUE", overriding the test's own
+  bool WithoutDisplay = false;      // leave DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM out
   const std::string* Input = nullptr;  // what standard input reads; else it is inherited
 };
 
@@ -97,7 +99,9 @@ inline CliRun RunCli(const std::vector<std::string>& args, const Spawn& how = {}
     const std::string name = entry.substr(0, entry.find('=') + 1);
     bool overridden = false;
     for (const auto& mine : how.Env) overridden = overridden || mine.rfind(name, 0) == 0;
-    if (!overridden) env.push_back(entry);
+    const bool display = name == "DISPLAY=" || name == "WAYLAND_DISPLAY=" ||
+                         name == "QT_QPA_PLATFORM=";
+    if (!overridden && !(how.WithoutDisplay && display)) env.push_back(entry);
   }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
@@ -118,4 +122,23 @@ inline CliRun RunCli(const std::vector<std::string>& args, const Spawn& how = {}
   r.Err = ReadFile(errPath);
   return r;
 }
-}  // namespace tilewise_test
+
+// Runs program with args; without a display, DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are
+// left out of its environment.
+inline CliRun RunProgram(const char* program, const std::vector<std::string>& args,
+                         bool withoutDisplay = false) {
+  Spawn how;
+  how.Program = program;
+  how.WithoutDisplay = withoutDisplay;
+  return RunCli(args, how);
+}
+
+inline std::string Joined(const std::vector<std::string>& args) {
+  std::string s;
+  for (const auto& a : args) s += (s.empty() ? "" : " ") + a;
+  return s;
+}
+
+}  // namespace cli_run
+
+namespace tilewise_test = cli_run;

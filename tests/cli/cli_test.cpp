@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Runs the tilewise-cli binary as a user would and checks what it prints, its exit status and
 // the files it writes. Plastic tubing, 3/8 in/day and no sediment unless a row says otherwise.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QByteArray>
 #include <QImage>
 #include <QJsonArray>
@@ -18,9 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,13 +20,13 @@
 
 namespace {
 
-using namespace tilewise_test;
-
-std::string Joined(const std::vector<std::string>& args) {
-  std::string s;
-  for (const auto& a : args) s += (s.empty() ? "" : " ") + a;
-  return s;
-}
+namespace fs = std::filesystem;
+using cli_run::CliRun;
+using cli_run::Joined;
+using cli_run::ReadFile;
+using cli_run::RunCli;
+using cli_run::Spawn;
+using cli_run::ScratchDir;
 
 constexpr const char* kWarning = "Warning: Please check your input data.";
 constexpr const char* kSecant =
@@ -201,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"UnknownMaterial",
                  {"area", "tile=12", "slope=0.1", "--material", "steel"},
                  "unknown material 'steel'"},
+        // A number is the Other coefficient; a fraction other than the four is no choice.
         UsageRow{"UnknownDrainageCoefficient",
                  {"area", "tile=12", "slope=0.1", "--dc", "3/5"},
                  "unknown drainage coefficient"},

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,6 +214,70 @@ INSTANTIATE_TEST_SUITE_P(
                  {"length_ft": 1, "slope_percent": "1 %", "added_area_acre": 1}]})",
                "section 1: slope_percent must be a number, not \"1 %\""}));
 
+// The text of a PDF, page by page (pdftotext ends each page with a form feed); nothing when
+// poppler's pdftotext is not there.
+std::optional<std::vector<std::string>> PdfPages(const fs::path& pdf) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return std::nullopt;
+  const fs::path text = pdf.string() + ".txt";
+  if (std::system(("pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'").c_str()) !=
+      0)
+    return std::vector<std::string>{};
+  std::ifstream in(text, std::ios::binary);
+  std::vector<std::string> pages;
+  for (std::string page; std::getline(in, page, '\f');) pages.push_back(page);
+  return pages;
+}
+
+TEST_F(MainCommand, TheReportRunsOntoAsManyPagesAsTheSectionsNeed) {
+  std::string sections;
+  for (int i = 1; i <= 150; ++i) {
+    sections += std::string(i > 1 ? "," : "") + R"({"name": "S)" + std::to_string(i) +
+                R"(", "length_ft": 330, "slope_percent": 0.2, "added_area_acre": 1})";
+  }
+  const std::string file = File("long.tilewise.json",
+                                R"({"format": "tilewise-main", "version": 1, "material": "plastic",
+      "coefficient_in_per_day": 0.375, "sections": [)" +
+                                    sections + "]}");
+  const fs::path pdf = dir_ / "long.pdf";
+  const CliRun r = Cli({"main", file, "--report", pdf.string(), "--page", "letter"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Out.substr(0, 49), "Main: plastic, 0.375 in/day, no sediment\n\nSection");
+  const auto pages = PdfPages(pdf);
+  if (!pages) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  ASSERT_GE(pages->size(), 3u);
+  for (std::size_t i = 0; i < pages->size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string& page = (*pages)[i];
+    // The table's head on every page the table runs onto (the last ones hold the checks).
+    if (std::regex_search(page, std::regex("\nS[0-9]+ +[0-9]"))) {
+      EXPECT_NE(page.find("Section"), std::string::npos);
+    }
+    EXPECT_NE(page.find("page " + std::to_string(i + 1) + " of " + std::to_string(pages->size())),
+              std::string::npos);
+  }
+  EXPECT_NE(pages->front().find("Main line"), std::string::npos);
+  EXPECT_NE(pages->front().find("S1 "), std::string::npos);
+  std::string all;
+  for (const std::string& p : *pages) all += p;
+  // Every section once, then the bill: 150 acres give 2.363 cfs, a 21 inch tile at 0.2 %.
+  for (int i = 1; i <= 150; ++i)
+    EXPECT_NE(all.find("\nS" + std::to_string(i) + " "), std::string::npos) << i;
+  EXPECT_NE(all.find("Bill of materials"), std::string::npos);
+  EXPECT_NE(all.find("Outlet flow: 2.363 cfs"), std::string::npos);
+}
+
+TEST_F(MainCommand, AReportIsWrittenOnlyForAGoodFile) {
+  const fs::path pdf = dir_ / "north.pdf";
+  const CliRun bad = Cli({"main", File("bad.tilewise.json", "{}"), "--report", pdf.string()});
+  EXPECT_EQ(bad.Code, 2);
+  EXPECT_FALSE(fs::exists(pdf));
+  const std::string missing = (dir_ / "no-such-folder" / "north.pdf").string();
+  const CliRun unwritable = Cli({"main", File("north.tilewise.json", kNorth), "--report", missing});
+  EXPECT_EQ(unwritable.Code, 1);
+  EXPECT_EQ(unwritable.Err,
+            "tilewise-cli: cannot write " + missing + ": No such file or directory\n");
+}
+
 TEST_F(MainCommand, BadUsageExitsTwo) {
   const std::string file = File("north.tilewise.json", kNorth);
   struct Case {
@@ -226,6 +292,11 @@ TEST_F(MainCommand, BadUsageExitsTwo) {
        "tilewise-cli: main takes one of --json and --csv (see tilewise-cli --help)\n"},
       {{"main", file, "--xml"},
        "tilewise-cli: unknown option '--xml' for main (see tilewise-cli --help)\n"},
+      {{"main", file, "--report", "north.png"},
+       "tilewise-cli: the report is a PDF: name it .pdf, not 'north.png' (see tilewise-cli "
+       "--help)\n"},
+      {{"main", file, "--page", "a4"},
+       "tilewise-cli: --page goes with --report (see tilewise-cli --help)\n"},
   };
   for (const Case& c : cases) {
     const CliRun r = Cli(c.Args);

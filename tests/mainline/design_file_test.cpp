@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kIssueExample = R"({"format": "tilewise-main", "version": 1,
+constexpr const char* kMinimalDesign = R"({"format": "tilewise-main", "version": 1,
   "material": "plastic", "coefficient_in_per_day": 0.375,
   "sections": [{"name": "A", "length_ft": 660, "slope_percent": 0.2, "added_area_acre": 20},
                {"length_ft": 500, "slope_percent": 0.3, "added_area_acre": 30}]})";
@@ -69,7 +69,7 @@ TEST(DesignFile, SavedAndReadBackIsTheSameDesign) {
 }
 
 TEST(DesignFile, OptionalMembersTakeTheirDefaults) {
-  const MainDesign d = Parsed(kIssueExample);
+  const MainDesign d = Parsed(kMinimalDesign);
   EXPECT_EQ(d.Name, "");
   EXPECT_EQ(d.Mat, Material::Plastic);
   EXPECT_EQ(d.N, std::nullopt);
@@ -99,7 +99,7 @@ void PrintTo(const BadFile& b, std::ostream* os) { *os << b.Name; }
 
 // A valid design with one member replaced (or removed, for an empty value).
 std::string With(const std::string& member, const std::string& value) {
-  std::string text = DesignFileText(Parsed(kIssueExample));
+  std::string text = DesignFileText(Parsed(kMinimalDesign));
   const std::string key = "\"" + member + "\": ";
   const auto at = text.find(key);
   if (at == std::string::npos) {
@@ -113,7 +113,7 @@ std::string With(const std::string& member, const std::string& value) {
 
 // The second section's member.
 std::string WithSecond(const std::string& member, const std::string& value) {
-  std::string text = DesignFileText(Parsed(kIssueExample));
+  std::string text = DesignFileText(Parsed(kMinimalDesign));
   const std::string key = "\"" + member + "\": ";
   const auto at = text.find(key, text.find("\"name\": \"\"", text.find("\"sections\"")));
   const auto end = text.find_first_of(",\n", at + key.size());
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NumberName", With("name", "7"), "name must be a text, not 7"},
         BadFile{"RepeatedKey", With("version", "1, \"version\": 1"),
                 "the key \"version\" appears twice in one object"},
-        BadFile{"TrailingGarbage", DesignFileText(Parsed(kIssueExample)) + "{}",
+        BadFile{"TrailingGarbage", DesignFileText(Parsed(kMinimalDesign)) + "{}",
                 "the file is not JSON: parse error at line 25, column 1: syntax error while "
                 "parsing value - unexpected '{'; expected end of input"}));
 
@@ -229,7 +229,7 @@ TEST_F(DesignFileSave, AFailedSaveKeepsTheOldFile) {
                  << "); the full-disk case needs root";
   }
   const fs::path path = mountPoint / "north.tilewise.json";
-  const MainDesign old = Parsed(kIssueExample);
+  const MainDesign old = Parsed(kMinimalDesign);
   const auto first = SaveDesignFile(path.string(), old);
   MainDesign big = old;
   big.Sections.resize(2000, big.Sections[0]);  // about 250 kB, four times the disk

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calculation/calculation.h"
@@ -138,6 +139,8 @@ TEST(MainLine, EachSectionSizesAsTheCalculatorDoesForItsCumulativeArea) {
     Material Mat;
     double Sediment;
     std::vector<MainSection> Sections;
+    double N = 0.012;            // for Other
+    double Coefficient = 0.375;  // typed as the Other coefficient when it is not 3/8
   };
   const Case cases[] = {
       {"plastic telescoping", Material::Plastic, 0, {Sec("A", 20), Sec("B", 30), Sec("C", 40)}},
@@ -145,15 +148,28 @@ TEST(MainLine, EachSectionSizesAsTheCalculatorDoesForItsCumulativeArea) {
       {"silted clay", Material::ClayConcrete, 30, {Sec("A", 55, 0.15), Sec("B", 120, 0.4)}},
       {"smooth wall steep", Material::SmoothWall, 10, {Sec("A", 300, 1.5)}},
       {"beyond 42 inch", Material::Plastic, 0, {Sec("A", 2000, 0.2), Sec("B", 1500, 0.2)}},
+      {"other n and coefficient",
+       Material::Other,
+       12.5,
+       {Sec("A", 33.3, 0.07), Sec("B", 61, 0.33)},
+       0.0135,
+       0.3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     MainDesign d = Plastic(c.Sections);
     d.Mat = c.Mat;
     d.SedimentPercent = c.Sediment;
+    if (c.Mat == Material::Other) d.N = c.N;
+    d.CoefficientInPerDay = c.Coefficient;
     const MainResult r = ComputeMain(d);
     FixedSettings settings;
     settings.Mat = c.Mat;
+    settings.OtherN = PlainText(c.N);
+    if (c.Coefficient != 0.375) {
+      settings.Choice = DrainageChoice::Other;
+      settings.OtherCoefficient = PlainText(c.Coefficient);
+    }
     settings.SedimentPercent = PlainText(c.Sediment);
     for (std::size_t i = 0; i < r.Sections.size(); ++i) {
       const SectionResult& s = r.Sections[i];
@@ -285,6 +301,39 @@ TEST(MainLine, EdgeSections) {
   EXPECT_FALSE(r.Sections[1].FlowCfs);
   EXPECT_FALSE(r.Sections[2].Sized());  // its cumulative area holds the overflowing one
   EXPECT_EQ(r.OutletFlowCfs, std::nullopt);
+}
+
+TEST(MainLine, ResultsDoNotDependOnWhatWasComputedBefore) {
+  // The tile search keeps what diameters carry between searches; a main computed after others
+  // with another sediment, material or n gives exactly what it gives in a fresh thread.
+  MainDesign plastic = Plastic({Sec("A", 20), Sec("B", 30, 0.5), Sec("C", 400, 0.1)});
+  MainDesign silted = plastic;
+  silted.SedimentPercent = 25;
+  MainDesign other = plastic;
+  other.Mat = Material::Other;
+  other.N = 0.02;
+  MainDesign otherRougher = other;
+  otherRougher.N = 0.024;
+  const std::vector<const MainDesign*> designs{&plastic, &silted, &other, &otherRougher};
+  std::vector<MainResult> fresh;
+  for (const MainDesign* d : designs) {
+    std::thread worker([&] { fresh.push_back(ComputeMain(*d)); });
+    worker.join();
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t k = 0; k < designs.size(); ++k) {
+      SCOPED_TRACE(k);
+      const MainResult r = ComputeMain(*designs[k]);
+      for (std::size_t i = 0; i < r.Sections.size(); ++i) {
+        EXPECT_EQ(r.Sections[i].RequiredIn, fresh[k].Sections[i].RequiredIn);
+        EXPECT_EQ(r.Sections[i].SizeIn, fresh[k].Sections[i].SizeIn);
+        EXPECT_EQ(r.Sections[i].CapacityCfs, fresh[k].Sections[i].CapacityCfs);
+      }
+    }
+  }
+  // And the settings do tell: the silted and the rougher mains need larger tiles.
+  EXPECT_GT(*fresh[1].Sections[2].RequiredIn, *fresh[0].Sections[2].RequiredIn);
+  EXPECT_GT(*fresh[3].Sections[2].RequiredIn, *fresh[2].Sections[2].RequiredIn);
 }
 
 TEST(MainDesignEdits, RefuseWhatTheFileRefusesAndChangeNothing) {

@@ -327,6 +327,12 @@ void MainLineTest::StructureEditsUndo() {
   QCOMPARE(names(), QStringLiteral("ABC"));
   t.Redo();
   QCOMPARE(names(), QStringLiteral("ACB"));
+
+  // Two names typed one after the other into one cell are two steps.
+  TypeOver(t, 0, Col::ColName, QStringLiteral("Z"));
+  TypeOver(t, 0, Col::ColName, QStringLiteral("Y"));
+  t.Undo();
+  QCOMPARE(names(), QStringLiteral("ZCB"));
 }
 
 void MainLineTest::WarningCellsCarryTheCheck() {

@@ -3,9 +3,9 @@
 // through its action, the mnemonics, the accessible names and the Save As dialog's question
 // before it replaces a file.
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>

@@ -276,10 +276,12 @@ class NotesTest : public QObject {
       QVERIFY2(stale.contains(QString::fromLatin1(row.Said)),
                qPrintable(row.Name + (": " + stale)));
       QVERIFY2(stale.contains(QStringLiteral("Press Calculate")), row.Name);
+      QVERIFY2(t.Box(QStringLiteral("txtResult"))->toolTip().startsWith("Out of date"), row.Name);
       if (row.Recover) row.Recover(t);
       Calculate(t);
       QVERIFY2(ResultColor(t) == kBlue, row.Name);
       QVERIFY2(StaleLine(t).isEmpty(), qPrintable(row.Name + (": " + Notes(t))));
+      QVERIFY2(!t.Box(QStringLiteral("txtResult"))->toolTip().startsWith("Out of date"), row.Name);
     }
   }
 

@@ -15,5 +15,6 @@ std::unique_ptr<QObject> MakeRobustnessTest();
 std::unique_ptr<QObject> MakeMenuTest();
 std::unique_ptr<QObject> MakeNotesTest();
 std::unique_ptr<QObject> MakeMainLineTest();
+std::unique_ptr<QObject> MakeCapacityTableTest();
 
 }  // namespace tilewise

@@ -351,7 +351,7 @@ std::string HelpText() {
       "       tilewise-cli chart --out FILE [--scale N] [options] [KIND QTY=VALUE ...]\n"
       "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE "
       "...]\n"
-      "       tilewise-cli main FILE [--json | --csv]\n"
+      "       tilewise-cli main FILE [--json | --csv] [--report FILE.pdf [--page letter|a4]]\n"
       "\n"
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
       "Computes KIND from the given quantities and prints the result as the result box shows\n"
@@ -359,10 +359,10 @@ std::string HelpText() {
       "complete design chart (with the calculation's marks when a KIND is given) into FILE;\n"
       "the report subcommand writes a one-page PDF design report: the settings, the inputs\n"
       "and the result with their units, and the chart. When the calculation faults, neither\n"
-      "writes anything and any old FILE stays as it was.\n"
-      "The main subcommand sizes the sections of a main design file (NAME.tilewise.json)\n"
-      "and prints them with the bill of materials; it exits 0 when every section is sized,\n"
-      "1 when one is not, 2 for a bad file.\n"
+      "writes anything and any old FILE stays as it was. The main subcommand sizes the\n"
+      "sections of a main design file (NAME.tilewise.json) and prints them with the bill of\n"
+      "materials, and with --report also as a PDF of as many pages as they need; it exits 0\n"
+      "when every section is sized, 1 when one is not, 2 for a bad file.\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
   for (const auto& k : KindWords()) {

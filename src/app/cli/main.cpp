@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tilewise-cli: the Calculate command of the window from the command line, batches of many
-// calculations, capacity tables, and the sizing of a main design file. It needs no Qt: the chart and report subcommands, which paint, run the
+// calculations, capacity tables, and the sizing of a main design file (main_command.h). It needs
+// no Qt: the chart and report subcommands, and a main with --report, which paint, run the
 // companion program tilewise-render with the same arguments. Exit status 0 for a result, 1 for a
 // fault or no result, 2 for bad usage.
 #include <exception>
@@ -33,8 +34,13 @@ int RunCalculate(const CliOptions& options) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "main") {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (MainWantsReport(args)) {
+      // The report paints: the companion runs the whole command. Returns only on failure.
+      PrintLine(stderr, "tilewise-cli: " + RunCompanion(argv));
+      return kExitNoResult;
+    }
     try {
-      const std::vector<std::string> args(argv + 2, argv + argc);
       return RunMainCommand(args);
     } catch (const std::exception& e) {
       PrintLine(stderr, std::string("tilewise-cli: ") + e.what());

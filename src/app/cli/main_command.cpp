@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <variant>
@@ -14,6 +16,7 @@
 #include "app/cli/cli_options.h"
 #include "hydraulics/numbers.h"
 #include "mainline/design_file.h"
+#include "mainline/main_text.h"
 
 namespace tilewise::cli {
 
@@ -28,18 +31,51 @@ struct MainOptions {
   bool Help = false;
   std::string Path;
   MainOutput Output = MainOutput::Table;
+  std::optional<MainReportRequest> Report;
 };
+
+bool EndsWithPdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".pdf";
+}
 
 std::variant<MainOptions, std::string> ParseMainArguments(std::span<const std::string> args) {
   MainOptions o;
   bool pathGiven = false;
   bool outputGiven = false;
-  for (const std::string& a : args) {
+  std::string page;
+  bool pageGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       o.Help = true;
       return o;
     }
-    if (a == "--json" || a == "--csv") {
+    // --report FILE, --report=FILE; --page NAME, --page=NAME.
+    std::string name = a;
+    std::optional<std::string> value;
+    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+    }
+    if (name == "--report" || name == "--page") {
+      if (!value) {
+        if (i + 1 >= args.size()) return "option " + name + " needs a value";
+        value = args[++i];
+      }
+      if (name == "--report") {
+        if (!EndsWithPdf(*value))
+          return "the report is a PDF: name it .pdf, not " + QuotedArgument(*value);
+        o.Report = MainReportRequest{*value, ""};
+      } else {
+        if (*value != "letter" && *value != "a4")
+          return "--page takes letter or a4, not " + QuotedArgument(*value);
+        page = *value;
+        pageGiven = true;
+      }
+    } else if (a == "--json" || a == "--csv") {
       if (outputGiven) return std::string("main takes one of --json and --csv");
       o.Output = a == "--json" ? MainOutput::Json : MainOutput::Csv;
       outputGiven = true;
@@ -51,6 +87,10 @@ std::variant<MainOptions, std::string> ParseMainArguments(std::span<const std::s
       o.Path = a;
       pathGiven = true;
     }
+  }
+  if (pageGiven) {
+    if (!o.Report) return std::string("--page goes with --report");
+    o.Report->Page = page;
   }
   if (!pathGiven) return std::string("main needs a design FILE (NAME.tilewise.json)");
   return o;
@@ -109,21 +149,6 @@ std::string CheckCodes(const SectionResult& r, const char* separator) {
   return s;
 }
 
-template <typename T>
-std::string Fixed(const std::optional<T>& v, int decimals) {
-  return v ? FormatFixed(*v, decimals) : std::string("-");
-}
-
-std::string SettingsLine(const MainDesign& d) {
-  std::string s = std::string(MaterialName(d.Mat));
-  if (d.N) s += ", n " + PlainText(*d.N);
-  s += ", " + PlainText(d.CoefficientInPerDay) + " in/day";
-  s += d.SedimentPercent > 0 ? ", sediment " + PlainText(d.SedimentPercent) + " %"
-                             : std::string(", no sediment");
-  if (d.Soil != Soil::NotGiven) s += ", " + std::string(SoilName(d.Soil));
-  return s;
-}
-
 // Columns padded to their widest cell; the first left-aligned, the others right-aligned.
 std::string Columns(const std::vector<std::vector<std::string>>& rows) {
   std::vector<std::size_t> width;
@@ -148,50 +173,21 @@ std::string Columns(const std::vector<std::vector<std::string>>& rows) {
 }  // namespace
 
 std::string MainTableText(const MainDesign& d, const MainResult& result) {
-  std::string out = "Main";
-  if (!d.Name.empty()) out += " \"" + d.Name + "\"";
-  out += ": " + SettingsLine(d) + "\n\n";
-  const bool inverts = d.OutletInvertFt.has_value();
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> head{"Section",   "Area (acre)",    "Flow (cfs)", "Required (in)",
-                                "Size (in)", "Capacity (cfs)", "Used (%)",   "Velocity (ft/s)"};
-  if (inverts) {
-    head.push_back("Upper invert (ft)");
-    head.push_back("Lower invert (ft)");
-  }
-  head.push_back("Checks");
-  rows.push_back(head);
-  for (const SectionResult& r : result.Sections) {
-    std::vector<std::string> row{r.Name,
-                                 FormatFixed(r.CumulativeAreaAcre, 1),
-                                 Fixed(r.FlowCfs, 3),
-                                 Fixed(r.RequiredIn, 2),
-                                 r.SizeIn ? PlainText(*r.SizeIn) : std::string("unsized"),
-                                 Fixed(r.CapacityCfs, 3),
-                                 Fixed(r.CapacityUsedPercent, 1),
-                                 Fixed(r.VelocityFtPerS, 2)};
-    if (inverts) {
-      row.push_back(Fixed(r.InvertUpperFt, 2));
-      row.push_back(Fixed(r.InvertLowerFt, 2));
-    }
-    row.push_back(CheckCodes(r, ", "));
-    rows.push_back(std::move(row));
-  }
+  std::string out = MainTitleLine(d) + "\n\n";
+  const TextTable sections = SectionTable(d, result);
+  std::vector<std::vector<std::string>> rows{sections.Head};
+  rows.insert(rows.end(), sections.Rows.begin(), sections.Rows.end());
   out += Columns(rows);
 
   out += "\nBill of materials:\n";
   std::vector<std::vector<std::string>> bill;
-  for (const BillLine& b : result.Bill)
-    bill.push_back({"", PlainText(b.SizeIn) + " inch", FormatFixed(b.LengthFt, 0) + " ft"});
+  for (const auto& row : BillTable(result).Rows) bill.push_back({"", row[0], row[1]});
   out += Columns(bill);
-  out += "Outlet flow: " + Fixed(result.OutletFlowCfs, 3) + " cfs\n";
+  out += OutletFlowLine(result) + "\n";
 
-  std::string checks;
-  for (const SectionResult& r : result.Sections)
-    for (const Check& c : r.Checks)
-      checks +=
-          "  " + r.Name + ": " + SeverityName(c.Severity) + " " + c.Code + ": " + c.Text + "\n";
-  if (!checks.empty()) out += "\nChecks:\n" + checks;
+  const std::vector<std::string> checks = CheckLines(result);
+  if (!checks.empty()) out += "\nChecks:\n";
+  for (const std::string& line : checks) out += "  " + line + "\n";
   return out;
 }
 
@@ -249,7 +245,9 @@ std::string MainCsvText(const MainResult& result) {
   return out;
 }
 
-int RunMainCommand(std::span<const std::string> args) {
+namespace {
+
+int RunMain(std::span<const std::string> args, const MainReportWriter& writer) {
   const auto parsed = ParseMainArguments(args);
   if (const auto* e = std::get_if<std::string>(&parsed)) {
     Write(stderr, "tilewise-cli: " + *e + " (see tilewise-cli --help)\n");
@@ -259,6 +257,10 @@ int RunMainCommand(std::span<const std::string> args) {
   if (o.Help) {
     Write(stdout, HelpText());
     return kMainExitSized;
+  }
+  if (o.Report && !writer) {
+    Write(stderr, "tilewise-cli: this program writes no reports; run tilewise-cli\n");
+    return kMainExitBadFile;
   }
   const auto loaded = LoadDesignFile(o.Path);
   if (const auto* e = std::get_if<DesignFileError>(&loaded)) {
@@ -278,7 +280,31 @@ int RunMainCommand(std::span<const std::string> args) {
       Write(stdout, MainCsvText(result));
       break;
   }
-  return result.AllSized() ? kMainExitSized : kMainExitUnsized;
+  int code = result.AllSized() ? kMainExitSized : kMainExitUnsized;
+  if (o.Report) {
+    if (const auto error = writer(*o.Report, design, result)) {
+      Write(stderr, "tilewise-cli: " + *error + "\n");
+      code = kMainExitUnsized;
+    }
+  }
+  return code;
+}
+
+}  // namespace
+
+bool MainWantsReport(std::span<const std::string> args) {
+  const auto parsed = ParseMainArguments(args);
+  const auto* o = std::get_if<MainOptions>(&parsed);
+  return o && !o->Help && o->Report.has_value();
+}
+
+int RunMainCommand(std::span<const std::string> args, const MainReportWriter& writer) {
+  try {
+    return RunMain(args, writer);
+  } catch (const std::exception& e) {
+    Write(stderr, std::string("tilewise-cli: ") + e.what() + "\n");
+  }
+  return kMainExitUnsized;
 }
 
 }  // namespace tilewise::cli

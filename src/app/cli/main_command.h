@@ -4,11 +4,16 @@
 //   tilewise-cli main north.tilewise.json          the section table, the bill, the checks
 //   tilewise-cli main north.tilewise.json --json   one JSON object
 //   tilewise-cli main north.tilewise.json --csv    one CSV row per section
+//   tilewise-cli main north.tilewise.json --report north.pdf [--page letter|a4]
+//                                                  the table, and the report as a PDF
 //
 // Exit status: 0 every section sized, 1 a section is unsized (the others are still printed),
-// 2 a bad file or bad usage (the reason on standard error, nothing on standard output).
+// 2 a bad file or bad usage (the reason on standard error, nothing on standard output). A
+// report that cannot be written exits 1 with the reason; a bad file writes no report.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,9 +26,23 @@ inline constexpr int kMainExitSized = 0;
 inline constexpr int kMainExitUnsized = 1;
 inline constexpr int kMainExitBadFile = 2;
 
+// What --report asks for: the PDF's path and its paper ("letter", "a4", or empty for the
+// locale's).
+struct MainReportRequest {
+  std::string Path;
+  std::string Page;
+};
+// Writes the report; the reason ("cannot write PATH: REASON") when it cannot.
+using MainReportWriter = std::function<std::optional<std::string>(
+    const MainReportRequest&, const mainline::MainDesign&, const mainline::MainResult&)>;
+
+// Whether the arguments after "main" ask for a report, which only the companion that paints
+// (tilewise-render) can write.
+bool MainWantsReport(std::span<const std::string> args);
+
 // Runs the subcommand with the arguments after "main"; writes to standard output and error and
-// returns the exit status.
-int RunMainCommand(std::span<const std::string> args);
+// returns the exit status. writer writes the report; without one, --report is refused.
+int RunMainCommand(std::span<const std::string> args, const MainReportWriter& writer = {});
 
 // The three outputs, each ending with a line break.
 std::string MainTableText(const mainline::MainDesign& design, const mainline::MainResult& result);

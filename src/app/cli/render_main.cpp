@@ -10,13 +10,20 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "app/cli/main_command.h"
 #include "chart/null_surface.h"
+#include "chart/qt/image_file.h"
 #include "hydraulics/design.h"
 #include "render/chart_render.h"
+#include "render/main_line_report.h"
 #include "render/report.h"
 
 namespace {
@@ -55,15 +62,19 @@ bool Write(const CliOptions& options, const Outcome& run, QString* error) {
   return SaveReport(path, report, ChosenPaper(options.Page), error);
 }
 
-int RunOutput(const CliOptions& options) {
-  // The command line never opens a window; text and pictures still need a Gui application.
+// Runs run inside a Gui application: the command line never opens a window, but text and
+// pictures still need one.
+int WithGuiApplication(const std::function<int()>& run) {
   qInstallMessageHandler(FilterQtMessages);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
   char name[] = "tilewise-render";
   char* argv[] = {name, nullptr};
   QGuiApplication app(argc, argv);
+  return run();
+}
 
+int RunOutput(const CliOptions& options) {
   NullSurface surface;
   DesignState state;
   const Outcome run = RunDesign(surface, options.Settings, state, options.Request);
@@ -82,14 +93,37 @@ int RunOutput(const CliOptions& options) {
   return code;
 }
 
+// tilewise-cli main FILE --report FILE.pdf: the main command with a writer of its report, the
+// main line window's own report.
+std::optional<std::string> WriteMainReport(const MainReportRequest& request,
+                                           const mainline::MainDesign& design,
+                                           const mainline::MainResult& line) {
+  const PaperSize paper =
+      request.Page.empty() ? PaperForLocale(QLocale::system()) : *PaperFromName(request.Page);
+  MainLineReport report;
+  report.Design = design;
+  report.Line = line;
+  const QByteArray pdf = RenderReportPdf(MainLineReportPages(report, paper), paper,
+                                         QStringLiteral("Tilewise main line"));
+  QString error;
+  if (WriteBytes(QFile::decodeName(request.Path.c_str()), pdf, &error)) return std::nullopt;
+  return error.toStdString();
+}
+
+int RunMainReport(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  return WithGuiApplication([&args] { return RunMainCommand(args, WriteMainReport); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "main") return RunMainReport(argc, argv);
   return RunCommandLine(argc, argv, [](const CliOptions& options) {
     if (options.RunMode == Mode::Calculate) {
       PrintLine(stderr, "tilewise-render draws charts and reports only; run tilewise-cli");
       return kExitUsage;
     }
-    return RunOutput(options);
+    return WithGuiApplication([&options] { return RunOutput(options); });
   });
 }

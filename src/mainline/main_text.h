@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// A computed main as text cells, the one wording the command line's table and the PDF report
+// both print: numbers at fixed decimals (area 0.0 acre, flow 0.000 cfs, required 0.00 inch,
+// capacity 0.000 cfs, share 0.0 %, velocity 0.00 ft/s, inverts 0.00 ft), "-" where a value is
+// absent and "unsized" for a section without a size.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mainline/main_design.h"
+#include "mainline/main_line.h"
+
+namespace tilewise::mainline {
+
+struct TextTable {
+  std::vector<std::string> Head;
+  std::vector<std::vector<std::string>> Rows;
+};
+
+// "Main \"North\": plastic, 0.375 in/day, no sediment" (the name only when there is one).
+std::string MainTitleLine(const MainDesign& design);
+// One row per section: name, area, flow, required, size, capacity, share, velocity, the two
+// inverts when the design has an outlet invert, and the check codes joined by ", ".
+TextTable SectionTable(const MainDesign& design, const MainResult& result);
+// One row per size of the bill: "8 inch", "660 ft".
+TextTable BillTable(const MainResult& result);
+// "Outlet flow: 1.418 cfs".
+std::string OutletFlowLine(const MainResult& result);
+// One line per check of every section: "A: note velocity-silt: At 1.34 ft/s ...".
+std::vector<std::string> CheckLines(const MainResult& result);
+
+}  // namespace tilewise::mainline
