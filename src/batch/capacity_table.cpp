@@ -17,12 +17,6 @@ namespace tilewise {
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // The number of a list item, read strictly; nothing unless it is a number above 0.
 std::optional<double> PositiveNumber(const std::string& text) {
   try {
@@ -86,7 +80,7 @@ std::variant<std::vector<std::string>, std::string> SplitList(std::string_view t
   for (;;) {
     const std::size_t comma = text.find(',', start);
     const std::string_view item =
-        Trimmed(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+        TrimBlanks(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
     if (item.empty()) return std::string(what) + " has an empty item";
     items.emplace_back(item);
     if (comma == std::string_view::npos) break;
