@@ -27,17 +27,18 @@ std::optional<double> PositiveNumber(const std::string& text) {
   return std::nullopt;
 }
 
-// The settings of a coefficient item: a named choice or the Other coefficient.
+// The settings of a coefficient item, taken as --dc takes it (a named choice or a number, the
+// Other coefficient), with a coefficient above 0; "other" alone names no value here.
 std::optional<FixedSettings> WithCoefficient(FixedSettings settings, const std::string& item) {
-  const auto choice = ChoiceFromName(item);
-  if (choice && *choice != DrainageChoice::Other) {
-    settings.Choice = *choice;
-    return settings;
+  if (item == "other") return std::nullopt;
+  bool known = false;
+  if (ApplySetting("dc", item, settings, &known, [](std::string_view s) { return std::string(s); }))
+    return std::nullopt;
+  try {
+    if (DrainageCoeff(settings) > 0) return settings;
+  } catch (const ArithmeticFault&) {
   }
-  if (!PositiveNumber(item)) return std::nullopt;
-  settings.Choice = DrainageChoice::Other;
-  settings.OtherCoefficient = item;
-  return settings;
+  return std::nullopt;
 }
 
 bool HasCheck(const CapacityCell& cell, const char* code) {
