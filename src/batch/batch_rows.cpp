@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "batch/csv.h"
 #include "calculation/command_words.h"
 #include "hydraulics/numbers.h"
 
@@ -14,12 +15,6 @@ namespace {
 
 constexpr std::array<const char*, kBatchColumnCount> kColumnNames{
     "kind", "tile", "slope", "area", "discharge", "velocity", "material", "n", "dc", "sediment"};
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -48,7 +43,7 @@ std::variant<BatchHeader, std::string> BatchHeader::Read(const std::vector<std::
   BatchHeader h;
   h.width_ = names.size();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string name = Lower(Trimmed(names[i]));
+    const std::string name = Lower(TrimBlanks(names[i]));
     bool known = false;
     for (std::size_t c = 0; c < kBatchColumnCount; ++c) {
       if (name != kColumnNames[c]) continue;
@@ -73,7 +68,7 @@ std::variant<BatchRequest, std::string> ReadBatchRow(const BatchHeader& header,
     const auto i = header.Index(c);
     if (!i) return std::nullopt;
     const std::string_view text = fields[*i];
-    if (Trimmed(text).empty()) return std::nullopt;
+    if (TrimBlanks(text).empty()) return std::nullopt;
     return text;
   };
 
@@ -81,7 +76,7 @@ std::variant<BatchRequest, std::string> ReadBatchRow(const BatchHeader& header,
   row.Settings = defaults;
   bool known = false;
   if (const auto m = cell(BatchColumn::Material)) {
-    if (auto complaint = ApplySetting("material", std::string(Trimmed(*m)), row.Settings, &known,
+    if (auto complaint = ApplySetting("material", std::string(TrimBlanks(*m)), row.Settings, &known,
                                       Quoted))
       return *complaint;
   }
@@ -89,7 +84,7 @@ std::variant<BatchRequest, std::string> ReadBatchRow(const BatchHeader& header,
   if (const auto dc = cell(BatchColumn::Dc)) {
     // As the --dc option: a named choice, "other" (the --dc-value coefficient) or a number, the
     // Other coefficient with that text.
-    if (auto complaint = ApplySetting("dc", std::string(Trimmed(*dc)), row.Settings, &known,
+    if (auto complaint = ApplySetting("dc", std::string(TrimBlanks(*dc)), row.Settings, &known,
                                       Quoted))
       return *complaint;
   }
@@ -97,8 +92,8 @@ std::variant<BatchRequest, std::string> ReadBatchRow(const BatchHeader& header,
 
   const auto kindCell = cell(BatchColumn::Kind);
   if (!kindCell) return std::string("no kind (one of " + KindList() + ")");
-  const auto kind = KindFromName(Lower(Trimmed(*kindCell)));
-  if (!kind) return "unknown kind " + Quoted(Trimmed(*kindCell)) + " (one of " + KindList() + ")";
+  const auto kind = KindFromName(Lower(TrimBlanks(*kindCell)));
+  if (!kind) return "unknown kind " + Quoted(TrimBlanks(*kindCell)) + " (one of " + KindList() + ")";
 
   std::array<bool, kQuantityCount> given{};
   std::array<std::string_view, kQuantityCount> texts{};
@@ -148,7 +143,7 @@ RowRun BatchRunner::Refused(std::string complaint) {
   return run;
 }
 
-RowRun BatchRunner::Run(const BatchRequest& row, CalculationHost& host, bool review) {
+RowRun BatchRunner::Run(const BatchRequest& row, CalculationHost& host, bool review, Soil soil) {
   RowRun run;
   // A fresh state as a single run starts from: only Pi is set before the first redraw.
   run.State.Pi = SinglePi();
@@ -162,7 +157,7 @@ RowRun BatchRunner::Run(const BatchRequest& row, CalculationHost& host, bool rev
   }
   const bool gotText = run.Outcome->Text && !run.Outcome->Text->empty();
   run.Status = gotText ? RowStatus::Ok : RowStatus::Fault;
-  if (gotText && review) run.Review = ReviewOutcome(*run.Outcome, row.Settings);
+  if (gotText && review) run.Review = ReviewOutcome(*run.Outcome, row.Settings, soil);
   host_.Use(settings_, state_);
   return run;
 }

@@ -97,8 +97,10 @@ class BatchRunner {
 
   // Runs the request through host, which is Host() or a host that hands every call on to it.
   // A result text gives ok; a fault, or an empty text (a tile search that found nothing),
-  // gives fault with the calculation's own message. With review, an ok row is reviewed.
-  RowRun Run(const BatchRequest& row, CalculationHost& host, bool review);
+  // gives fault with the calculation's own message. With review, an ok row is reviewed, its
+  // velocities checked against soil.
+  RowRun Run(const BatchRequest& row, CalculationHost& host, bool review,
+             Soil soil = Soil::NotGiven);
   RowRun Run(const BatchRequest& row, bool review) { return Run(row, host_, review); }
   // The row that could not be read.
   static RowRun Refused(std::string complaint);

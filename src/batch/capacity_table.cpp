@@ -17,12 +17,6 @@ namespace tilewise {
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // The number of a list item, read strictly; nothing unless it is a number above 0.
 std::optional<double> PositiveNumber(const std::string& text) {
   try {
@@ -33,17 +27,18 @@ std::optional<double> PositiveNumber(const std::string& text) {
   return std::nullopt;
 }
 
-// The settings of a coefficient item: a named choice or the Other coefficient.
+// The settings of a coefficient item, taken as --dc takes it (a named choice or a number, the
+// Other coefficient), with a coefficient above 0; "other" alone names no value here.
 std::optional<FixedSettings> WithCoefficient(FixedSettings settings, const std::string& item) {
-  const auto choice = ChoiceFromName(item);
-  if (choice && *choice != DrainageChoice::Other) {
-    settings.Choice = *choice;
-    return settings;
+  if (item == "other") return std::nullopt;
+  bool known = false;
+  if (ApplySetting("dc", item, settings, &known, [](std::string_view s) { return std::string(s); }))
+    return std::nullopt;
+  try {
+    if (DrainageCoeff(settings) > 0) return settings;
+  } catch (const ArithmeticFault&) {
   }
-  if (!PositiveNumber(item)) return std::nullopt;
-  settings.Choice = DrainageChoice::Other;
-  settings.OtherCoefficient = item;
-  return settings;
+  return std::nullopt;
 }
 
 bool HasCheck(const CapacityCell& cell, const char* code) {
@@ -86,7 +81,7 @@ std::variant<std::vector<std::string>, std::string> SplitList(std::string_view t
   for (;;) {
     const std::size_t comma = text.find(',', start);
     const std::string_view item =
-        Trimmed(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+        TrimBlanks(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
     if (item.empty()) return std::string(what) + " has an empty item";
     items.emplace_back(item);
     if (comma == std::string_view::npos) break;
@@ -95,29 +90,29 @@ std::variant<std::vector<std::string>, std::string> SplitList(std::string_view t
   return items;
 }
 
-std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableSpec& spec) {
+std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableRequest& request) {
   CapacityTable table;
-  table.Sizes = spec.Sizes;
-  table.Slopes = spec.Slopes;
-  table.Mat = spec.Settings.Mat;
-  table.OtherN = spec.Settings.OtherN;
-  table.SedimentPercent = spec.Settings.SedimentPercent;
+  table.Sizes = request.Sizes;
+  table.Slopes = request.Slopes;
+  table.Mat = request.Settings.Mat;
+  table.OtherN = request.Settings.OtherN;
+  table.SedimentPercent = request.Settings.SedimentPercent;
 
   std::vector<double>& sizes = table.SizesInch;
   std::vector<double>& slopes = table.SlopesPercent;
-  for (const std::string& s : spec.Sizes) {
+  for (const std::string& s : request.Sizes) {
     const auto v = PositiveNumber(s);
     if (!v) return "--sizes: '" + s + "' is not a number above 0";
     sizes.push_back(*v);
   }
-  for (const std::string& s : spec.Slopes) {
+  for (const std::string& s : request.Slopes) {
     const auto v = PositiveNumber(s);
     if (!v) return "--slopes: '" + s + "' is not a number above 0";
     slopes.push_back(*v);
   }
   std::vector<FixedSettings> withCoefficient;
-  for (const std::string& c : spec.Coefficients) {
-    auto settings = WithCoefficient(spec.Settings, c);
+  for (const std::string& c : request.Coefficients) {
+    auto settings = WithCoefficient(request.Settings, c);
     if (!settings) return "--dc: '" + c + "' is not 3/8, 1/2, 3/4, 1 or a number above 0";
     table.CoefficientsInPerDay.push_back(DrainageCoeff(*settings));
     withCoefficient.push_back(std::move(*settings));
@@ -130,7 +125,7 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableS
       cell.TileInch = sizes[i];
       cell.SlopePercent = slopes[j];
       try {
-        const FullFlow full = FullFlowAt(sizes[i], slopes[j], spec.Settings);
+        const FullFlow full = FullFlowAt(sizes[i], slopes[j], request.Settings);
         cell.N = full.N;
         cell.Cfs = full.Cfs;
         cell.Gpm = CfsToGpm(full.Cfs);
@@ -145,9 +140,9 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableS
         row.Request.Kind = ResultKind::DrainageArea;
         row.Request.Combination = 0;
         row.Request.InValue[static_cast<std::size_t>(FirstRowBox(ResultKind::DrainageArea))] =
-            spec.Sizes[i];
+            request.Sizes[i];
         row.Request.InValue[static_cast<std::size_t>(SecondRowBox(ResultKind::DrainageArea))] =
-            spec.Slopes[j];
+            request.Slopes[j];
         row.Settings = settings;
         const RowRun run = runner.Run(row, false);
         cell.AreaAcre.push_back(run.Status == RowStatus::Ok ? run.Outcome->Value : std::nullopt);

@@ -31,7 +31,7 @@ std::vector<std::string> DefaultTableSlopes();
 std::variant<std::vector<std::string>, std::string> SplitList(std::string_view text,
                                                               std::string_view what);
 
-struct CapacityTableSpec {
+struct CapacityTableRequest {
   std::vector<std::string> Sizes;         // inch, as typed
   std::vector<std::string> Slopes;        // percent, as typed
   std::vector<std::string> Coefficients;  // 3/8, 1/2, 3/4, 1 or a number in in/day
@@ -63,9 +63,9 @@ struct CapacityTable {
   }
 };
 
-// The table of spec, or the complaint about an item that is not a positive number or not a
+// The table request for, or the complaint about an item that is not a positive number or not a
 // coefficient ("--slopes: 'steep' is not a number above 0").
-std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableSpec& spec);
+std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableRequest& request);
 
 // One row per size and slope: tile_in, slope_percent, n, capacity_cfs, capacity_gpm,
 // capacity_l_per_s, velocity_ft_per_s, area_acre_at_<dc> for each coefficient

@@ -63,6 +63,9 @@ class CsvReader {
 // A field as it is written: as it is, or in double quotes (inner quotes doubled) when it holds
 // a comma, a quote, a CR or an LF, begins or ends with a blank, or begins with a byte-order mark.
 void AppendCsvField(std::string& out, std::string_view field);
+// A cell without the blanks and tabs around it: " 12 " -> "12".
+std::string_view TrimBlanks(std::string_view s);
+
 // The shortest text that reads back as exactly v: 54.683144f -> "54.683144", 0.375 -> "0.375",
 // 1e-05 -> "1e-05". Not-a-number and infinities (never stored by the calculator) give "".
 std::string ShortestText(float v);

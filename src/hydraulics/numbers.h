@@ -14,11 +14,12 @@ namespace tilewise {
 // a value beyond the double range saturates at the largest finite double of its sign (so no
 // infinity is ever handed on, and the first single-precision store of it overflows).
 // '12.5 in' -> 12.5, '.5' -> 0.5, 'abc' -> 0.
+double ReadNumber(std::string_view text);
+
 // True when the whole text, apart from leading and trailing blanks, is one number: an optional
 // sign, digits with at most one '.', and optionally E or e, an optional sign and digits.
 // '12', ' -0.5 ', '.5', '1e3' are; '', '12abc', '1 2', '1.2.3', '1e' are not.
 bool IsWhollyNumber(std::string_view text);
-double ReadNumber(std::string_view text);
 
 // The strict reading: the whole text, apart from leading and trailing blanks, must be one
 // number ('0.125', '-2', '1e3'); anything else, the empty text included, raises

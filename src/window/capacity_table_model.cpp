@@ -32,7 +32,7 @@ CapacityTableModel::CapacityTableModel(QObject* parent) : QAbstractTableModel(pa
 QColor CapacityTableModel::SlowShade() { return QColor(214, 232, 250); }
 QColor CapacityTableModel::FastShade() { return QColor(255, 221, 153); }
 
-std::optional<std::string> CapacityTableModel::Rebuild(const CapacityTableSpec& wanted) {
+std::optional<std::string> CapacityTableModel::Rebuild(const CapacityTableRequest& wanted) {
   auto built = BuildCapacityTable(wanted);
   if (auto* complaint = std::get_if<std::string>(&built)) return *complaint;
   beginResetModel();

@@ -27,7 +27,7 @@ class CapacityTableModel final : public QAbstractTableModel {
 
   // Computes the table afresh; a list that cannot be read keeps the table as it was and
   // returns the complaint ("--slopes: 'steep' is not a number above 0").
-  std::optional<std::string> Rebuild(const CapacityTableSpec& wanted);
+  std::optional<std::string> Rebuild(const CapacityTableRequest& wanted);
   // Shows quantity (a coefficient's index, or a Quantity) in the cells; unit names it in the
   // first column's full heading, the Qt::UserRole one ("Tile in \ acre at 3/8 in/day").
   void ShowQuantity(int quantity, const QString& unit);

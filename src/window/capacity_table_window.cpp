@@ -149,7 +149,7 @@ void CapacityTableWindow::BuildMenus() {
 }
 
 void CapacityTableWindow::Refresh() {
-  CapacityTableSpec wanted;
+  CapacityTableRequest wanted;
   wanted.Settings = SnapshotSettings(settings_);
   coefficients_.assign(std::begin(kNamedCoefficients), std::end(kNamedCoefficients));
   // The main window's own Other coefficient joins the named ones when it can be read.

@@ -17,8 +17,8 @@
 namespace tilewise {
 namespace {
 
-CapacityTable Build(CapacityTableSpec spec) {
-  auto built = BuildCapacityTable(spec);
+CapacityTable Build(CapacityTableRequest request) {
+  auto built = BuildCapacityTable(request);
   if (auto* complaint = std::get_if<std::string>(&built)) {
     ADD_FAILURE() << *complaint;
     return {};
@@ -53,14 +53,14 @@ TEST(CapacityTable, MatchesCapacitiesWorkedByHand) {
        0.78988662, 19.687950},
   };
   for (const HandCase& c : cases) {
-    CapacityTableSpec spec;
-    spec.Sizes = {c.Tile};
-    spec.Slopes = {c.Slope};
-    spec.Coefficients = {"3/8"};
-    spec.Settings.Mat = c.Mat;
-    if (*c.N) spec.Settings.OtherN = c.N;
-    spec.Settings.SedimentPercent = c.Sediment;
-    const CapacityTable t = Build(spec);
+    CapacityTableRequest request;
+    request.Sizes = {c.Tile};
+    request.Slopes = {c.Slope};
+    request.Coefficients = {"3/8"};
+    request.Settings.Mat = c.Mat;
+    if (*c.N) request.Settings.OtherN = c.N;
+    request.Settings.SedimentPercent = c.Sediment;
+    const CapacityTable t = Build(request);
     ASSERT_EQ(t.Cells.size(), 1u) << c.Name;
     const CapacityCell& cell = t.Cells[0];
     EXPECT_NEAR(*cell.Cfs, c.Cfs, c.Cfs * 2e-6) << c.Name;
@@ -73,11 +73,11 @@ TEST(CapacityTable, MatchesCapacitiesWorkedByHand) {
 }
 
 TEST(CapacityTable, TheTwelveInchRowDrainsTheCalculatorsAcres) {
-  CapacityTableSpec spec;
-  spec.Sizes = DefaultTableSizes();
-  spec.Slopes = DefaultTableSlopes();
-  spec.Coefficients = {"3/8", "1/2", "0.25"};
-  const CapacityTable t = Build(spec);
+  CapacityTableRequest request;
+  request.Sizes = DefaultTableSizes();
+  request.Slopes = DefaultTableSlopes();
+  request.Coefficients = {"3/8", "1/2", "0.25"};
+  const CapacityTable t = Build(request);
   ASSERT_EQ(t.Cells.size(), 14u * 7u);
   const CapacityCell& c = t.At(6, 1);  // 12 in, 0.1 %
   EXPECT_EQ(c.TileInch, 12);
@@ -97,19 +97,19 @@ TEST(CapacityTable, TheTwelveInchRowDrainsTheCalculatorsAcres) {
 }
 
 TEST(CapacityTable, RefusesItemsThatAreNotPositiveNumbersOrCoefficients) {
-  CapacityTableSpec spec;
-  spec.Sizes = {"12", "big"};
-  spec.Slopes = {"0.1"};
-  spec.Coefficients = {"3/8"};
-  EXPECT_EQ(std::get<std::string>(BuildCapacityTable(spec)),
+  CapacityTableRequest request;
+  request.Sizes = {"12", "big"};
+  request.Slopes = {"0.1"};
+  request.Coefficients = {"3/8"};
+  EXPECT_EQ(std::get<std::string>(BuildCapacityTable(request)),
             "--sizes: 'big' is not a number above 0");
-  spec.Sizes = {"12"};
-  spec.Slopes = {"-1"};
-  EXPECT_EQ(std::get<std::string>(BuildCapacityTable(spec)),
+  request.Sizes = {"12"};
+  request.Slopes = {"-1"};
+  EXPECT_EQ(std::get<std::string>(BuildCapacityTable(request)),
             "--slopes: '-1' is not a number above 0");
-  spec.Slopes = {"0.1"};
-  spec.Coefficients = {"3/8", "0"};
-  EXPECT_EQ(std::get<std::string>(BuildCapacityTable(spec)),
+  request.Slopes = {"0.1"};
+  request.Coefficients = {"3/8", "0"};
+  EXPECT_EQ(std::get<std::string>(BuildCapacityTable(request)),
             "--dc: '0' is not 3/8, 1/2, 3/4, 1 or a number above 0");
   EXPECT_EQ(std::get<std::string>(SplitList("3,,4", "--sizes")), "--sizes has an empty item");
   EXPECT_EQ(std::get<std::vector<std::string>>(SplitList(" 3, 4 ", "--sizes")),
@@ -117,12 +117,12 @@ TEST(CapacityTable, RefusesItemsThatAreNotPositiveNumbersOrCoefficients) {
 }
 
 TEST(CapacityTable, AFullySiltedTileLeavesItsCellsEmpty) {
-  CapacityTableSpec spec;
-  spec.Sizes = {"12"};
-  spec.Slopes = {"0.1"};
-  spec.Coefficients = {"3/8"};
-  spec.Settings.SedimentPercent = "100";
-  const CapacityTable t = Build(spec);
+  CapacityTableRequest request;
+  request.Sizes = {"12"};
+  request.Slopes = {"0.1"};
+  request.Coefficients = {"3/8"};
+  request.Settings.SedimentPercent = "100";
+  const CapacityTable t = Build(request);
   EXPECT_FALSE(t.Cells[0].Cfs);
   EXPECT_FALSE(t.Cells[0].AreaAcre[0]);
   EXPECT_NE(CapacityTableCsv(t).find("\r\n12,0.1,,,,,,\r\n"), std::string::npos);
@@ -136,11 +136,11 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(CapacityTable, CsvMarkdownAndJsonParse) {
-  CapacityTableSpec spec;
-  spec.Sizes = DefaultTableSizes();
-  spec.Slopes = DefaultTableSlopes();
-  spec.Coefficients = {"3/8", "1"};
-  const CapacityTable t = Build(spec);
+  CapacityTableRequest request;
+  request.Sizes = DefaultTableSizes();
+  request.Slopes = DefaultTableSlopes();
+  request.Coefficients = {"3/8", "1"};
+  const CapacityTable t = Build(request);
 
   const auto csv = Lines(CapacityTableCsv(t));
   ASSERT_EQ(csv.size(), 1u + 98u);

@@ -235,6 +235,17 @@ TEST(CliBatch, ReviewColumnsAndAFileForTheOutput) {
   EXPECT_NEAR(std::stod(out[1][12]), 1.5514, 5e-5);
   EXPECT_EQ(out[1][13], "");
   EXPECT_EQ(out[2][13], "velocity-settles");
+
+  // 4.9 ft/s at 2 %: too fast without a soil, within what clay stands.
+  const std::string steep = "kind,tile,slope\nvelocity,12,2\n";
+  EXPECT_EQ(ParseCsv(RunCli({"batch", "--review"}, Fed(steep)).Out)[1].back(), "velocity-high");
+  EXPECT_EQ(ParseCsv(RunCli({"batch", "--review", "--soil", "clay"}, Fed(steep)).Out)[1].back(),
+            "");
+  const CliRun line = RunCli({"batch", "--format", "jsonl", "--soil", "clay"}, Fed(steep));
+  const CliRun single = RunCli({"velocity", "tile=12", "slope=2", "--soil", "clay", "--json"});
+  auto row = nlohmann::json::parse(line.Out);
+  for (const char* own : {"row", "status", "message", "input"}) row.erase(own);
+  EXPECT_EQ(row, nlohmann::json::parse(single.Out));
 }
 
 TEST(CliBatch, FilesThatAreNotCsvExitTwoAndSayWhere) {

@@ -34,6 +34,7 @@ struct BatchOptions {
   Format Output = Format::Csv;
   bool Review = false;
   FixedSettings Settings;
+  Soil SoilChoice = Soil::NotGiven;  // what the review checks velocities against
 };
 
 int Usage(const std::string& message) {
@@ -42,8 +43,8 @@ int Usage(const std::string& message) {
 }
 
 std::variant<BatchOptions, UsageError> ParseBatchArguments(std::span<const std::string> args) {
-  static constexpr std::string_view kValued[] = {"material", "n",   "dc",    "dc-value",
-                                                 "sediment", "out", "format"};
+  static constexpr std::string_view kValued[] = {"material", "n",   "dc",     "dc-value",
+                                                 "sediment", "soil", "out", "format"};
   static constexpr std::string_view kFlags[] = {"review"};
   BatchOptions o;
   bool inputGiven = false;
@@ -66,7 +67,11 @@ std::variant<BatchOptions, UsageError> ParseBatchArguments(std::span<const std::
     if (auto complaint = ApplySetting(name, *value, o.Settings, &setting, QuotedArgument))
       return UsageError{*complaint};
     if (setting) continue;
-    if (name == "out") {
+    if (name == "soil") {
+      const auto soil = ReadSoil(*value);
+      if (const auto* e = std::get_if<UsageError>(&soil)) return *e;
+      o.SoilChoice = std::get<Soil>(soil);
+    } else if (name == "out") {
       if (value->empty()) return UsageError{"option --out needs a file name"};
       o.OutPath = *value;
     } else if (name == "format") {
@@ -290,10 +295,10 @@ int RunBatchCommand(std::span<const std::string> args) {
         if (options.Output == Format::Jsonl) {
           RecordingHost recording(runner.Host());
           // Every JSON line of an ok row carries the review, as --json does.
-          run = runner.Run(*request, recording, true);
+          run = runner.Run(*request, recording, true, options.SoilChoice);
           calls = recording.Calls();
         } else {
-          run = runner.Run(*request, options.Review);
+          run = runner.Run(*request, runner.Host(), options.Review, options.SoilChoice);
         }
       }
       allOk = allOk && run.Status == RowStatus::Ok;
@@ -333,7 +338,8 @@ std::string BatchHelpText() {
          "      missing or empty; any other column is carried through) and writes every input\n"
          "      column, then result, value, unit, status (ok, fault or error) and message;\n"
          "      --review adds required_in, standard_in, capacity_cfs, capacity_gpm,\n"
-         "      velocity_ft_per_s and checks; --format jsonl writes one JSON object a row.\n"
+         "      velocity_ft_per_s and checks (--soil NAME as for a single run); --format\n"
+         "      jsonl writes one JSON object a row.\n"
          "      Exit 0 when every row is ok, 1 when any is not, 2 when the file is not CSV.\n"
          "  tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] [options]\n"
          "      What each size carries at each slope, full: tile_in, slope_percent, n,\n"

@@ -174,6 +174,12 @@ std::variant<OptionArg, UsageError> ReadOption(std::span<const std::string> args
   return o;
 }
 
+std::variant<Soil, UsageError> ReadSoil(const std::string& value) {
+  const auto soil = SoilFromName(value);
+  if (!soil) return UsageError{"unknown soil " + QuotedArgument(value) + " (" + SoilList() + ")"};
+  return *soil;
+}
+
 std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args) {
   CliOptions o;
   for (const auto& a : args)
@@ -233,10 +239,9 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
         o.SedimentInch = v;
         numeric.push_back({"--sediment-inch", v});
       } else if (name == "soil") {
-        const auto soil = SoilFromName(v);
-        if (!soil)
-          return UsageError{"unknown soil " + QuotedArgument(v) + " (" + SoilList() + ")"};
-        o.SoilChoice = *soil;
+        const auto soil = ReadSoil(v);
+        if (const auto* e = std::get_if<UsageError>(&soil)) return *e;
+        o.SoilChoice = std::get<Soil>(soil);
       } else if (name == "out") {
         if (!writes) return UsageError{"option --out goes with chart or report only"};
         if (v.empty()) return UsageError{"option --out needs a file name"};

@@ -67,6 +67,9 @@ std::variant<OptionArg, UsageError> ReadOption(std::span<const std::string> args
                                                std::span<const std::string_view> valued,
                                                std::span<const std::string_view> flags);
 
+// The soil of a --soil value ("sandy-loam"), or the usage error that lists the soils.
+std::variant<Soil, UsageError> ReadSoil(const std::string& value);
+
 // Parses the arguments after the program name. Never throws for any argument list.
 std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args);
 

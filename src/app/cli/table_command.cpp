@@ -24,10 +24,10 @@ int Usage(const std::string& message) {
 int RunTableCommand(std::span<const std::string> args) {
   static constexpr std::string_view kValued[] = {"sizes", "slopes", "dc",      "material",
                                                  "n",     "sediment", "format"};
-  CapacityTableSpec spec;
-  spec.Sizes = DefaultTableSizes();
-  spec.Slopes = DefaultTableSlopes();
-  spec.Coefficients = {"3/8"};
+  CapacityTableRequest request;
+  request.Sizes = DefaultTableSizes();
+  request.Slopes = DefaultTableSlopes();
+  request.Coefficients = {"3/8"};
   TableFormat format = TableFormat::Csv;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (!IsOption(args[i])) return Usage("table takes no " + QuotedArgument(args[i]));
@@ -38,7 +38,7 @@ int RunTableCommand(std::span<const std::string> args) {
       auto list = SplitList(*value, "--" + name);
       if (const auto* complaint = std::get_if<std::string>(&list)) return Usage(*complaint);
       auto& items = std::get<std::vector<std::string>>(list);
-      (name == "sizes" ? spec.Sizes : name == "slopes" ? spec.Slopes : spec.Coefficients) =
+      (name == "sizes" ? request.Sizes : name == "slopes" ? request.Slopes : request.Coefficients) =
           std::move(items);
       continue;
     }
@@ -55,11 +55,11 @@ int RunTableCommand(std::span<const std::string> args) {
       continue;
     }
     bool setting = false;
-    if (auto complaint = ApplySetting(name, *value, spec.Settings, &setting, QuotedArgument))
+    if (auto complaint = ApplySetting(name, *value, request.Settings, &setting, QuotedArgument))
       return Usage(*complaint);
   }
 
-  const auto built = BuildCapacityTable(spec);
+  const auto built = BuildCapacityTable(request);
   if (const auto* complaint = std::get_if<std::string>(&built)) return Usage(*complaint);
   const CapacityTable& table = std::get<CapacityTable>(built);
   std::string text;
