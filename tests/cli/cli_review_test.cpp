@@ -258,6 +258,24 @@ TEST(GuiOptions, HelpAndVersionWithoutADisplay) {
     EXPECT_NE(help.Out.find(option), std::string::npos) << option;
   EXPECT_EQ(RunCli({"--no-such-option"}, cli_run::Spawn{TILEWISE_GUI, {}, {}}).Code, 2);
 }
+
+// An unknown option or a second file name is quoted with its control bytes escaped, so it
+// cannot retitle or clear the terminal.
+TEST(GuiOptions, HostileArgumentsAreShownEscaped) {
+  const cli_run::Spawn gui{TILEWISE_GUI, {}, {"QT_QPA_PLATFORM=offscreen"}};
+  struct Row {
+    std::vector<std::string> Args;
+    const char* Shown;
+  };
+  const Row rows[] = {{{"--\x1b]0;owned\x07"}, "'\\e]0;owned\\x07'"},
+                      {{"first.tilewise.json", "\x1b[2J"}, "'\\e[2J'"}};
+  for (const Row& r : rows) {
+    const CliRun run = RunCli(r.Args, gui);
+    EXPECT_EQ(run.Code, 2) << run.Err;
+    EXPECT_NE(run.Err.find(r.Shown), std::string::npos) << run.Err;
+    for (char c : run.Err) EXPECT_FALSE(c == '\x1b' || c == '\x07') << run.Err;
+  }
+}
 #endif
 
 }  // namespace

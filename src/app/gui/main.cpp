@@ -24,6 +24,8 @@
 #include <memory>
 #include <utility>
 
+#include "calculation/command_words.h"
+#include "chart/qt/image_file.h"
 #include "window/frm_main.h"
 #include "window/palette.h"
 
@@ -143,12 +145,14 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   Describe(parser, options);
   if (!parser.parse(QCoreApplication::arguments())) {
-    std::fprintf(stderr, "tilewise: %s\n", qPrintable(parser.errorText()));
+    // The parser's sentence quotes the argument as given: shown with its control bytes escaped.
+    std::fprintf(stderr, "tilewise: %s\n",
+                 tilewise::TerminalText(parser.errorText().toStdString()).c_str());
     return 2;
   }
   if (parser.positionalArguments().size() > 1) {
     std::fprintf(stderr, "tilewise: unexpected argument %s\n",
-                 qPrintable(parser.positionalArguments().at(1)));
+                 tilewise::QuotedArgument(parser.positionalArguments().at(1).toStdString()).c_str());
     return 2;
   }
   const bool quitAfterPaint = parser.isSet(options.QuitAfterPaint);
@@ -171,8 +175,13 @@ int main(int argc, char** argv) {
       window.txtInValue[0]->setText(QStringLiteral("12"));
       window.txtInValue[1]->setText(QStringLiteral("0.1"));
       window.RunCalculate();
-      const bool saved = window.grab().save(screenshot, "PNG");
-      if (!saved) std::fprintf(stderr, "tilewise: cannot write %s\n", qPrintable(screenshot));
+      QString error;
+      const auto png = tilewise::EncodeImage(window.grab().toImage(), "png", &error);
+      const bool saved = png && tilewise::WriteBytes(screenshot, *png, &error);
+      if (!saved) {
+        std::fprintf(stderr, "tilewise: %s\n",
+                     tilewise::TerminalText(error.toStdString()).c_str());
+      }
       QCoreApplication::exit(saved ? 0 : 1);
     }
   });
