@@ -14,6 +14,8 @@
 #include "mainline/design_file.h"
 #include "render/main_line_report.h"
 #include "window/main_line_window.h"
+
+#include "chart/qt/image_file.h"
 #include "window/sections_model.h"
 #include "window/table_text.h"
 
@@ -159,10 +161,10 @@ void MainLineWindow::SaveReportClick() {
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
   const QByteArray pdf = RenderReportPdf(ReportPages(), PaperForLocale(QLocale::system()),
                                          QStringLiteral("Tilewise main line"));
-  if (const auto error = WriteBytes(path, pdf))
-    dialogs_.ShowWarning(
-        QStringLiteral("Save Report"),
-        QStringLiteral("The report was not saved.\n%1").arg(QString::fromStdString(*error)));
+  QString error;
+  if (!WriteBytes(path, pdf, &error))
+    dialogs_.ShowWarning(QStringLiteral("Save Report"),
+                         QStringLiteral("The report was not saved.\n%1").arg(error));
 }
 
 void MainLineWindow::PrintClick() {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "window/table_text.h"
 
+#include "chart/qt/image_file.h"
+
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QStringList>
-#include <string_view>
 
-#include "storage/atomic_file.h"
 #include "window/document_dialogs.h"
 
 namespace tilewise {
@@ -53,21 +53,15 @@ QString TableText(const QAbstractItemModel& model, TableFormat format) {
   return text;
 }
 
-std::optional<std::string> WriteBytes(const QString& path, const QByteArray& bytes) {
-  return WriteFileAtomically(
-      QFile::encodeName(path).toStdString(),
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
 void ExportCsv(const QAbstractItemModel& model, const QString& proposed, DocumentDialogs& dialogs) {
   QString path = dialogs.SaveFileName(QStringLiteral("Export CSV"),
                                       QStringLiteral("CSV files (*.csv);;All files (*)"), proposed);
   if (path.isEmpty()) return;
   if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path += QStringLiteral(".csv");
-  if (const auto error = WriteBytes(path, TableText(model, TableFormat::Csv).toUtf8()))
-    dialogs.ShowWarning(
-        QStringLiteral("Export CSV"),
-        QStringLiteral("The table was not exported.\n%1").arg(QString::fromStdString(*error)));
+  QString error;
+  if (!WriteBytes(path, TableText(model, TableFormat::Csv).toUtf8(), &error))
+    dialogs.ShowWarning(QStringLiteral("Export CSV"),
+                        QStringLiteral("The table was not exported.\n%1").arg(error));
 }
 
 }  // namespace tilewise

@@ -21,9 +21,6 @@ QString TableText(const QAbstractItemModel& model, TableFormat format);
 
 class DocumentDialogs;
 
-// Writes bytes to path (a name as the user chose it) through the atomic writer; the reason on
-// failure ("cannot write PATH: No such file or directory").
-std::optional<std::string> WriteBytes(const QString& path, const QByteArray& bytes);
 // File -> Export CSV...: asks for a name proposing proposed, adds ".csv" to a name without it,
 // and writes the model as CSV; a failed write is told and leaves any old file as it was.
 void ExportCsv(const QAbstractItemModel& model, const QString& proposed, DocumentDialogs& dialogs);

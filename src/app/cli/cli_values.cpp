@@ -12,9 +12,7 @@ namespace {
 
 constexpr double kMaxSedimentPercent = 90;
 
-
 }  // namespace
-
 
 std::optional<UsageError> ApplySedimentInch(CliOptions& o) {
   if (!o.SedimentInch) return std::nullopt;
