@@ -312,8 +312,10 @@ FontHandle QtPainterSurface::CreateFont(const FontRequest& request) {
     const QFontMetricsF reference(font);
     const double ratio = (reference.ascent() + reference.descent()) / 100;
     const int guess = std::max(1, static_cast<int>(std::lround(cell / ratio)));
+    // The smallest size nearest the cell wins. Each size tried loads a face of its own, so the
+    // search stops at an exact cell: a later size can only tie with it.
     int best = guess, bestMiss = kLargest * 2;
-    for (int px = std::max(1, guess - 1); px <= guess + 1; ++px) {
+    for (int px = std::max(1, guess - 1); px <= guess + 1 && bestMiss > 0; ++px) {
       font.setPixelSize(px);
       const QFontMetrics m(font);
       const int miss = std::abs(m.ascent() + m.descent() - cell);
