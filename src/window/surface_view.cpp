@@ -59,7 +59,10 @@ QLabel* ChartLabel(QWidget* parent, const QString& name, const QString& caption,
   label->setFont(font);
   label->setAlignment(Qt::AlignCenter);
   SetTextColor(label, QPalette::WindowText, color);
-  label->adjustSize();
+  // Sized to its one line of text as adjustSize() sizes it, but measured once: the label's size
+  // hints lay the text out three times (at its natural, a one-line and the narrowest width),
+  // which for a caption that never wraps all give this same box.
+  label->resize(label->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), 0, caption).size());
   return label;
 }
 
