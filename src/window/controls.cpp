@@ -34,17 +34,20 @@ void SedimentSlider::keyReleaseEvent(QKeyEvent* event) {
 
 void SedimentSlider::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
-QImage DecorativeStrip() {
-  QImage image(384, 47, QImage::Format_RGB32);
+QImage DecorativeStrip(QSize size) {
+  size = size.boundedTo(kDecorativeStripSize);
+  const int w = size.width();
+  QImage image(size, QImage::Format_RGB32);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient sky(0, 0, 0, 20);
   sky.setColorAt(0, QColor(120, 170, 235));
   sky.setColorAt(1, QColor(205, 225, 250));
-  p.fillRect(0, 0, 384, 20, sky);
-  // Crop rows on the surface, then the soil profile with a tile line laid in it.
-  p.fillRect(0, 17, 384, 4, QColor(70, 140, 60));
-  for (int x = 2; x < 384; x += 9) {
+  p.fillRect(0, 0, w, 20, sky);
+  // Crop rows on the surface, then the soil profile with a tile line laid in it. What lies
+  // wholly right of the image is not drawn at all.
+  p.fillRect(0, 17, w, 4, QColor(70, 140, 60));
+  for (int x = 2; x < w; x += 9) {
     p.setPen(QPen(QColor(40, 110, 40), 1.5));
     p.drawLine(QPointF(x, 18), QPointF(x + 2, 11));
     p.drawLine(QPointF(x + 4, 18), QPointF(x + 3, 12));
@@ -52,11 +55,14 @@ QImage DecorativeStrip() {
   QLinearGradient soil(0, 21, 0, 47);
   soil.setColorAt(0, QColor(150, 95, 45));
   soil.setColorAt(1, QColor(105, 60, 25));
-  p.fillRect(0, 21, 384, 26, soil);
+  p.fillRect(0, 21, w, 26, soil);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(175, 120, 65));
-  for (int k = 0; k < 40; ++k) p.drawEllipse(QPointF((k * 37) % 384, 24 + (k * 11) % 21), 1.2, 1);
-  for (int x = 12; x < 384; x += 30) {
+  for (int k = 0; k < 40; ++k) {
+    const int x = (k * 37) % 384;
+    if (x - 2 < w) p.drawEllipse(QPointF(x, 24 + (k * 11) % 21), 1.2, 1);
+  }
+  for (int x = 12; x - 8 < w; x += 30) {
     p.setPen(QPen(QColor(128, 128, 128), 2));
     p.setBrush(QColor(200, 200, 255));
     p.drawEllipse(QPointF(x, 35), 7, 7);
@@ -67,14 +73,16 @@ QImage DecorativeStrip() {
   return image;
 }
 
-DecorStrip::DecorStrip(QWidget* parent) : QWidget(parent), image_(DecorativeStrip()) {
+DecorStrip::DecorStrip(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::PointingHandCursor);
 }
 
 void DecorStrip::paintEvent(QPaintEvent*) {
+  // Drawn at the box's size, which is known once it is placed: the box shows the top-left
+  // part of the strip.
+  if (image_.size() != size().boundedTo(kDecorativeStripSize)) image_ = DecorativeStrip(size());
   QPainter painter(this);
-  // The box shows the top-left part of the strip.
   painter.drawImage(QPoint(0, 0), image_);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QSlider>
 #include <QTabBar>
 #include <QWidget>
@@ -30,8 +31,11 @@ class SedimentSlider final : public QSlider {
 };
 
 // The strip's picture, 384 x 47 px: blue sky, a strip of brown field soil and a line of drain
-// tiles in section, drawn here so it carries no outside artwork.
-QImage DecorativeStrip();
+// tiles in section, drawn here so it carries no outside artwork. With a smaller size, only its
+// top-left part of that size (the strip box, 97 x 33 px, shows no more), drawn pixel for pixel
+// the same.
+inline constexpr QSize kDecorativeStripSize{384, 47};
+QImage DecorativeStrip(QSize size = kDecorativeStripSize);
 
 class DecorStrip final : public QWidget {
  public:

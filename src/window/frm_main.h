@@ -129,6 +129,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void ArrangeInputs();
   int SelectedCombination(int tab) const;
   void LayOutTabPages();
+  // Narrows the captions of tab's option buttons that do not fit, once, when it is first shown.
+  void FitTabCaptions(int tab);
 
   // materials_panel.cpp: the materials and drainage-coefficient frames.
   void BuildMaterialsPanel();
@@ -264,6 +266,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
     QRect InTab;
   };
   std::vector<TabPlacement> tabPlacements_;
+  std::array<bool, kResultKindCount> captionsFitted_{};
   // The result in txtResult: what it was calculated from, with the settings then in force.
   struct ShownResult {
     ResultInputs Inputs;

@@ -121,7 +121,6 @@ void frmMain::BuildInputsPanel() {
       button->setObjectName(QStringLiteral("optDInput_%1").arg(place.Index));
       SetTextColor(button, QPalette::WindowText, kCaptionBlue);
       PlaceTwips(button, place.Left, place.Top, place.Width, 255);
-      FitCaption(button);
       group->addButton(button, place.Index);
       optDInput[place.Index] = button;
     }
@@ -160,8 +159,22 @@ void frmMain::BuildInputsPanel() {
   }
   sstResults->setCurrentIndex(0);
   LayOutTabPages();
-  // A tab change sets the result caption and nothing else.
-  connect(sstResults, &QTabWidget::currentChanged, this, [this](int) { SetResultCaption(); });
+  FitTabCaptions(0);
+  // A tab change sets the result caption and nothing else; a tab shown for the first time fits
+  // its captions before it is painted.
+  connect(sstResults, &QTabWidget::currentChanged, this, [this](int tab) {
+    FitTabCaptions(tab);
+    SetResultCaption();
+  });
+}
+
+void frmMain::FitTabCaptions(int tab) {
+  // Measuring a caption shapes its text and may load a narrowed face: a tab not yet shown
+  // waits, so the start measures only the first tab's three.
+  if (tab < 0 || tab >= kResultKindCount || captionsFitted_[tab]) return;
+  captionsFitted_[tab] = true;
+  for (QAbstractButton* button : optDInputGroup[tab]->buttons())
+    FitCaption(static_cast<QRadioButton*>(button));
 }
 
 void frmMain::BuildResultPanel() {

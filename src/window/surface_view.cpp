@@ -2,6 +2,7 @@
 #include "window/surface_view.h"
 
 #include <QMetaObject>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "chart/chart.h"
@@ -24,11 +25,19 @@ SurfaceView::SurfaceView(QtImageSurface& surface, QWidget* parent)
   });
 }
 
-void SurfaceView::paintEvent(QPaintEvent*) {
+void SurfaceView::paintEvent(QPaintEvent* event) {
   repaintPending_ = false;
   QPainter painter(this);
-  // The image carries its device pixel ratio, so it paints at its logical size.
-  painter.drawImage(QPoint(0, 0), surface_.Image());
+  // The image carries its device pixel ratio, so it paints at its logical size. It is copied
+  // one rectangle of the exposed region at a time: under a clip of one rectangle the copy is
+  // a plain blit, where a region with holes (the chart's opaque labels) would blend it span by
+  // span and start a pool of threads to share the rows, several milliseconds at start-up.
+  const QImage& image = surface_.Image();
+  for (const QRect& r : event->region()) {
+    painter.setClipRect(r);
+    painter.drawImage(QPoint(0, 0), image);
+  }
+  painter.setClipping(false);
   if (framed_) {
     const QRect r = rect().adjusted(0, 0, -1, -1);
     painter.setPen(palette().color(QPalette::Dark));
@@ -50,7 +59,10 @@ QLabel* ChartLabel(QWidget* parent, const QString& name, const QString& caption,
   label->setFont(font);
   label->setAlignment(Qt::AlignCenter);
   SetTextColor(label, QPalette::WindowText, color);
-  label->adjustSize();
+  // Sized to its one line of text as adjustSize() sizes it, but measured once: the label's size
+  // hints lay the text out three times (at its natural, a one-line and the narrowest width),
+  // which for a caption that never wraps all give this same box.
+  label->resize(label->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), 0, caption).size());
   return label;
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "test_classes.h"
+#include "window/controls.h"
 #include "window_fixture.h"
 
 namespace tilewise {
@@ -121,6 +122,22 @@ class SaveTest : public QObject {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.txt")});
     QCOMPARE(t.Window->ChartSurface().Image(), before);
     QVERIFY(t.Window->isVisible());
+  }
+
+  void stripDrawnAtItsBoxSizeIsTheFullStripCut() {
+    // Drawn only as large as the box, the strip keeps every pixel the box shows: the shapes
+    // cut by the box's right edge (grass, soil grains, a tile) are drawn as far as they reach.
+    const QImage full = DecorativeStrip();
+    QCOMPARE(full.size(), QSize(384, 47));
+    for (const QSize size : {QSize(97, 33), QSize(13, 47), QSize(200, 10)}) {
+      const QImage cut = DecorativeStrip(size);
+      QCOMPARE(cut.size(), size);
+      QCOMPARE(cut, full.copy(QRect(QPoint(0, 0), size)));
+    }
+    WindowUnderTest t;
+    QWidget* strip = t.Find<QWidget>("Picture1");
+    QCOMPARE(strip->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             full.copy(QRect(QPoint(0, 0), strip->size())));
   }
 
   void stripClickPrintsWindow() {
