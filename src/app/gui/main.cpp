@@ -9,20 +9,17 @@
 //   --screenshot FILE    calculates the worked example (a 12-inch tile at 0.1 %), saves an
 //                        image of the window to FILE (PNG) and quits.
 #include <QApplication>
-#include <QBackingStore>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
-#include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -30,11 +27,6 @@
 
 #include "calculation/command_words.h"
 #include "chart/qt/image_file.h"
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "window/frm_main.h"
 #include "window/palette.h"
 
@@ -88,27 +80,6 @@ class PluginsOutOfView final {
  private:
   QStringList paths_;
 };
-
-// Sizes the shown window's backing store now and maps all its pages in one call, where the
-// first paint would otherwise fault them in one by one (833 x 686 px, 2.3 MB: 0.8 ms on a
-// virtual machine). Where the store is no image or the system cannot do it, nothing changes.
-void PrefaultWindowImage(QWidget& window) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  QBackingStore* store = window.backingStore();
-  if (!store) return;
-  if (store->size() != window.size()) store->resize(window.size());
-  QPaintDevice* device = store->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return;
-  auto* image = static_cast<QImage*>(device);
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto first = reinterpret_cast<std::uintptr_t>(image->constBits()) / page * page;
-  const auto end = reinterpret_cast<std::uintptr_t>(image->constBits()) +
-                   static_cast<std::uintptr_t>(image->sizeInBytes());
-  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#else
-  (void)window;
-#endif
-}
 
 // The window, built with the plugins out of view.
 std::unique_ptr<tilewise::frmMain> MakeWindow() {
@@ -221,7 +192,6 @@ int main(int argc, char** argv) {
     }
   });
   window.show();
-  PrefaultWindowImage(window);
   if (!design.isEmpty()) window.OpenMainLine(design);
   return app.exec();
 }

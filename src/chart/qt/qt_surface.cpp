@@ -9,11 +9,6 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace tilewise {
 
@@ -74,37 +69,6 @@ QFont Unhinted(QFont font) {
   // Unhinted outlines keep text the same shape at every pixel ratio and in vector output.
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;
-}
-
-// An RGB32 image of w x h pixels, its contents undefined. A large one (the chart's, 489 x 529 px,
-// 1 MB) is mapped with all its pages in one call: malloc would map it fresh too, and then every
-// 4 KiB page faults on its first touch, 0.35 ms of a start on a virtual machine.
-QImage NewImage(int w, int h) {
-#if defined(__linux__) && defined(MAP_POPULATE)
-  constexpr std::size_t kMapped = 128 * 1024;
-  const qsizetype bpl = static_cast<qsizetype>(w) * 4;
-  const std::size_t bytes = static_cast<std::size_t>(bpl) * static_cast<std::size_t>(h);
-  if (bytes >= kMapped) {
-    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (pixels != MAP_FAILED) {
-      struct Mapping {
-        void* Pixels;
-        std::size_t Bytes;
-      };
-      auto* mapping = new Mapping{pixels, bytes};
-      return QImage(
-          static_cast<uchar*>(pixels), w, h, bpl, QImage::Format_RGB32,
-          [](void* info) {
-            auto* m = static_cast<Mapping*>(info);
-            munmap(m->Pixels, m->Bytes);
-            delete m;
-          },
-          mapping);
-    }
-  }
-#endif
-  return QImage(w, h, QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -415,8 +379,8 @@ QtImageSurface::QtImageSurface(double leftTwips, double widthTwips, double heigh
     : QtPainterSurface(leftTwips, widthTwips, heightTwips, back) {
   const double ratio = std::isfinite(dpr) && dpr > 0 ? std::clamp(dpr, 0.25, 16.0) : 1.0;
   const QSize logical = LogicalSize();
-  image_ = NewImage(static_cast<int>(std::lround(logical.width() * ratio)),
-                   static_cast<int>(std::lround(logical.height() * ratio)));
+  image_ = QImage(static_cast<int>(std::lround(logical.width() * ratio)),
+                  static_cast<int>(std::lround(logical.height() * ratio)), QImage::Format_RGB32);
   image_.setDevicePixelRatio(ratio);
   image_.fill(ToQColor(back));
 }
