@@ -149,6 +149,44 @@ TEST_F(MainCommand, CsvHasOneRowPerSectionWithCheckCodes) {
   EXPECT_EQ(lines[3].substr(lines[3].size() - 6), ",100,\r");   // no checks, an empty field
 }
 
+TEST_F(MainCommand, FallsAndInvertsAreWrittenToTheHundredth) {
+  // 660 ft at 2 % falls 13.2 ft, a double of 13.200000000000001; the inverts add up from 100 ft
+  // through 101.32, 102.64 and 105.28 to 118.48, each a sum with its own noise.
+  const std::string file = File("steep.tilewise.json", R"({"format": "tilewise-main",
+    "version": 1, "material": "plastic", "coefficient_in_per_day": 0.375, "outlet_invert_ft": 100,
+    "sections": [{"name": "A", "length_ft": 660, "slope_percent": 2, "added_area_acre": 20},
+      {"name": "B", "length_ft": 132, "slope_percent": 2, "added_area_acre": 20},
+      {"name": "C", "length_ft": 660, "slope_percent": 0.2, "added_area_acre": 20},
+      {"name": "D", "length_ft": 330, "slope_percent": 0.4, "added_area_acre": 20}]})");
+  const double falls[] = {13.2, 2.64, 1.32, 1.32};
+  const double uppers[] = {118.48, 105.28, 102.64, 101.32};
+  const double lowers[] = {105.28, 102.64, 101.32, 100};
+  const CliRun json = Cli({"main", file, "--json"});
+  ASSERT_EQ(json.Code, 0) << json.Err;
+  const auto j = nlohmann::json::parse(json.Out);
+  const CliRun csv = Cli({"main", file, "--csv"});
+  ASSERT_EQ(csv.Code, 0) << csv.Err;
+  std::istringstream lines(csv.Out);
+  std::string line;
+  std::getline(lines, line);  // the head
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const auto& s = j["sections"][i];
+    EXPECT_EQ(s["fall_ft"].get<double>(), falls[i]);
+    EXPECT_EQ(s["invert_upper_ft"].get<double>(), uppers[i]);
+    EXPECT_EQ(s["invert_lower_ft"].get<double>(), lowers[i]);
+    ASSERT_TRUE(std::getline(lines, line));
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
+    ASSERT_GE(cells.size(), 11u);
+    EXPECT_EQ(std::stod(cells[3]), falls[i]);
+    EXPECT_EQ(std::stod(cells[9]), uppers[i]);
+    EXPECT_EQ(std::stod(cells[10]), lowers[i]);
+    for (const std::size_t c : {3, 9, 10}) EXPECT_LE(cells[c].size(), 6u) << cells[c];
+  }
+}
+
 TEST_F(MainCommand, AnUnsizedSectionExitsOneAndTheOthersStillShow) {
   const CliRun table = Cli({"main", File("big.tilewise.json", kTooBig)});
   EXPECT_EQ(table.Code, 1);

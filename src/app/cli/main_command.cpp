@@ -107,6 +107,13 @@ double ShortDouble(float v) {
   return std::strtod(std::string(buf.data(), end).c_str(), nullptr);
 }
 
+// Falls and inverts to 0.01 ft, the hundredths the table shows, so a sum such as 100 + 1.32 +
+// 2.64 is written 103.96 and not 103.96000000000001.
+std::optional<double> Hundredths(const std::optional<double>& ft) {
+  if (!ft) return std::nullopt;
+  return std::strtod(FormatFixed(*ft, 2).c_str(), nullptr);
+}
+
 Json Number(const std::optional<float>& v) { return v ? Json(ShortDouble(*v)) : Json(nullptr); }
 Json Number(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
 
@@ -201,15 +208,15 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
     s["name"] = r.Name;
     s["cumulative_area_acre"] = r.CumulativeAreaAcre;
     s["flow_cfs"] = Number(r.FlowCfs);
-    s["fall_ft"] = Number(r.FallFt);
+    s["fall_ft"] = Number(Hundredths(r.FallFt));
     s["required_in"] = Number(r.RequiredIn);
     s["size_in"] = Number(r.SizeIn);
     s["size_source"] = SourceName(r.Source);
     s["capacity_cfs"] = Number(r.CapacityCfs);
     s["capacity_used_percent"] = Number(r.CapacityUsedPercent);
     s["velocity_ft_per_s"] = Number(r.VelocityFtPerS);
-    s["invert_upper_ft"] = Number(r.InvertUpperFt);
-    s["invert_lower_ft"] = Number(r.InvertLowerFt);
+    s["invert_upper_ft"] = Number(Hundredths(r.InvertUpperFt));
+    s["invert_lower_ft"] = Number(Hundredths(r.InvertLowerFt));
     Json checks = Json::array();
     for (const Check& c : r.Checks)
       checks.push_back(
@@ -234,11 +241,11 @@ std::string MainCsvText(const MainResult& result) {
   for (const SectionResult& r : result.Sections) {
     const std::vector<std::string> cells{
         CsvField(r.Name),       Cell(std::optional<double>(r.CumulativeAreaAcre)),
-        Cell(r.FlowCfs),        Cell(r.FallFt),
+        Cell(r.FlowCfs),        Cell(Hundredths(r.FallFt)),
         Cell(r.RequiredIn),     Cell(r.SizeIn),
         Cell(r.CapacityCfs),    Cell(r.CapacityUsedPercent),
-        Cell(r.VelocityFtPerS), Cell(r.InvertUpperFt),
-        Cell(r.InvertLowerFt),  CheckCodes(r, ";")};
+        Cell(r.VelocityFtPerS), Cell(Hundredths(r.InvertUpperFt)),
+        Cell(Hundredths(r.InvertLowerFt)),  CheckCodes(r, ";")};
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
     out += line + "\r\n";
