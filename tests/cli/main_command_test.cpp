@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,27 @@ TEST_F(MainCommand, PrintsTheSectionTableAndTheBill) {
       "  A: note velocity-silt: At 1.34 ft/s the water is too slow to carry fine sand or silt "
       "that enters the tile; 1.4 ft/s keeps them moving.\n";
   EXPECT_EQ(r.Out, want);
+}
+
+TEST_F(MainCommand, TheTableShowsControlCharactersInNamesEscaped) {
+  // Names that would retitle and clear a terminal, or split a row, if printed raw.
+  const std::string file = File("odd.tilewise.json", R"({"format": "tilewise-main",
+    "version": 1, "name": "N\u001b]0;owned\u0007", "material": "plastic",
+    "coefficient_in_per_day": 0.375, "sections": [
+      {"name": "A\u001b[2J", "length_ft": 660, "slope_percent": 0.2, "added_area_acre": 20},
+      {"name": "B\nC\tD", "length_ft": 500, "slope_percent": 0.2, "added_area_acre": 30}]})");
+  const CliRun r = Cli({"main", file});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  for (const char c : r.Out)
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+  EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')),
+            R"(Main "N\e]0;owned\x07": plastic, 0.375 in/day, no sediment)");
+  EXPECT_NE(r.Out.find("\nA\\e[2J          20.0  "), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("\nB\\nC\\tD         50.0  "), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("\n  A\\e[2J: note velocity-silt: "), std::string::npos) << r.Out;
+  // Every row one line: the title, a blank, the head, two sections, a blank, the bill (two
+  // sizes), the outlet flow, a blank, the checks' title and its one line.
+  EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 13);
 }
 
 TEST_F(MainCommand, JsonHoldsEverySectionTheBillAndTheOutletFlow) {

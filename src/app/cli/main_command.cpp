@@ -181,10 +181,15 @@ std::string Columns(const std::vector<std::vector<std::string>>& rows) {
 }  // namespace
 
 std::string MainTableText(const MainDesign& d, const MainResult& result) {
-  std::string out = MainTitleLine(d) + "\n\n";
+  // The names come from the file and go to a terminal: their control characters are shown
+  // escaped ("A\x1b[2J" prints as A\e[2J), so a name can neither send a sequence nor break a
+  // row in two.
+  std::string out = TerminalText(MainTitleLine(d)) + "\n\n";
   const TextTable sections = SectionTable(d, result);
   std::vector<std::vector<std::string>> rows{sections.Head};
   rows.insert(rows.end(), sections.Rows.begin(), sections.Rows.end());
+  for (auto& row : rows)
+    for (std::string& cell : row) cell = TerminalText(cell);
   out += Columns(rows);
 
   out += "\nBill of materials:\n";
@@ -195,7 +200,7 @@ std::string MainTableText(const MainDesign& d, const MainResult& result) {
 
   const std::vector<std::string> checks = CheckLines(result);
   if (!checks.empty()) out += "\nChecks:\n";
-  for (const std::string& line : checks) out += "  " + line + "\n";
+  for (const std::string& line : checks) out += "  " + TerminalText(line) + "\n";
   return out;
 }
 
