@@ -333,9 +333,15 @@ TEST_F(MainCommand, AReportIsWrittenOnlyForAGoodFile) {
   EXPECT_FALSE(fs::exists(pdf));
   const std::string missing = (dir_ / "no-such-folder" / "north.pdf").string();
   const CliRun unwritable = Cli({"main", File("north.tilewise.json", kNorth), "--report", missing});
-  EXPECT_EQ(unwritable.Code, 1);
+  EXPECT_EQ(unwritable.Code, 3);  // not 1: every section is sized
+  EXPECT_EQ(unwritable.Out.substr(0, 13), "Main \"North\":");
   EXPECT_EQ(unwritable.Err,
             "tilewise-cli: cannot write " + missing + ": No such file or directory\n");
+  // An unsized section and a lost report: 3, the table still shows the unsized one.
+  const CliRun both = Cli({"main", File("big.tilewise.json", kTooBig), "--report", missing});
+  EXPECT_EQ(both.Code, 3);
+  EXPECT_NE(both.Out.find("unsized"), std::string::npos);
+  EXPECT_EQ(both.Err, unwritable.Err);
 }
 
 TEST_F(MainCommand, BadUsageExitsTwo) {

@@ -297,7 +297,7 @@ int RunMain(std::span<const std::string> args, const MainReportWriter& writer) {
   if (o.Report) {
     if (const auto error = writer(*o.Report, design, result)) {
       PrintLine(stderr, "tilewise-cli: " + *error);
-      code = kMainExitUnsized;
+      code = kMainExitNotWritten;
     }
   }
   return code;
@@ -313,7 +313,7 @@ bool MainWantsReport(std::span<const std::string> args) {
 
 int RunMainCommand(std::span<const std::string> args, const MainReportWriter& writer) {
   try {
-    return FlushedExit(RunMain(args, writer));
+    return FlushedExit(RunMain(args, writer), kMainExitNotWritten);
   } catch (const std::exception& e) {
     PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
   }
