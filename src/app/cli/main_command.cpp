@@ -107,8 +107,9 @@ double ShortDouble(float v) {
   return std::strtod(std::string(buf.data(), end).c_str(), nullptr);
 }
 
-// Falls and inverts to 0.01 ft, the hundredths the table shows, so a sum such as 100 + 1.32 +
-// 2.64 is written 103.96 and not 103.96000000000001.
+// Falls and inverts to 0.01 ft, the hundredths the table shows, so 660 ft at 2 % is written as a
+// fall of 13.2 ft, not as its double 13.200000000000001, and the inverts summed from it as
+// 118.48, not 118.47999999999999.
 std::optional<double> Hundredths(const std::optional<double>& ft) {
   if (!ft) return std::nullopt;
   return std::strtod(FormatFixed(*ft, 2).c_str(), nullptr);
@@ -244,13 +245,18 @@ std::string MainCsvText(const MainResult& result) {
       "name,cumulative_area_acre,flow_cfs,fall_ft,required_in,size_in,capacity_cfs,"
       "capacity_used_percent,velocity_ft_per_s,invert_upper_ft,invert_lower_ft,checks\r\n";
   for (const SectionResult& r : result.Sections) {
-    const std::vector<std::string> cells{
-        CsvField(r.Name),       Cell(std::optional<double>(r.CumulativeAreaAcre)),
-        Cell(r.FlowCfs),        Cell(Hundredths(r.FallFt)),
-        Cell(r.RequiredIn),     Cell(r.SizeIn),
-        Cell(r.CapacityCfs),    Cell(r.CapacityUsedPercent),
-        Cell(r.VelocityFtPerS), Cell(Hundredths(r.InvertUpperFt)),
-        Cell(Hundredths(r.InvertLowerFt)),  CheckCodes(r, ";")};
+    const std::vector<std::string> cells{CsvField(r.Name),
+                                         Cell(std::optional<double>(r.CumulativeAreaAcre)),
+                                         Cell(r.FlowCfs),
+                                         Cell(Hundredths(r.FallFt)),
+                                         Cell(r.RequiredIn),
+                                         Cell(r.SizeIn),
+                                         Cell(r.CapacityCfs),
+                                         Cell(r.CapacityUsedPercent),
+                                         Cell(r.VelocityFtPerS),
+                                         Cell(Hundredths(r.InvertUpperFt)),
+                                         Cell(Hundredths(r.InvertLowerFt)),
+                                         CheckCodes(r, ";")};
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
     out += line + "\r\n";
