@@ -241,9 +241,17 @@ std::optional<float> SecantRoot(float x0, float x1, const Design& design) {
 std::vector<float> BracketedRoots(float lo, float hi, const Design& design) {
   const double rootSlope = Pow(design.State.Slope, 0.5);
   std::vector<float> roots;
+  // A band whose ends fault says nothing about the others: its fault is kept only for the case
+  // that no band holds a root.
+  std::exception_ptr fault;
   for (const Band& band : RoughnessBands(lo, hi, design.Settings)) {
-    if (const auto root = BandRoot(band, rootSlope, design)) roots.push_back(*root);
+    try {
+      if (const auto root = BandRoot(band, rootSlope, design)) roots.push_back(*root);
+    } catch (const ArithmeticFault&) {
+      if (!fault) fault = std::current_exception();
+    }
   }
+  if (roots.empty() && fault) std::rethrow_exception(fault);
   return roots;
 }
 
@@ -262,7 +270,7 @@ float SecantMethod(float x0, float x1, const Design& design, MessageSink& messag
   try {
     roots = BracketedRoots(std::min(x0, x1), std::max(x0, x1), design);
   } catch (const ArithmeticFault&) {
-    roots.clear();  // a range whose ends fault holds no root that can be shown
+    // every band that could hold a root faulted: nothing to show
   }
   if (!roots.empty()) return roots.front();
   if (fault) std::rethrow_exception(fault);

@@ -72,7 +72,10 @@ std::optional<float> SecantRoot(float x0, float x1, const Design& design);
 //   (11.671 inch), 1.033699 ft (12.404 inch)}.
 // Two roots mean that two sizes fit, one on each side of a step: a review asks
 // BracketedRoots(kDiameterSearchLow, kSearchHigh, design).size() > 1. A band whose end faults
-// (a sediment of 100 % or more) raises the fault.
+// is passed over and the roots of the others are kept (0.31 cfs at 0.1 % from 0.01 to 1e30 ft:
+// the 8- and 12-inch roots, though a 1e30 ft tile's flow is beyond single range); only when no
+// band holds a root and one faulted (a sediment of 100 % or more faults them all) is the first
+// fault raised.
 std::vector<float> BracketedRoots(float lo, float hi, const Design& design);
 
 // The diameter in ft that carries Discharge at Slope: the secant search from x0 and x1

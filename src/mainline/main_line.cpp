@@ -149,7 +149,7 @@ MainResult ComputeMain(const MainDesign& d) {
       r.CapacityCfs.reset();
       r.CapacityUsedPercent.reset();
       r.VelocityFtPerS.reset();
-      r.Checks.push_back(MakeCheck(kArithmeticFault, Severity::Warning,
+      r.Checks.push_back(MakeCheck(kNotComputed, Severity::Warning,
                                    std::string("This section cannot be computed (") + f.what() +
                                        "); check its length, slope and area."));
     }

@@ -73,13 +73,13 @@ struct MainResult {
   bool AllSized() const;
 };
 
-// The check codes of the main line beside the review's velocity checks and larger-than-42.
+// The check codes of the main line beside the review's velocity checks, larger-than-42 and
+// not-computed (a section whose arithmetic faulted: unsized, its flow unknown).
 inline constexpr const char* kOverCapacity = "over-capacity";
 inline constexpr const char* kKeptFromUpstream = "kept-from-upstream";
 // A size set by hand below the size of the section above: the main narrows downstream.
 inline constexpr const char* kSmallerThanUpstream = "smaller-than-upstream";
 inline constexpr const char* kNoTile = "no-tile";
-inline constexpr const char* kArithmeticFault = "arithmetic-fault";
 
 // Computes every section, the bill and the outlet flow. The design must pass CheckDesign (a file
 // the reader accepted or a table edited through main_design.h does); a design that does not

@@ -74,6 +74,7 @@ inline constexpr const char* kLargerThan42 = "larger-than-42";
 inline constexpr const char* kOffChart = "off-chart";
 inline constexpr const char* kTwoSizesFit = "two-sizes-fit";
 // A derived quantity that could not be computed (its arithmetic faulted); the rest still shows.
+// The main line gives it, as a warning, to a section whose own arithmetic faulted (unsized).
 inline constexpr const char* kNotComputed = "not-computed";
 
 // The velocity checks of a full-flow velocity: velocity-settles below 0.5 ft/s (a warning);

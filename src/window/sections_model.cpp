@@ -29,7 +29,7 @@ SectionField FieldOf(int column) { return kFields[column - SectionsModel::ColLen
 int ColumnOfCheck(const std::string& code) {
   if (code.rfind("velocity", 0) == 0) return SectionsModel::ColVelocity;
   if (code == mainline::kOverCapacity) return SectionsModel::ColUsed;
-  if (code == mainline::kArithmeticFault) return SectionsModel::ColFlow;
+  if (code == kNotComputed) return SectionsModel::ColFlow;
   return SectionsModel::ColSize;  // larger than 42 inch, kept from upstream, no tile
 }
 

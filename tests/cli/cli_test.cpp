@@ -337,7 +337,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CliHostileFileName, testing::ValuesIn(HostileFile
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A result that cannot be written (standard output on a full disk) is no success: the program
-// says so and exits 1, whatever it was asked to print.
+// says so and exits 1, whatever it was asked to print; main exits 3, its code for an output
+// that could not be written (its 1 means a section is unsized).
 TEST(CliFullOutput, SaysSoAndExitsOne) {
   ScratchDir dir;
   const fs::path design = dir.Path() / "one.tilewise.json";
@@ -352,12 +353,13 @@ TEST(CliFullOutput, SaysSoAndExitsOne) {
       {"--help"},
       {"main", design.string()},
       {"main", design.string(), "--json"},
+      {"main", design.string(), "--csv"},
   };
   Spawn how;
   how.Before = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
   for (const auto& args : runs) {
     const CliRun r = RunCli(args, how);
-    EXPECT_EQ(r.Code, 1) << Joined(args);
+    EXPECT_EQ(r.Code, args[0] == "main" ? 3 : 1) << Joined(args);
     EXPECT_NE(r.Err.find("tilewise-cli: cannot write the standard output\n"), std::string::npos)
         << Joined(args) << ": " << r.Err;
   }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,27 @@ TEST_F(MainCommand, PrintsTheSectionTableAndTheBill) {
   EXPECT_EQ(r.Out, want);
 }
 
+TEST_F(MainCommand, TheTableShowsControlCharactersInNamesEscaped) {
+  // Names that would retitle and clear a terminal, or split a row, if printed raw.
+  const std::string file = File("odd.tilewise.json", R"({"format": "tilewise-main",
+    "version": 1, "name": "N\u001b]0;owned\u0007", "material": "plastic",
+    "coefficient_in_per_day": 0.375, "sections": [
+      {"name": "A\u001b[2J", "length_ft": 660, "slope_percent": 0.2, "added_area_acre": 20},
+      {"name": "B\nC\tD", "length_ft": 500, "slope_percent": 0.2, "added_area_acre": 30}]})");
+  const CliRun r = Cli({"main", file});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  for (const char c : r.Out)
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+  EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')),
+            R"(Main "N\e]0;owned\x07": plastic, 0.375 in/day, no sediment)");
+  EXPECT_NE(r.Out.find("\nA\\e[2J          20.0  "), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("\nB\\nC\\tD         50.0  "), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("\n  A\\e[2J: note velocity-silt: "), std::string::npos) << r.Out;
+  // Every row one line: the title, a blank, the head, two sections, a blank, the bill (two
+  // sizes), the outlet flow, a blank, the checks' title and its one line.
+  EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 13);
+}
+
 TEST_F(MainCommand, JsonHoldsEverySectionTheBillAndTheOutletFlow) {
   const CliRun r = Cli({"main", File("north.tilewise.json", kNorth), "--json"});
   EXPECT_EQ(r.Code, 0);
@@ -147,6 +169,44 @@ TEST_F(MainCommand, CsvHasOneRowPerSectionWithCheckCodes) {
   EXPECT_EQ(lines[1].substr(lines[1].size() - 15), ",velocity-silt\r");
   EXPECT_EQ(lines[2].substr(0, 20), "\"B, upper\",50,0.7877");  // quoted for its comma
   EXPECT_EQ(lines[3].substr(lines[3].size() - 6), ",100,\r");   // no checks, an empty field
+}
+
+TEST_F(MainCommand, FallsAndInvertsAreWrittenToTheHundredth) {
+  // 660 ft at 2 % falls 13.2 ft, a double of 13.200000000000001; the inverts add up from 100 ft
+  // through 101.32, 102.64 and 105.28 to 118.48, each a sum with its own noise.
+  const std::string file = File("steep.tilewise.json", R"({"format": "tilewise-main",
+    "version": 1, "material": "plastic", "coefficient_in_per_day": 0.375, "outlet_invert_ft": 100,
+    "sections": [{"name": "A", "length_ft": 660, "slope_percent": 2, "added_area_acre": 20},
+      {"name": "B", "length_ft": 132, "slope_percent": 2, "added_area_acre": 20},
+      {"name": "C", "length_ft": 660, "slope_percent": 0.2, "added_area_acre": 20},
+      {"name": "D", "length_ft": 330, "slope_percent": 0.4, "added_area_acre": 20}]})");
+  const double falls[] = {13.2, 2.64, 1.32, 1.32};
+  const double uppers[] = {118.48, 105.28, 102.64, 101.32};
+  const double lowers[] = {105.28, 102.64, 101.32, 100};
+  const CliRun json = Cli({"main", file, "--json"});
+  ASSERT_EQ(json.Code, 0) << json.Err;
+  const auto j = nlohmann::json::parse(json.Out);
+  const CliRun csv = Cli({"main", file, "--csv"});
+  ASSERT_EQ(csv.Code, 0) << csv.Err;
+  std::istringstream lines(csv.Out);
+  std::string line;
+  std::getline(lines, line);  // the head
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const auto& s = j["sections"][i];
+    EXPECT_EQ(s["fall_ft"].get<double>(), falls[i]);
+    EXPECT_EQ(s["invert_upper_ft"].get<double>(), uppers[i]);
+    EXPECT_EQ(s["invert_lower_ft"].get<double>(), lowers[i]);
+    ASSERT_TRUE(std::getline(lines, line));
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
+    ASSERT_GE(cells.size(), 11u);
+    EXPECT_EQ(std::stod(cells[3]), falls[i]);
+    EXPECT_EQ(std::stod(cells[9]), uppers[i]);
+    EXPECT_EQ(std::stod(cells[10]), lowers[i]);
+    for (const std::size_t c : {3, 9, 10}) EXPECT_LE(cells[c].size(), 6u) << cells[c];
+  }
 }
 
 TEST_F(MainCommand, AnUnsizedSectionExitsOneAndTheOthersStillShow) {
@@ -273,9 +333,15 @@ TEST_F(MainCommand, AReportIsWrittenOnlyForAGoodFile) {
   EXPECT_FALSE(fs::exists(pdf));
   const std::string missing = (dir_ / "no-such-folder" / "north.pdf").string();
   const CliRun unwritable = Cli({"main", File("north.tilewise.json", kNorth), "--report", missing});
-  EXPECT_EQ(unwritable.Code, 1);
+  EXPECT_EQ(unwritable.Code, 3);  // not 1: every section is sized
+  EXPECT_EQ(unwritable.Out.substr(0, 13), "Main \"North\":");
   EXPECT_EQ(unwritable.Err,
             "tilewise-cli: cannot write " + missing + ": No such file or directory\n");
+  // An unsized section and a lost report: 3, the table still shows the unsized one.
+  const CliRun both = Cli({"main", File("big.tilewise.json", kTooBig), "--report", missing});
+  EXPECT_EQ(both.Code, 3);
+  EXPECT_NE(both.Out.find("unsized"), std::string::npos);
+  EXPECT_EQ(both.Err, unwritable.Err);
 }
 
 TEST_F(MainCommand, BadUsageExitsTwo) {

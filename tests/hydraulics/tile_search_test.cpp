@@ -443,6 +443,21 @@ TEST_F(TileSearchTest, BracketingThatFaultsFindsNothing) {
   EXPECT_THROW(BracketedRoots(0.01f, 10, design), ArithmeticFault);
 }
 
+TEST_F(TileSearchTest, ABandWhoseEndFaultsKeepsTheOtherBandsRoots) {
+  // 0.31 cfs at 0.1 % fits on both sides of 8 inch. Up to 1e30 ft the last band's upper end
+  // carries about 1e80 cfs, beyond single range: that band faults, the first two still count.
+  Point(0.1f, 0.31f);
+  EXPECT_THROW(FindingDia(1e30f, design), ArithmeticFault);
+  const std::vector<float> roots = BracketedRoots(0.01f, 1e30f, design);
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots, BracketedRoots(0.01f, 1, design));  // the same bits as a range that holds
+  EXPECT_NEAR(roots[0] * 12, 7.80415f, 2e-4);
+  EXPECT_NEAR(roots[1] * 12, 8.17917f, 2e-4);
+  // 2000 cfs needs the last band, the one that faults: with no root found the fault is raised.
+  Point(0.1f, 2000);
+  EXPECT_THROW(BracketedRoots(0.01f, 1e30f, design), ArithmeticFault);
+}
+
 TEST_F(TileSearchTest, EstimateTurningNegativeStillFaults) {
   Point(0.05f, 0.425751418f);
   try {

@@ -303,7 +303,7 @@ TEST(MainLine, EdgeSections) {
   EXPECT_EQ(Codes(r.Sections[0]), std::vector<std::string>{kVelocitySilt});
   EXPECT_EQ(r.Sections[0].Checks[0].Severity, Severity::Warning);
   EXPECT_FALSE(r.Sections[1].Sized());
-  EXPECT_EQ(Codes(r.Sections[1]), std::vector<std::string>{kArithmeticFault});
+  EXPECT_EQ(Codes(r.Sections[1]), std::vector<std::string>{kNotComputed});
   EXPECT_FALSE(r.Sections[1].FlowCfs);
   EXPECT_FALSE(r.Sections[2].Sized());  // its cumulative area holds the overflowing one
   EXPECT_EQ(r.OutletFlowCfs, std::nullopt);

@@ -283,7 +283,9 @@ std::string HelpText() {
       "writes anything and any old FILE stays as it was. The main subcommand sizes the\n"
       "sections of a main design file (NAME.tilewise.json) and prints them with the bill of\n"
       "materials, and with --report also as a PDF of as many pages as they need; it exits 0\n"
-      "when every section is sized, 1 when one is not, 2 for a bad file.\n"
+      "when every section is sized, 1 when one is not, 2 for a bad file or bad usage, and 3\n"
+      "when the report or the standard output cannot be written (whatever the sections; the\n"
+      "file and the reason on standard error).\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
   for (const auto& k : KindWords()) {

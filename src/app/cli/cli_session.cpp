@@ -56,10 +56,10 @@ void PrintLine(std::FILE* f, const std::string& s) {
   std::fputc('\n', f);
 }
 
-int FlushedExit(int code) {
+int FlushedExit(int code, int notWritten) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
   PrintLine(stderr, "tilewise-cli: cannot write the standard output");
-  return kExitNoResult;
+  return notWritten;
 }
 
 int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignState& state) {

@@ -52,8 +52,9 @@ inline constexpr int kExitUsage = 2;
 void PrintLine(std::FILE* f, const std::string& s);
 
 // code once standard output is flushed; when it cannot be written (a full disk), says so on
-// standard error and gives 1, so an output that was lost is never a success.
-int FlushedExit(int code);
+// standard error and gives notWritten (1 unless a command says otherwise), so an output that
+// was lost is never a success.
+int FlushedExit(int code, int notWritten = 1);
 
 // Messages to standard error, then the result (or the JSON object) to standard output; the
 // exit status of the run (0 for a result or no calculation, 1 for a fault or an empty result).

@@ -36,9 +36,10 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "main") {
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (MainWantsReport(args)) {
-      // The report paints: the companion runs the whole command. Returns only on failure.
+      // The report paints: the companion runs the whole command. Returns only on failure, a
+      // report that cannot be written.
       PrintLine(stderr, "tilewise-cli: " + RunCompanion(argv));
-      return kExitNoResult;
+      return kMainExitNotWritten;
     }
     try {
       return RunMainCommand(args);

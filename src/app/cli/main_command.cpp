@@ -107,6 +107,14 @@ double ShortDouble(float v) {
   return std::strtod(std::string(buf.data(), end).c_str(), nullptr);
 }
 
+// Falls and inverts to 0.01 ft, the hundredths the table shows, so 660 ft at 2 % is written as a
+// fall of 13.2 ft, not as its double 13.200000000000001, and the inverts summed from it as
+// 118.48, not 118.47999999999999.
+std::optional<double> Hundredths(const std::optional<double>& ft) {
+  if (!ft) return std::nullopt;
+  return std::strtod(FormatFixed(*ft, 2).c_str(), nullptr);
+}
+
 Json Number(const std::optional<float>& v) { return v ? Json(ShortDouble(*v)) : Json(nullptr); }
 Json Number(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
 
@@ -174,10 +182,15 @@ std::string Columns(const std::vector<std::vector<std::string>>& rows) {
 }  // namespace
 
 std::string MainTableText(const MainDesign& d, const MainResult& result) {
-  std::string out = MainTitleLine(d) + "\n\n";
+  // The names come from the file and go to a terminal: their control characters are shown
+  // escaped ("A\x1b[2J" prints as A\e[2J), so a name can neither send a sequence nor break a
+  // row in two.
+  std::string out = TerminalText(MainTitleLine(d)) + "\n\n";
   const TextTable sections = SectionTable(d, result);
   std::vector<std::vector<std::string>> rows{sections.Head};
   rows.insert(rows.end(), sections.Rows.begin(), sections.Rows.end());
+  for (auto& row : rows)
+    for (std::string& cell : row) cell = TerminalText(cell);
   out += Columns(rows);
 
   out += "\nBill of materials:\n";
@@ -188,7 +201,7 @@ std::string MainTableText(const MainDesign& d, const MainResult& result) {
 
   const std::vector<std::string> checks = CheckLines(result);
   if (!checks.empty()) out += "\nChecks:\n";
-  for (const std::string& line : checks) out += "  " + line + "\n";
+  for (const std::string& line : checks) out += "  " + TerminalText(line) + "\n";
   return out;
 }
 
@@ -201,15 +214,15 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
     s["name"] = r.Name;
     s["cumulative_area_acre"] = r.CumulativeAreaAcre;
     s["flow_cfs"] = Number(r.FlowCfs);
-    s["fall_ft"] = Number(r.FallFt);
+    s["fall_ft"] = Number(Hundredths(r.FallFt));
     s["required_in"] = Number(r.RequiredIn);
     s["size_in"] = Number(r.SizeIn);
     s["size_source"] = SourceName(r.Source);
     s["capacity_cfs"] = Number(r.CapacityCfs);
     s["capacity_used_percent"] = Number(r.CapacityUsedPercent);
     s["velocity_ft_per_s"] = Number(r.VelocityFtPerS);
-    s["invert_upper_ft"] = Number(r.InvertUpperFt);
-    s["invert_lower_ft"] = Number(r.InvertLowerFt);
+    s["invert_upper_ft"] = Number(Hundredths(r.InvertUpperFt));
+    s["invert_lower_ft"] = Number(Hundredths(r.InvertLowerFt));
     Json checks = Json::array();
     for (const Check& c : r.Checks)
       checks.push_back(
@@ -232,13 +245,18 @@ std::string MainCsvText(const MainResult& result) {
       "name,cumulative_area_acre,flow_cfs,fall_ft,required_in,size_in,capacity_cfs,"
       "capacity_used_percent,velocity_ft_per_s,invert_upper_ft,invert_lower_ft,checks\r\n";
   for (const SectionResult& r : result.Sections) {
-    const std::vector<std::string> cells{
-        CsvField(r.Name),       Cell(std::optional<double>(r.CumulativeAreaAcre)),
-        Cell(r.FlowCfs),        Cell(r.FallFt),
-        Cell(r.RequiredIn),     Cell(r.SizeIn),
-        Cell(r.CapacityCfs),    Cell(r.CapacityUsedPercent),
-        Cell(r.VelocityFtPerS), Cell(r.InvertUpperFt),
-        Cell(r.InvertLowerFt),  CheckCodes(r, ";")};
+    const std::vector<std::string> cells{CsvField(r.Name),
+                                         Cell(std::optional<double>(r.CumulativeAreaAcre)),
+                                         Cell(r.FlowCfs),
+                                         Cell(Hundredths(r.FallFt)),
+                                         Cell(r.RequiredIn),
+                                         Cell(r.SizeIn),
+                                         Cell(r.CapacityCfs),
+                                         Cell(r.CapacityUsedPercent),
+                                         Cell(r.VelocityFtPerS),
+                                         Cell(Hundredths(r.InvertUpperFt)),
+                                         Cell(Hundredths(r.InvertLowerFt)),
+                                         CheckCodes(r, ";")};
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
     out += line + "\r\n";
@@ -285,7 +303,7 @@ int RunMain(std::span<const std::string> args, const MainReportWriter& writer) {
   if (o.Report) {
     if (const auto error = writer(*o.Report, design, result)) {
       PrintLine(stderr, "tilewise-cli: " + *error);
-      code = kMainExitUnsized;
+      code = kMainExitNotWritten;
     }
   }
   return code;
@@ -301,7 +319,7 @@ bool MainWantsReport(std::span<const std::string> args) {
 
 int RunMainCommand(std::span<const std::string> args, const MainReportWriter& writer) {
   try {
-    return FlushedExit(RunMain(args, writer));
+    return FlushedExit(RunMain(args, writer), kMainExitNotWritten);
   } catch (const std::exception& e) {
     PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
   }

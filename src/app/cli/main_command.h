@@ -7,9 +7,11 @@
 //   tilewise-cli main north.tilewise.json --report north.pdf [--page letter|a4]
 //                                                  the table, and the report as a PDF
 //
-// Exit status: 0 every section sized, 1 a section is unsized (the others are still printed),
-// 2 a bad file or bad usage (the reason on standard error, nothing on standard output). A
-// report that cannot be written exits 1 with the reason; a bad file writes no report.
+// Exit status, one meaning each: 0 every section sized, 1 a section is unsized (the others are
+// still printed), 2 a bad file or bad usage (the reason on standard error, nothing on standard
+// output, no report), 3 the report or the standard output could not be written (standard
+// error names the file and the reason). 3 goes before 0 and 1: an output was lost, whatever
+// the sections; what did print still shows which are sized.
 #pragma once
 
 #include <functional>
@@ -25,6 +27,7 @@ namespace tilewise::cli {
 inline constexpr int kMainExitSized = 0;
 inline constexpr int kMainExitUnsized = 1;
 inline constexpr int kMainExitBadFile = 2;
+inline constexpr int kMainExitNotWritten = 3;
 
 // What --report asks for: the PDF's path and its paper ("letter", "a4", or empty for the
 // locale's).
