@@ -263,6 +263,8 @@ TEST(CliBatch, FilesThatAreNotCsvExitTwoAndSayWhere) {
        "tilewise-cli: standard input line 1: the header has no kind column\n"},
       {"unclosed quote", "kind,tile,slope\narea,12,0.1\narea,\"12,0.1\n",
        "tilewise-cli: standard input line 3: a quoted field is not closed\n"},
+      {"a record with no end", "kind,tile,slope\narea,12,0.1\narea," + std::string(1 << 21, '7'),
+       "tilewise-cli: standard input line 3: a record is longer than 1 MiB (1048576 bytes)\n"},
   };
   for (const Case& c : cases) {
     const CliRun r = RunCli({"batch", "--out", path}, Fed(c.Input));
