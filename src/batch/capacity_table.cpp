@@ -9,6 +9,7 @@
 #include "batch/csv.h"
 #include "calculation/command_words.h"
 #include "hydraulics/fault.h"
+#include "hydraulics/messages.h"
 #include "hydraulics/numbers.h"
 #include "hydraulics/tile_search.h"
 #include "review/review_json.h"
@@ -134,6 +135,7 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableR
         cell.Checks = VelocityChecks(full.Fps, Soil::NotGiven);
       } catch (const ArithmeticFault&) {
         // Left empty: this tile cannot run at this slope with these settings.
+        if (table.Fault.empty()) table.Fault = OneLineMessage(kCheckInputPrompt, kWarningTitle);
       }
       for (const FixedSettings& settings : withCoefficient) {
         BatchRequest row;
@@ -145,6 +147,10 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableR
             request.Slopes[j];
         row.Settings = settings;
         const RowRun run = runner.Run(row, false);
+        if (run.Status != RowStatus::Ok && table.Fault.empty()) {
+          table.Fault = run.Message.empty() ? OneLineMessage(kCheckInputPrompt, kWarningTitle)
+                                            : run.Message;
+        }
         cell.AreaAcre.push_back(run.Status == RowStatus::Ok ? run.Outcome->Value : std::nullopt);
       }
       table.Cells.push_back(std::move(cell));

@@ -8,7 +8,8 @@
 //
 // The capacity and velocity are the review's full flow (the Discharge Rate and Velocity results
 // for the tile and slope); each area is the Drainage Area result itself, computed by Calculate
-// on a host that draws nothing. A cell whose arithmetic faults (a sediment of 100 %) is empty.
+// on a host that draws nothing. A cell whose arithmetic faults (a sediment of 100 %, an Other n
+// of 0) is empty, and the table's Fault holds the calculator's message for it.
 #pragma once
 
 #include <optional>
@@ -58,6 +59,9 @@ struct CapacityTable {
   std::string SedimentPercent;
   // Sizes down, slopes across: Cells[size * Slopes.size() + slope].
   std::vector<CapacityCell> Cells;
+  // The message of the first cell whose arithmetic faulted ("Warning: Please check your input
+  // data."); empty when every cell has all its numbers.
+  std::string Fault;
   const CapacityCell& At(std::size_t size, std::size_t slope) const {
     return Cells[size * Slopes.size() + slope];
   }

@@ -175,5 +175,35 @@ TEST(CapacityTable, CsvMarkdownAndJsonParse) {
   EXPECT_EQ(r["checks"], std::vector<std::string>{"velocity-silt"});
 }
 
+TEST(CapacityTable, AFaultingCellCarriesTheCalculatorsMessage) {
+  const struct {
+    const char* Name;
+    Material Mat;
+    const char* N;
+    const char* Sediment;
+    bool Faults;
+  } cases[] = {
+      {"plastic", Material::Plastic, "", "0", false},
+      {"fully silted", Material::Plastic, "", "100", true},
+      {"other n 0", Material::Other, "0", "0", true},
+      {"other n 0.025", Material::Other, "0.025", "0", false},
+  };
+  for (const auto& c : cases) {
+    CapacityTableRequest request;
+    request.Sizes = {"4", "12"};
+    request.Slopes = {"0.1", "1"};
+    request.Coefficients = {"3/8", "1"};
+    request.Settings.Mat = c.Mat;
+    request.Settings.OtherN = c.N;
+    request.Settings.SedimentPercent = c.Sediment;
+    const CapacityTable t = Build(request);
+    EXPECT_EQ(t.Fault, c.Faults ? "Warning: Please check your input data." : "") << c.Name;
+    for (const CapacityCell& cell : t.Cells) {
+      EXPECT_EQ(cell.Cfs.has_value(), !c.Faults) << c.Name;
+      for (const auto& a : cell.AreaAcre) EXPECT_EQ(a.has_value(), !c.Faults) << c.Name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tilewise

@@ -308,6 +308,20 @@ TEST(CliTable, DefaultsFormatsAndTheCalculatorsAcres) {
   ASSERT_EQ(j["rows"].size(), 2u);
   EXPECT_NEAR(j["rows"][0]["capacity_cfs"].get<double>(), 0.190313, 1e-6);
 
+  // A table whose cells fault says so and writes none of it, in every format.
+  for (const char* format : {"csv", "markdown", "json"}) {
+    for (const auto& setting : {std::vector<std::string>{"--material", "other", "--n", "0"},
+                                std::vector<std::string>{"--sediment", "100"}}) {
+      std::vector<std::string> args{"table", "--format", format};
+      args.insert(args.end(), setting.begin(), setting.end());
+      const CliRun faulted = RunCli(args);
+      EXPECT_EQ(faulted.Code, 1) << format << " " << setting[0];
+      EXPECT_EQ(faulted.Out, "") << format << " " << setting[0];
+      EXPECT_EQ(faulted.Err, "Warning: Please check your input data.\n")
+          << format << " " << setting[0];
+    }
+  }
+
   const CliRun bad = RunCli({"table", "--slopes", "0.1,steep"});
   EXPECT_EQ(bad.Code, 2);
   EXPECT_EQ(bad.Err,
