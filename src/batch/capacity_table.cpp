@@ -219,8 +219,19 @@ std::string CapacityTableJson(const CapacityTable& table) {
   const auto number = [](const auto& v) { return Number(v); };
   ordered_json j;
   j["material"] = MaterialKey(table.Mat);
-  j["n"] = table.Mat == Material::Other ? ordered_json(table.OtherN) : ordered_json(nullptr);
-  j["sediment_percent"] = table.SedimentPercent;
+  // The table's n where every row has the same one (clay 0.013, an Other n as read); null where
+  // it steps with the size (plastic from 8 to 15 inch) or no row has one.
+  std::optional<float> n;
+  for (const CapacityCell& c : table.Cells) {
+    if (!c.N) continue;
+    if (n && *n != *c.N) {
+      n.reset();
+      break;
+    }
+    n = c.N;
+  }
+  j["n"] = number(n);
+  j["sediment_percent"] = ReadNumber(table.SedimentPercent);  // as the calculation reads it
   ordered_json coefficients = ordered_json::array();
   for (double dc : table.CoefficientsInPerDay) coefficients.push_back(number(std::optional(dc)));
   j["coefficients_in_per_day"] = std::move(coefficients);

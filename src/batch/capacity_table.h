@@ -83,6 +83,9 @@ std::string CapacityTableMarkdown(const CapacityTable& table);
 // {"material", "n", "sediment_percent", "coefficients_in_per_day": [..], "sizes_in": [..],
 //  "slopes_percent": [..], "rows": [{"tile_in", "slope_percent", "n", "capacity_cfs",
 //  "capacity_gpm", "capacity_l_per_s", "velocity_ft_per_s", "area_acre": [..], "checks": [..]}]}
+// The table's n is the rows' n where they all have the same one (0.013 for clay, 0.025 for an
+// Other n of 0.025), null where it steps with the size (plastic from 8 to 15 inch); the sediment
+// is the number the calculation reads (12.5 for "12.5").
 std::string CapacityTableJson(const CapacityTable& table);
 
 }  // namespace tilewise

@@ -305,6 +305,9 @@ TEST(CliTable, DefaultsFormatsAndTheCalculatorsAcres) {
                               "--material", "clay", "--dc", "3/8,1"});
   const auto j = nlohmann::json::parse(json.Out);
   EXPECT_EQ(j["material"], "clay");
+  EXPECT_EQ(j["n"], 0.013);
+  EXPECT_EQ(j["sediment_percent"], 0);
+  EXPECT_TRUE(j["sediment_percent"].is_number());
   ASSERT_EQ(j["rows"].size(), 2u);
   EXPECT_NEAR(j["rows"][0]["capacity_cfs"].get<double>(), 0.190313, 1e-6);
 
