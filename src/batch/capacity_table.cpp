@@ -9,6 +9,7 @@
 #include "batch/csv.h"
 #include "calculation/command_words.h"
 #include "hydraulics/fault.h"
+#include "hydraulics/messages.h"
 #include "hydraulics/numbers.h"
 #include "hydraulics/tile_search.h"
 #include "review/review_json.h"
@@ -134,6 +135,7 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableR
         cell.Checks = VelocityChecks(full.Fps, Soil::NotGiven);
       } catch (const ArithmeticFault&) {
         // Left empty: this tile cannot run at this slope with these settings.
+        if (table.Fault.empty()) table.Fault = OneLineMessage(kCheckInputPrompt, kWarningTitle);
       }
       for (const FixedSettings& settings : withCoefficient) {
         BatchRequest row;
@@ -145,6 +147,10 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableR
             request.Slopes[j];
         row.Settings = settings;
         const RowRun run = runner.Run(row, false);
+        if (run.Status != RowStatus::Ok && table.Fault.empty()) {
+          table.Fault = run.Message.empty() ? OneLineMessage(kCheckInputPrompt, kWarningTitle)
+                                            : run.Message;
+        }
         cell.AreaAcre.push_back(run.Status == RowStatus::Ok ? run.Outcome->Value : std::nullopt);
       }
       table.Cells.push_back(std::move(cell));
@@ -213,8 +219,19 @@ std::string CapacityTableJson(const CapacityTable& table) {
   const auto number = [](const auto& v) { return Number(v); };
   ordered_json j;
   j["material"] = MaterialKey(table.Mat);
-  j["n"] = table.Mat == Material::Other ? ordered_json(table.OtherN) : ordered_json(nullptr);
-  j["sediment_percent"] = table.SedimentPercent;
+  // The table's n where every row has the same one (clay 0.013, an Other n as read); null where
+  // it steps with the size (plastic from 8 to 15 inch) or no row has one.
+  std::optional<float> n;
+  for (const CapacityCell& c : table.Cells) {
+    if (!c.N) continue;
+    if (n && *n != *c.N) {
+      n.reset();
+      break;
+    }
+    n = c.N;
+  }
+  j["n"] = number(n);
+  j["sediment_percent"] = ReadNumber(table.SedimentPercent);  // as the calculation reads it
   ordered_json coefficients = ordered_json::array();
   for (double dc : table.CoefficientsInPerDay) coefficients.push_back(number(std::optional(dc)));
   j["coefficients_in_per_day"] = std::move(coefficients);

@@ -8,7 +8,8 @@
 //
 // The capacity and velocity are the review's full flow (the Discharge Rate and Velocity results
 // for the tile and slope); each area is the Drainage Area result itself, computed by Calculate
-// on a host that draws nothing. A cell whose arithmetic faults (a sediment of 100 %) is empty.
+// on a host that draws nothing. A cell whose arithmetic faults (a sediment of 100 %, an Other n
+// of 0) is empty, and the table's Fault holds the calculator's message for it.
 #pragma once
 
 #include <optional>
@@ -58,6 +59,9 @@ struct CapacityTable {
   std::string SedimentPercent;
   // Sizes down, slopes across: Cells[size * Slopes.size() + slope].
   std::vector<CapacityCell> Cells;
+  // The message of the first cell whose arithmetic faulted ("Warning: Please check your input
+  // data."); empty when every cell has all its numbers.
+  std::string Fault;
   const CapacityCell& At(std::size_t size, std::size_t slope) const {
     return Cells[size * Slopes.size() + slope];
   }
@@ -79,6 +83,9 @@ std::string CapacityTableMarkdown(const CapacityTable& table);
 // {"material", "n", "sediment_percent", "coefficients_in_per_day": [..], "sizes_in": [..],
 //  "slopes_percent": [..], "rows": [{"tile_in", "slope_percent", "n", "capacity_cfs",
 //  "capacity_gpm", "capacity_l_per_s", "velocity_ft_per_s", "area_acre": [..], "checks": [..]}]}
+// The table's n is the rows' n where they all have the same one (0.013 for clay, 0.025 for an
+// Other n of 0.025), null where it steps with the size (plastic from 8 to 15 inch); the sediment
+// is the number the calculation reads (12.5 for "12.5").
 std::string CapacityTableJson(const CapacityTable& table);
 
 }  // namespace tilewise

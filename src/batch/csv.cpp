@@ -61,12 +61,20 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
   fields.clear();
   fields.emplace_back();
   recordLine_ = line_;
+  const std::size_t start = consumed_ - 1;  // where c, the record's first byte, was
+  const auto keep = [&] {
+    if (consumed_ - start > kMaxCsvRecordBytes) {
+      throw CsvError(recordLine_, "a record is longer than 1 MiB (" +
+                                      std::to_string(kMaxCsvRecordBytes) + " bytes)");
+    }
+  };
   bool quoted = false;      // inside a quoted field
   std::size_t quoteLine = 0;
   bool fieldStart = true;   // nothing of the current field read yet
   for (;; c = Get()) {
     if (quoted) {
       if (c == EOF) throw CsvError(quoteLine, "a quoted field is not closed");
+      keep();
       if (c == '"') {
         const int next = Get();
         if (next == '"') {
@@ -90,11 +98,6 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
       continue;
     }
     if (c == EOF) return true;
-    if (c == ',') {
-      fields.emplace_back();
-      fieldStart = true;
-      continue;
-    }
     if (c == '\r' || c == '\n') {
       if (c == '\r') {
         const int next = Get();
@@ -102,6 +105,12 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
       }
       ++line_;
       return true;
+    }
+    keep();
+    if (c == ',') {
+      fields.emplace_back();
+      fieldStart = true;
+      continue;
     }
     if (c == '"' && fieldStart) {
       quoted = true;

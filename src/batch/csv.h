@@ -5,8 +5,10 @@
 // Reading: fields separated by commas, records by CRLF or a lone LF (a lone CR too); a field in
 // double quotes may hold commas, line breaks and doubled quotes ("a ""b""" is a "b"); a byte-order
 // mark at the very start is skipped. A quote inside an unquoted field, or text after a closing
-// quote, is kept as it is. A quoted field still open at the end of the input is the one error:
-// CsvError says on which line the field began.
+// quote, is kept as it is. Two things are errors, and CsvError says on which line: a quoted
+// field still open at the end of the input (the line where the field began), and a record longer
+// than kMaxCsvRecordBytes without its line end (the line where the record began), so that an
+// input with no line ends, such as /dev/zero, is refused after 1 MiB instead of filling memory.
 //
 //   id,"name, with comma",x\r\n  ->  {"id", "name, with comma", "x"}
 #pragma once
@@ -19,6 +21,10 @@
 #include <vector>
 
 namespace tilewise {
+
+// The longest record read, in bytes between its start and its line end (commas, quotes and
+// quoted line breaks counted): 1 MiB, some thousand times a design row.
+inline constexpr std::size_t kMaxCsvRecordBytes = std::size_t{1} << 20;
 
 class CsvError : public std::runtime_error {
  public:
@@ -36,7 +42,8 @@ class CsvReader {
   explicit CsvReader(std::FILE* in);
 
   // The next record into fields (its old contents replaced); false at the end of the input. An
-  // empty line is a record of one empty field. Raises CsvError for an unterminated quote.
+  // empty line is a record of one empty field. Raises CsvError for an unterminated quote or a
+  // record longer than kMaxCsvRecordBytes.
   bool Next(std::vector<std::string>& fields);
 
   // The line on which the last record returned began, from 1.

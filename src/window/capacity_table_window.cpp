@@ -176,7 +176,12 @@ void CapacityTableWindow::Refresh() {
     statusBar()->showMessage(QString::fromStdString(*complaint), 8000);
     return;
   }
-  statusBar()->clearMessage();
+  // Empty cells come with the calculator's message, kept until the next rebuild.
+  if (const std::string& fault = model_->Table().Fault; !fault.empty()) {
+    statusBar()->showMessage(QString::fromStdString(fault));
+  } else {
+    statusBar()->clearMessage();
+  }
   lblSettings->setText(SettingsLine(wanted.Settings));
   FillPicker();
 }

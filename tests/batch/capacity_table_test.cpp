@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -165,6 +166,9 @@ TEST(CapacityTable, CsvMarkdownAndJsonParse) {
 
   const auto j = nlohmann::json::parse(CapacityTableJson(t));
   EXPECT_EQ(j["material"], "plastic");
+  EXPECT_TRUE(j["n"].is_null());  // 0.015 to 0.02 down the sizes
+  EXPECT_EQ(j["sediment_percent"], 0);
+  EXPECT_TRUE(j["sediment_percent"].is_number());
   EXPECT_EQ(j["coefficients_in_per_day"], (std::vector<double>{0.375, 1}));
   ASSERT_EQ(j["rows"].size(), 98u);
   const auto& r = j["rows"][6 * 7 + 1];
@@ -173,6 +177,72 @@ TEST(CapacityTable, CsvMarkdownAndJsonParse) {
   EXPECT_NEAR(r["capacity_cfs"].get<double>(), 0.8615618, 1e-7);
   EXPECT_NEAR(r["area_acre"][0].get<double>(), 54.68425, 1e-5);
   EXPECT_EQ(r["checks"], std::vector<std::string>{"velocity-silt"});
+}
+
+TEST(CapacityTable, AFaultingCellCarriesTheCalculatorsMessage) {
+  const struct {
+    const char* Name;
+    Material Mat;
+    const char* N;
+    const char* Sediment;
+    bool Faults;
+  } cases[] = {
+      {"plastic", Material::Plastic, "", "0", false},
+      {"fully silted", Material::Plastic, "", "100", true},
+      {"other n 0", Material::Other, "0", "0", true},
+      {"other n 0.025", Material::Other, "0.025", "0", false},
+  };
+  for (const auto& c : cases) {
+    CapacityTableRequest request;
+    request.Sizes = {"4", "12"};
+    request.Slopes = {"0.1", "1"};
+    request.Coefficients = {"3/8", "1"};
+    request.Settings.Mat = c.Mat;
+    request.Settings.OtherN = c.N;
+    request.Settings.SedimentPercent = c.Sediment;
+    const CapacityTable t = Build(request);
+    EXPECT_EQ(t.Fault, c.Faults ? "Warning: Please check your input data." : "") << c.Name;
+    for (const CapacityCell& cell : t.Cells) {
+      EXPECT_EQ(cell.Cfs.has_value(), !c.Faults) << c.Name;
+      for (const auto& a : cell.AreaAcre) EXPECT_EQ(a.has_value(), !c.Faults) << c.Name;
+    }
+  }
+}
+
+TEST(CapacityTable, JsonHasTheTablesNAndSedimentAsNumbers) {
+  const struct {
+    const char* Name;
+    Material Mat;
+    const char* N;
+    const char* Sizes;
+    const char* Sediment;
+    std::optional<double> TableN;
+    double SedimentPercent;
+  } cases[] = {
+      {"clay", Material::ClayConcrete, "", "4,12,42", "0", 0.013, 0},
+      {"smooth wall, silted", Material::SmoothWall, "", "6,8", "12.5", 0.011, 12.5},
+      {"other, read leniently", Material::Other, "0.025 n", "15", "25 %", 0.025, 25},
+      {"plastic up to 8 in", Material::Plastic, "", "4,6,8", "0", 0.015, 0},
+      {"plastic across its steps", Material::Plastic, "", "8,10", "0", std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    CapacityTableRequest request;
+    request.Sizes = std::get<std::vector<std::string>>(SplitList(c.Sizes, "--sizes"));
+    request.Slopes = {"0.1"};
+    request.Coefficients = {"3/8"};
+    request.Settings.Mat = c.Mat;
+    request.Settings.OtherN = c.N;
+    request.Settings.SedimentPercent = c.Sediment;
+    const auto j = nlohmann::json::parse(CapacityTableJson(Build(request)));
+    if (c.TableN) {
+      EXPECT_EQ(j["n"], *c.TableN) << c.Name;
+      for (const auto& row : j["rows"]) EXPECT_EQ(row["n"], j["n"]) << c.Name;
+    } else {
+      EXPECT_TRUE(j["n"].is_null()) << c.Name;
+    }
+    EXPECT_TRUE(j["sediment_percent"].is_number()) << c.Name;
+    EXPECT_EQ(j["sediment_percent"], c.SedimentPercent) << c.Name;
+  }
 }
 
 }  // namespace

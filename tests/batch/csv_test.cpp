@@ -72,6 +72,33 @@ TEST(Csv, AnUnclosedQuoteSaysOnWhichLineItOpened) {
   }
 }
 
+TEST(Csv, ARecordPastTheCapIsRefusedAtTheLineWhereItBegan) {
+  // Exactly at the cap reads, line end not counted.
+  const std::string full(kMaxCsvRecordBytes, 'x');
+  EXPECT_EQ(ReadAll("h\r\n" + full + "\r\nz\n"), (Records{{"h"}, {full}, {"z"}}));
+
+  const struct {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"one byte over, unquoted", "h\n" + full + "y\n"},
+      {"no line end at all", "h\n" + std::string(kMaxCsvRecordBytes + 1, '\0')},
+      {"commas count", "h\n" + std::string(kMaxCsvRecordBytes / 2, 'x') +
+                           std::string(kMaxCsvRecordBytes / 2 + 1, ',')},
+      {"quotes count", "h\n\"" + full + "\"\n"},
+      {"an open quote that never closes", "h\n,\"\n" + full},
+  };
+  for (const auto& c : cases) {
+    try {
+      ReadAll(c.Text);
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const CsvError& e) {
+      EXPECT_EQ(e.Line(), 2u) << c.Name;
+      EXPECT_STREQ(e.what(), "a record is longer than 1 MiB (1048576 bytes)") << c.Name;
+    }
+  }
+}
+
 TEST(Csv, WritesFieldsThatReadBackAsThemselves) {
   const std::vector<std::string> fields{"plain", "", "a,b", "say \"hi\"", "two\r\nlines",
                                         " padded ", "54.7"};

@@ -263,6 +263,8 @@ TEST(CliBatch, FilesThatAreNotCsvExitTwoAndSayWhere) {
        "tilewise-cli: standard input line 1: the header has no kind column\n"},
       {"unclosed quote", "kind,tile,slope\narea,12,0.1\narea,\"12,0.1\n",
        "tilewise-cli: standard input line 3: a quoted field is not closed\n"},
+      {"a record with no end", "kind,tile,slope\narea,12,0.1\narea," + std::string(1 << 21, '7'),
+       "tilewise-cli: standard input line 3: a record is longer than 1 MiB (1048576 bytes)\n"},
   };
   for (const Case& c : cases) {
     const CliRun r = RunCli({"batch", "--out", path}, Fed(c.Input));
@@ -303,8 +305,25 @@ TEST(CliTable, DefaultsFormatsAndTheCalculatorsAcres) {
                               "--material", "clay", "--dc", "3/8,1"});
   const auto j = nlohmann::json::parse(json.Out);
   EXPECT_EQ(j["material"], "clay");
+  EXPECT_EQ(j["n"], 0.013);
+  EXPECT_EQ(j["sediment_percent"], 0);
+  EXPECT_TRUE(j["sediment_percent"].is_number());
   ASSERT_EQ(j["rows"].size(), 2u);
   EXPECT_NEAR(j["rows"][0]["capacity_cfs"].get<double>(), 0.190313, 1e-6);
+
+  // A table whose cells fault says so and writes none of it, in every format.
+  for (const char* format : {"csv", "markdown", "json"}) {
+    for (const auto& setting : {std::vector<std::string>{"--material", "other", "--n", "0"},
+                                std::vector<std::string>{"--sediment", "100"}}) {
+      std::vector<std::string> args{"table", "--format", format};
+      args.insert(args.end(), setting.begin(), setting.end());
+      const CliRun faulted = RunCli(args);
+      EXPECT_EQ(faulted.Code, 1) << format << " " << setting[0];
+      EXPECT_EQ(faulted.Out, "") << format << " " << setting[0];
+      EXPECT_EQ(faulted.Err, "Warning: Please check your input data.\n")
+          << format << " " << setting[0];
+    }
+  }
 
   const CliRun bad = RunCli({"table", "--slopes", "0.1,steep"});
   EXPECT_EQ(bad.Code, 2);

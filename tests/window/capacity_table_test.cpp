@@ -72,6 +72,7 @@ class CapacityTableTest final : public QObject {
   void FollowsTheMainWindow();
   void QuantitiesAndShades();
   void SizeAndSlopeLists();
+  void AFaultIsSaid();
   void CopyAndExportCsv();
 };
 
@@ -164,6 +165,18 @@ void CapacityTableTest::SizeAndSlopeLists() {
   // 0.25 against 0.375 in/day: 1.5 times the acres of 3/8; the 54.7 row (54.68 acres before
   // rounding) drains 82.0.
   QCOMPARE(Cell(*t.Window, QStringLiteral("12"), QStringLiteral("0.1")), QStringLiteral("82.0"));
+}
+
+void CapacityTableTest::AFaultIsSaid() {
+  TableUnderTest t;
+  QVERIFY(t.Window->statusBar()->currentMessage().isEmpty());
+  // An n of 0 divides by zero in every cell: the empty grid comes with the calculator's message.
+  t.Settings.Mat = Material::Other;
+  t.Settings.OtherN = "0";
+  t.Make();
+  QCOMPARE(Cell(*t.Window, QStringLiteral("12"), QStringLiteral("0.1")), QString());
+  QCOMPARE(t.Window->statusBar()->currentMessage(),
+           QStringLiteral("Warning: Please check your input data."));
 }
 
 void CapacityTableTest::CopyAndExportCsv() {

@@ -62,6 +62,11 @@ int RunTableCommand(std::span<const std::string> args) {
   const auto built = BuildCapacityTable(request);
   if (const auto* complaint = std::get_if<std::string>(&built)) return Usage(*complaint);
   const CapacityTable& table = std::get<CapacityTable>(built);
+  if (!table.Fault.empty()) {
+    // A table with empty cells would read as a table of nothing carried.
+    PrintLine(stderr, table.Fault);
+    return kExitNoResult;
+  }
   std::string text;
   switch (format) {
     case TableFormat::Csv:

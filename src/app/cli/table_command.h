@@ -12,8 +12,9 @@
 
 namespace tilewise::cli {
 
-// Runs the table subcommand with the arguments after "table"; returns the exit status (0, or 2
-// for bad usage).
+// Runs the table subcommand with the arguments after "table"; returns the exit status: 0; 1
+// when a cell's arithmetic faults (an Other n of 0, a sediment of 100 %), with the calculator's
+// message on standard error and nothing on standard output; 2 for bad usage.
 int RunTableCommand(std::span<const std::string> args);
 
 }  // namespace tilewise::cli
