@@ -24,6 +24,8 @@
 #include "hydraulics/numbers.h"
 #include "render/chart_render.h"
 
+#include "fuzz_lines.h"
+
 namespace {
 
 using namespace tilewise;
@@ -33,27 +35,7 @@ using namespace tilewise;
   std::abort();
 }
 
-class Lines {
- public:
-  Lines(const std::uint8_t* data, std::size_t size)
-      : text_(reinterpret_cast<const char*>(data), size) {}
-  bool AtEnd() const { return pos_ > text_.size(); }
-  std::string Next() {
-    if (pos_ > text_.size()) return {};
-    const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
-    std::string line(text_.substr(pos_, end - pos_));
-    pos_ = end + 1;
-    return line;
-  }
-  std::size_t Pick(std::size_t count) {
-    const std::string line = Next();
-    return line.empty() ? 0 : static_cast<unsigned char>(line[0]) % count;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
+using fuzzing::Lines;
 
 ChartFormat FormatOf(const std::string& line) {
   if (line.empty()) return ChartFormat::Svg;
