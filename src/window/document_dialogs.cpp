@@ -3,8 +3,9 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+
+#include "window/dialogs.h"
 
 namespace tilewise {
 
@@ -39,10 +40,7 @@ void QtDocumentDialogs::ShowWarning(const QString& title, const QString& text) {
 
 bool QtDocumentDialogs::Print(const std::function<void(QPrinter&)>& paint) {
   QPrinter printer(QPrinter::HighResolution);
-  QPrintPreviewDialog preview(&printer, parent_);
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
-                   [&paint](QPrinter* p) { paint(*p); });
-  return preview.exec() == QDialog::Accepted;
+  return RunPrintPreview(printer, parent_, paint);
 }
 
 }  // namespace tilewise

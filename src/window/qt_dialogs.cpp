@@ -54,11 +54,16 @@ bool QtDialogs::ChoosePrinter(QPrinter& printer) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool QtDialogs::PreviewPrint(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
-  QPrintPreviewDialog dialog(&printer, parent_);
+bool RunPrintPreview(QPrinter& printer, QWidget* parent,
+                     const std::function<void(QPrinter&)>& paint) {
+  QPrintPreviewDialog dialog(&printer, parent);
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                    [&paint](QPrinter* target) { paint(*target); });
   return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::PreviewPrint(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+  return RunPrintPreview(printer, parent_, paint);
 }
 
 void QtDialogs::ShowAbout(const QString& title, const QString& text) {

@@ -220,8 +220,6 @@ void AppendJsonRow(std::string& out, std::size_t number, const std::vector<std::
   out += "}";
   if (run.Status == RowStatus::Ok) {
     Outcome single;
-    single.Calculated = true;
-    single.Result = run.Outcome->Text;
     single.Calculation = run.Outcome;
     single.Calls = calls;
     for (const RowMessage& m : run.Messages) single.Messages.push_back({m.Prompt, m.Title, m.Icon});

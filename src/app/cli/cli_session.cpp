@@ -34,8 +34,6 @@ Outcome RunDesign(DrawingSurface& surface, const DesignSettings& settings, Desig
     PictureRecorder recorder(chartHost, settings, state);
     RecordingHost host(recorder);
     out.Calculation = CalculateOutcome(*request, settings, state, host);
-    out.Result = out.Calculation->Text;
-    out.Calculated = true;
     out.Calls = host.Calls();
     out.Picture = recorder.Picture();
   }
@@ -44,8 +42,9 @@ Outcome RunDesign(DrawingSurface& surface, const DesignSettings& settings, Desig
 }
 
 bool RunCanBeShown(const Outcome& outcome) {
-  if (!outcome.Calculated) return !outcome.StartupFaulted;
-  return outcome.Result && !outcome.Result->empty();
+  if (!outcome.Calculated()) return !outcome.StartupFaulted;
+  const auto result = outcome.Result();
+  return result && !result->empty();
 }
 
 void PrintLine(std::FILE* f, const std::string& s) {
@@ -64,13 +63,14 @@ int FlushedExit(int code, int notWritten) {
 
 int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignState& state) {
   for (const auto& m : outcome.Messages) PrintLine(stderr, MessageLine(m));
-  if (!outcome.Calculated) return kExitResult;
-  const bool gotText = outcome.Result && !outcome.Result->empty();
+  if (!outcome.Calculated()) return kExitResult;
+  const auto result = outcome.Result();
+  const bool gotText = result && !result->empty();
   if (options.Json) {
     const Review review = ReviewOfRun(options, outcome);
     PrintLine(stdout, OutcomeJson(*options.Request, outcome, state, ReviewMembers(outcome, review)));
   } else if (gotText) {
-    PrintLine(stdout, *outcome.Result);
+    PrintLine(stdout, *result);
     // The first line stays the bare result, so scripts that read it keep working.
     if (options.Review) std::fputs(ReviewText(ReviewOfRun(options, outcome)).c_str(), stdout);
   }
@@ -160,7 +160,7 @@ std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcom
   j += "\"kind\":" + JsonString(KindName(request.Kind));
   j += ",\"kindIndex\":" + std::to_string(static_cast<int>(request.Kind));
   j += ",\"combination\":" + std::to_string(request.Combination);
-  j += ",\"result\":" + (outcome.Result ? JsonString(*outcome.Result) : std::string("null"));
+  j += ",\"result\":" + (outcome.Result() ? JsonString(*outcome.Result()) : std::string("null"));
   j += ",\"marks\":[";
   for (std::size_t i = 0; i < outcome.Calls.size(); ++i) {
     const HostCall& c = outcome.Calls[i];

@@ -20,12 +20,16 @@ namespace tilewise::cli {
 
 struct Outcome {
   bool StartupFaulted = false;  // the first chart drawing faulted (an unusable n or coefficient)
-  bool Calculated = false;      // a request was run
-  std::optional<std::string> Result;  // nothing after a fault
-  std::vector<HostCall> Calls;        // the calculation's host calls, DrawChart first
+  std::optional<CalculationOutcome> Calculation;  // the request's outcome, when one was run
+  std::vector<HostCall> Calls;                    // the calculation's host calls, DrawChart first
   std::vector<RecordedMessage> Messages;
-  std::optional<CalculationOutcome> Calculation;  // the request's outcome as data
   ChartPicture Picture;  // the chart as the run left it: the settings and the marks drawn
+
+  bool Calculated() const { return Calculation.has_value(); }
+  // The result text; nothing without a calculation or after a fault.
+  std::optional<std::string> Result() const {
+    return Calculation ? Calculation->Text : std::nullopt;
+  }
 };
 
 // Sets Pi = SinglePi() and draws the chart once, as the window does at start-up; a fault there

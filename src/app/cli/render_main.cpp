@@ -81,7 +81,7 @@ int RunOutput(const CliOptions& options) {
   int code = PrintRun(options, run, state);
   if (!RunCanBeShown(run)) {
     // Without a calculation the drawing is the whole command, so its fault is the command's.
-    if (!run.Calculated)
+    if (!run.Calculated())
       PrintLine(stderr, MessageLine({kCheckInputPrompt, kWarningTitle, MessageIcon::Critical}));
     return kExitNoResult;
   }
