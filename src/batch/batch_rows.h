@@ -20,8 +20,8 @@
 #include <variant>
 #include <vector>
 
-#include "batch/chartless_host.h"
 #include "calculation/calculation.h"
+#include "calculation/chartless_host.h"
 #include "hydraulics/design.h"
 #include "review/review.h"
 

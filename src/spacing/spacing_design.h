@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "hydraulics/names.h"
 #include "spacing/hooghoudt.h"
 
 namespace tilewise::spacing {
@@ -75,7 +76,8 @@ struct Refusal {
   std::string Sentence;  // what is wrong, without naming the input ("must be above 0")
 };
 
-enum class Severity { Note, Warning };
+// A check is a note or a warning, as the review's are (hydraulics/names.h).
+using tilewise::Severity;
 
 struct Check {
   std::string Code;  // "intensity-below-coefficient", "coefficient-below-intensity"

@@ -2,6 +2,8 @@
 // The host that draws nothing against the chart that draws: for a table of settings, the tile
 // lines it leaves and the fault it raises are the drawing's exactly, and so are the faults of
 // the marks.
+#include "calculation/chartless_host.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "batch/chartless_host.h"
 #include "chart/chart.h"
 #include "chart/null_surface.h"
 #include "hydraulics/fault.h"

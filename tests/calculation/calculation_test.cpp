@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "calculation/chartless_host.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"
@@ -31,43 +32,37 @@ struct Shown {
   MessageIcon Icon;
 };
 
-// A host whose redraw and marks compute what the chart computes (tile line heights, the
-// acreage scale at the current coefficient, the logarithms of the marks), so they fault where
-// the chart faults, and record what they would have drawn.
+// A host whose redraw and marks compute what the chart computes (the chartless host: tile line
+// heights, the acreage scale at the current coefficient, the marks' arithmetic), so they fault
+// where the chart faults, and record what they would have drawn.
 class FakeHost : public CalculationHost {
  public:
-  FakeHost(const DesignSettings& settings, DesignState& state) : design_{settings, state} {}
+  FakeHost(const DesignSettings& settings, DesignState& state) : chart_(settings, state, *this) {}
 
   void DrawChart() override {
     ++Redraws;
     Marks.clear();
-    for (std::size_t k = 0; k < kStandardTileCount; ++k) StoreTileLineHeights(k, design_);
-    // The acreage scale's first tick: one acre at the coefficient read anew.
-    const float ft2 = ToSingle(Mul(1, 43560));
-    Log10(Mul(100, Mul(Mul(DrainageFactor(), ft2), DrainageCoeff(design_.Settings))));
+    chart_.DrawChart();
     ++CompletedRedraws;
   }
   void MarkSlope(float percent) override {
-    Log10(Mul(100, percent));
+    chart_.MarkSlope(percent);
     Marks.push_back({Mark::Slope, percent});
   }
   void MarkDischarge(float cfs) override {
-    Log10(Mul(100, cfs));
+    chart_.MarkDischarge(cfs);
     Marks.push_back({Mark::Discharge, cfs});
   }
   void MarkArea(float squareFeet) override {
-    Log10(Mul(100, AreaToQ(squareFeet, design_.State.DrainCoef)));
+    chart_.MarkArea(squareFeet);
     Marks.push_back({Mark::Area, squareFeet});
   }
   void MarkTileLine(float inch) override {
-    TileLineY(inch, 0.05f, design_);
-    TileLineY(inch, 10, design_);
-    TileLineX(inch, 0.01f, design_);
-    TileLineX(inch, 10, design_);
+    chart_.MarkTileLine(inch);
     Marks.push_back({Mark::TileLine, inch});
   }
   void MarkVelocityLine(float fps) override {
-    Log10(fps);
+    chart_.MarkVelocityLine(fps);
     Marks.push_back({Mark::VelocityLine, fps});
   }
   void ShowMessage(const std::string& prompt, const std::string& title, MessageIcon icon) override {
@@ -80,7 +75,7 @@ class FakeHost : public CalculationHost {
   std::vector<Shown> Messages;
 
  private:
-  Design design_;
+  ChartlessHost chart_;
 };
 
 class CalculateTest : public ::testing::Test {

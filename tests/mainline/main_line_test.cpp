@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "calculation/calculation.h"
+#include "calculation/chartless_host.h"
 #include "hydraulics/numbers.h"
 #include "hydraulics/tile_search.h"
 #include "mainline/main_design.h"
@@ -51,45 +52,21 @@ bool Has(const SectionResult& r, const std::string& code) {
   return false;
 }
 
-// The calculator as the window runs it: the chart redraw refreshes the tile lines, marks draw
-// nothing.
-class LinesHost final : public CalculationHost {
- public:
-  LinesHost(const DesignSettings& settings, DesignState& state) : design_{settings, state} {}
-  void DrawChart() override {
-    for (std::size_t k = 0; k < kStandardTileCount; ++k) StoreTileLineHeights(k, design_);
-  }
-  void MarkSlope(float) override {}
-  void MarkDischarge(float) override {}
-  void MarkArea(float) override {}
-  void MarkTileLine(float) override {}
-  void MarkVelocityLine(float) override {}
-  void ShowMessage(const std::string& prompt, const std::string&, MessageIcon) override {
-    Messages.push_back(prompt);
-  }
-  std::vector<std::string> Messages;
-
- private:
-  Design design_;
-};
-
 struct Calculator {
   CalculationOutcome Outcome;
   DesignState State;
 };
 
+// The calculator as the window runs it (calculation/chartless_host.h).
 Calculator RunCalculator(const FixedSettings& settings, ResultKind kind, int combination, int box0,
                          const std::string& v0, int box1, const std::string& v1) {
-  Calculator c;
-  c.State.Pi = SinglePi();
-  LinesHost host(settings, c.State);
   CalculationRequest r;
   r.Kind = kind;
   r.Combination = combination;
   r.InValue[static_cast<std::size_t>(box0)] = v0;
   r.InValue[static_cast<std::size_t>(box1)] = v1;
-  c.Outcome = CalculateOutcome(r, settings, c.State, host);
-  return c;
+  CalculationRun run = RunCalculation(r, settings);
+  return Calculator{std::move(run.Outcome), run.State};
 }
 
 TEST(MainLine, ThreeSectionsTelescopeAsWorkedByHand) {

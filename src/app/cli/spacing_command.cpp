@@ -160,8 +160,6 @@ std::string RefusalMessage(const Refusal& r, const SpacingOptions& o) {
          ": " + r.Sentence;
 }
 
-std::string_view SeverityWord(spacing::Severity s) { return s == spacing::Severity::Warning ? "warning" : "note"; }
-
 std::string Percent(double share) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%.0f", share * 100);
@@ -199,7 +197,7 @@ std::string TextOutput(const SpacingInputs& in, const SpacingResult& r) {
            Digits(r.Coefficient) + " " + rate + ")\n";
   } else {
     for (const spacing::Check& c : r.Checks)
-      out += std::string(SeverityWord(c.Level)) + " " + c.Code + ": " + c.Sentence + "\n";
+      out += std::string(SeverityName(c.Level)) + " " + c.Code + ": " + c.Sentence + "\n";
   }
   return out;
 }
@@ -224,7 +222,7 @@ std::string JsonOutput(const SpacingInputs& in, const SpacingResult& r) {
   inputs["coefficient" + rate] = r.Coefficient;
   Json checks = Json::array();
   for (const spacing::Check& c : r.Checks)
-    checks.push_back({{"code", c.Code}, {"severity", SeverityWord(c.Level)}, {"text", c.Sentence}});
+    checks.push_back({{"code", c.Code}, {"severity", SeverityName(c.Level)}, {"text", c.Sentence}});
   Json j = Json::object();
   j["method"] = "hooghoudt";
   j["units"] = UnitsName(in.UnitSystem);
@@ -237,7 +235,7 @@ std::string JsonOutput(const SpacingInputs& in, const SpacingResult& r) {
   j["flow_above_drains_percent"] = r.ShareAbove * 100;
   j["inputs"] = std::move(inputs);
   j["checks"] = std::move(checks);
-  return j.dump() + "\n";
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "batch/chartless_host.h"
+#include "calculation/chartless_host.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "calculation/chart_geometry.h"
+#include "hydraulics/numbers.h"
 
 namespace tilewise {
 
-ChartlessHost::ChartlessHost(const DesignSettings& settings, DesignState& state,
-                             MessageSink& sink)
+ChartlessHost::ChartlessHost(const DesignSettings& settings, DesignState& state, MessageSink& sink)
     : settings_(&settings), state_(&state), sink_(sink) {}
 
 void ChartlessHost::Use(const DesignSettings& settings, DesignState& state) {
@@ -19,8 +19,8 @@ void ChartlessHost::Use(const DesignSettings& settings, DesignState& state) {
 
 ChartlessHost::Key ChartlessHost::CurrentKey() const {
   const DesignSettings& s = *settings_;
-  return Key{s.CurrentMaterial(),       s.OtherNText(),          s.CurrentDrainageChoice(),
-             s.OtherCoefficientText(),  s.SedimentPercentText(), state_->Pi};
+  return Key{s.CurrentMaterial(),      s.OtherNText(),          s.CurrentDrainageChoice(),
+             s.OtherCoefficientText(), s.SedimentPercentText(), state_->Pi};
 }
 
 void ChartlessHost::DrawChart() {
@@ -67,6 +67,16 @@ void ChartlessHost::MarkVelocityLine(float fps) {
 void ChartlessHost::ShowMessage(const std::string& prompt, const std::string& title,
                                 MessageIcon icon) {
   sink_.ShowMessage(prompt, title, icon);
+}
+
+CalculationRun RunCalculation(const CalculationRequest& request, const DesignSettings& settings) {
+  CalculationRun run;
+  run.State.Pi = SinglePi();
+  MessageRecorder messages;
+  ChartlessHost host(settings, run.State, messages);
+  run.Outcome = CalculateOutcome(request, settings, run.State, host);
+  run.Messages = messages.Take();
+  return run;
 }
 
 }  // namespace tilewise

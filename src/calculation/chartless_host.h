@@ -75,4 +75,15 @@ class ChartlessHost final : public CalculationHost {
   std::size_t reuses_ = 0;
 };
 
+// One calculation run without a window, from a fresh state as the window starts with (only Pi
+// set): the outcome, the state it left and the messages it would have shown.
+struct CalculationRun {
+  CalculationOutcome Outcome;
+  DesignState State;
+  std::vector<RecordedMessage> Messages;
+};
+// Runs request with settings on a ChartlessHost: the chart's own arithmetic for the redraws and
+// the marks, so the tile lines and every fault are those of the window.
+CalculationRun RunCalculation(const CalculationRequest& request, const DesignSettings& settings);
+
 }  // namespace tilewise
