@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "calculation/chart_geometry.h"
+#include "hydraulics/chart_geometry.h"
 #include "hydraulics/numbers.h"
 
 namespace tilewise {

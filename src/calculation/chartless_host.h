@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A calculation host that draws nothing. Its DrawChart refreshes TileLineLow/TileLineHigh as a
 // chart redraw does, and its marks compute what the chart's marks compute, with the chart's own
-// arithmetic (calculation/chart_geometry.h): the same tile lines bit for bit, and a fault
+// arithmetic (hydraulics/chart_geometry.h): the same tile lines bit for bit, and a fault
 // exactly where the drawing would fault (`discharge tile=12 slope=0.1 --dc other --dc-value 0`
 // faults in the acreage scale, before the calculation has read a box).
 //

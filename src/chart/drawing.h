@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "chart/chart.h"
-#include "calculation/chart_geometry.h"
 #include "chart/surface.h"
+#include "hydraulics/chart_geometry.h"
 #include "hydraulics/hydraulics.h"
 
 namespace tilewise {

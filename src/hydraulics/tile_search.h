@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Which tile carries a discharge at a slope: the standard size from the chart lines, or the
 // exact diameter by the secant method beyond the largest one (with a bracketed search where the
-// secant loses the root); the chart forms of Manning's formula for a whole tile; the rounding of
-// a diameter up to a commercial size.
+// secant loses the root); the rounding of a diameter up to a commercial size. The chart forms of
+// Manning's formula for a whole tile are the chart's geometry (hydraulics/chart_geometry.h).
 #pragma once
 
 #include <array>
@@ -10,9 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "design.h"
-#include "hydraulics.h"
-#include "messages.h"
+#include "hydraulics/chart_geometry.h"
+#include "hydraulics/design.h"
+#include "hydraulics/hydraulics.h"
+#include "hydraulics/messages.h"
 
 namespace tilewise {
 
@@ -28,24 +29,6 @@ inline constexpr float kSearchHigh = 10;
 
 inline constexpr int kSecantPassLimit = 5000;
 inline constexpr float kSecantTolerance = 1e-7f;  // ft
-
-// Chart y = log10(100·Q) of the discharge a tile of d inch carries at p percent slope with the
-// current material and sediment. Plastic 12 inch at 0.1 %: log10(86.15618) = 1.9353.
-double TileLineY(float d, float p, const Design& design);
-// Chart x = log10(10^4·S) of the slope at which a tile of d inch carries q cfs.
-double TileLineX(float d, float q, const Design& design);
-// The chart y at x = log10(10^4·s) of the straight line through (x0, y0) and (x1, y1).
-float InterpolateTileLine(float x0, float y0, float x1, float y1, float s);
-
-struct TileLineHeights {
-  float Low = 0;   // chart y at 0.05 %
-  float High = 0;  // chart y at 10 %
-};
-// Computes the heights of standard line k (0-based) for the current settings and stores them in
-// entry k of TileLineLow and TileLineHigh, the low one before the high one is computed. Every
-// chart drawing calls it for each size in order, so a fault at size k leaves the entries after
-// k as they were.
-TileLineHeights StoreTileLineHeights(std::size_t k, const Design& design);
 
 // Residual in cfs of a tile of x ft: what it carries at Slope minus Discharge.
 float FindingDia(float x, const Design& design);

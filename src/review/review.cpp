@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "hydraulics/chart_range.h"
+#include "hydraulics/chart_geometry.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"

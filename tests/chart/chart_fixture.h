@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "chart/chart.h"
-#include "chart/geometry.h"
 #include "chart/recording_surface.h"
+#include "hydraulics/chart_geometry.h"
 #include "hydraulics/numbers.h"
 
 namespace tilewise::testing {

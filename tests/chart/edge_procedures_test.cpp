@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "chart/geometry.h"
+#include "hydraulics/chart_geometry.h"
 #include "hydraulics/fault.h"
 
 namespace tilewise {

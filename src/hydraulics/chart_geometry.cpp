@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "calculation/chart_geometry.h"
+#include "hydraulics/chart_geometry.h"
+
+#include <bit>
+#include <cstdint>
 
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
@@ -9,11 +12,80 @@ namespace tilewise {
 
 namespace {
 
+// The section terms of Manning's formula for a whole tile of dd ft: R^(2/3) · (A · 1.486).
+// A chart redraw asks for them four times per tile line and again for the velocity curves and
+// the marks, so the last ones are kept by diameter, sediment and pi (everything they depend
+// on); a faulting section is never kept.
+struct ConveyanceMemo {
+  static constexpr std::size_t kSize = 64;
+  struct Entry {
+    std::uint32_t Dia = 0;  // the diameter's bits; 0 (a diameter of +0, which faults) is unused
+    std::uint64_t Percent = 0;
+    std::uint32_t Pi = 0;
+    double Conveyance = 0;
+  };
+  Entry Entries[kSize];
+};
+
+thread_local ConveyanceMemo conveyanceMemo;
+
+double Conveyance(float dd, const Design& design) {
+  const double percent = ReadNumber(design.Settings.SedimentPercentText());
+  const auto dia = std::bit_cast<std::uint32_t>(dd);
+  const auto pct = std::bit_cast<std::uint64_t>(percent);
+  const auto pi = std::bit_cast<std::uint32_t>(design.State.Pi);
+  ConveyanceMemo::Entry& e =
+      conveyanceMemo.Entries[(dia * 0x9E3779B1u) >> 26];  // 6 bits: 64 entries
+  if (e.Dia == dia && e.Percent == pct && e.Pi == pi && dia != 0) return e.Conveyance;
+  const Section s = SiltedSection(dd, percent, design.State.Pi);
+  const double conveyance = Mul(Pow(s.R, kTwoThirds), Mul(s.A, kManning));
+  e = {dia, pct, pi, conveyance};
+  return conveyance;
+}
+
 bool Within(float v, float lo, float hi) { return v >= lo && v <= hi; }
 
 bool SamePoint(ChartPoint a, ChartPoint b) { return a.X == b.X && a.Y == b.Y; }
 
 }  // namespace
+
+double TileLineY(float d, float p, const Design& design) {
+  const float slope = ToSingle(Div(p, 100));
+  const float dd = ToSingle(Div(d, 12));
+  const double conveyance = Conveyance(dd, design);
+  const float n = Roughness(ToSingle(Mul(dd, 12)), design.Settings);
+  // Q = S^0.5 · (R^(2/3) · (A · 1.486)) / n
+  return Log10(Mul(100, Div(Mul(Pow(slope, 0.5), conveyance), n)));
+}
+
+double TileLineX(float d, float q, const Design& design) {
+  const float dd = ToSingle(Div(d, 12));
+  const double conveyance = Conveyance(dd, design);
+  const float n = Roughness(ToSingle(Mul(dd, 12)), design.Settings);
+  // S = (n · Q / (R^(2/3) · (A · 1.486)))²
+  const double t = Div(Mul(n, q), conveyance);
+  const double slope = Mul(t, t);
+  return Log10(Mul(100, Mul(100, slope)));
+}
+
+float InterpolateTileLine(float x0, float y0, float x1, float y1, float s) {
+  return InterpolateAt(x0, y0, x1, y1, ToSingle(Log10(Mul(s, 10000))));
+}
+
+TileLineHeights StoreTileLineHeights(std::size_t k, const Design& design) {
+  const float d = StandardTileSizes[k];
+  TileLineHeights h;
+  h.Low = ToSingle(TileLineY(d, 0.05f, design));
+  design.State.TileLineLow[k] = h.Low;
+  h.High = ToSingle(TileLineY(d, 10, design));
+  design.State.TileLineHigh[k] = h.High;
+  return h;
+}
+
+float InterpolateAt(float x0, float y0, float x1, float y1, float xs) {
+  const float m = ToSingle(Div(Sub(y1, y0), Sub(x1, x0)));
+  return ToSingle(Add(y0, Mul(Sub(xs, x0), m)));
+}
 
 float ChartLeftX() {
   static const float xl = ToSingle(Log10(5));  // 0.69897

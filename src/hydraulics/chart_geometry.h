@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The pure geometry of the design chart, in chart units (x = log10(100 × slope %),
-// y = log10(100 × cfs)): the box, where a straight line leaves it, where a tile line starts and
-// ends, the points and pieces of a velocity curve, and the acreage scale. No drawing happens
-// here; the drawing procedures and the marks build on these, and so does a host that runs
-// calculations without a chart: everything a redraw or a mark computes, and every fault it can
-// raise, comes from here. All values single precision.
+// y = log10(100 × cfs)): the ranges of its axes, the chart forms of Manning's formula for a
+// whole tile and the tile-line heights a redraw stores, the box, where a straight line leaves
+// it, where a tile line starts and ends, the points and pieces of a velocity curve, and the
+// acreage scale. No drawing happens here; the drawing procedures and the marks build on these,
+// and so do the tile search and a host that runs calculations without a chart: everything a
+// redraw or a mark computes, and every fault it can raise, comes from here. All values single
+// precision.
 #pragma once
 
 #include <array>
@@ -17,6 +19,33 @@
 #include "hydraulics/hydraulics.h"
 
 namespace tilewise {
+
+// The ranges of the chart's axes: slope 0.05 % to 10 % across, discharge 0.01 to 10 cfs up. A
+// slope or discharge outside them is marked off the chart's box.
+inline constexpr double kChartSlopeMinPercent = 0.05;  // chart x = log10 5
+inline constexpr double kChartSlopeMaxPercent = 10;    // chart x = 3
+inline constexpr double kChartDischargeMinCfs = 0.01;  // chart y = 0
+inline constexpr double kChartDischargeMaxCfs = 10;    // chart y = 3
+
+// Chart y = log10(100·Q) of the discharge a tile of d inch carries at p percent slope with the
+// current material and sediment. Plastic 12 inch at 0.1 %: log10(86.15618) = 1.9353.
+double TileLineY(float d, float p, const Design& design);
+// Chart x = log10(10^4·S) of the slope at which a tile of d inch carries q cfs.
+double TileLineX(float d, float q, const Design& design);
+// The chart y at x = log10(10^4·s) of the straight line through (x0, y0) and (x1, y1).
+float InterpolateTileLine(float x0, float y0, float x1, float y1, float s);
+// The same at chart x xs itself, for a search that takes xs once for all 14 lines.
+float InterpolateAt(float x0, float y0, float x1, float y1, float xs);
+
+struct TileLineHeights {
+  float Low = 0;   // chart y at 0.05 %
+  float High = 0;  // chart y at 10 %
+};
+// Computes the heights of standard line k (0-based) for the current settings and stores them in
+// entry k of TileLineLow and TileLineHigh, the low one before the high one is computed. Every
+// chart drawing calls it for each size in order, so a fault at size k leaves the entries after
+// k as they were.
+TileLineHeights StoreTileLineHeights(std::size_t k, const Design& design);
 
 struct ChartPoint {
   float X = 0;
