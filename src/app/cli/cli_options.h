@@ -18,6 +18,7 @@
 #include "calculation/command_words.h"
 #include "hydraulics/design.h"
 #include "review/review.h"
+#include "text/terminal_text.h"
 
 namespace tilewise::cli {
 

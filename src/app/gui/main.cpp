@@ -25,8 +25,8 @@
 #include <memory>
 #include <utility>
 
-#include "calculation/command_words.h"
 #include "chart/qt/image_file.h"
+#include "text/terminal_text.h"
 #include "window/frm_main.h"
 #include "window/palette.h"
 
