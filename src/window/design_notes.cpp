@@ -45,6 +45,7 @@ QString InputName(const InputFault& fault) {
     case FaultyInput::OtherCoefficient:
       return QStringLiteral("The Other drainage coefficient");
     case FaultyInput::Box:
+    case FaultyInput::SedimentInch:
       break;
   }
   return QString::fromLatin1(QuantityCaption(fault.What));
@@ -52,6 +53,16 @@ QString InputName(const InputFault& fault) {
 
 QString FaultLine(const std::optional<InputFault>& fault) {
   if (!fault) return QStringLiteral("Please check your input data: these values give no result.");
+  if (fault->Where == FaultyInput::SedimentInch) {
+    if (fault->Box < 0)
+      return QStringLiteral(
+          "Please check your input data: the sediment depth in inch needs a tile size, and "
+          "this input combination has none; enter the depth in %.");
+    return QStringLiteral(
+               "Please check your input data: the sediment depth in inch needs the tile size, "
+               "and %1 %2.")
+        .arg(InputName(*fault), ProblemText(fault->Problem));
+  }
   return QStringLiteral("Please check your input data: %1 %2.")
       .arg(InputName(*fault), ProblemText(fault->Problem));
 }
@@ -106,7 +117,7 @@ void frmMain::BuildNotesStrip() {
   for (QRadioButton* option : {optPlastic, optClayConcrete, optSmoothW, optOtherM, optDC3_8,
                                optDC1_2, optDC3_4, optDC_1, optOthers})
     connect(option, &QRadioButton::toggled, this, update);
-  for (QLineEdit* box : {txtOthersN, txtOthers, txtSediment})
+  for (QLineEdit* box : {txtOthersN, txtOthers, txtSediment, txtDper, txtDIn})
     connect(box, &QLineEdit::textChanged, this, update);
 }
 
@@ -161,10 +172,33 @@ void frmMain::CalculationFailed(const CalculationRequest& request) {
   }
 }
 
+void frmMain::SedimentInchFailed() {
+  // No calculation ran: the result shown stays, greyed by the depth typed and not applied.
+  InputFault fault;
+  fault.Where = FaultyInput::SedimentInch;
+  fault.Box = TileSizeBox();
+  if (fault.Box >= 0) {
+    fault.What = Quantity::TileSize;
+    fault.Problem =
+        LenientProblem(Utf8Text(txtInValue[fault.Box])).value_or(InputProblem::TooLarge);
+  }
+  lastFailed_ = true;
+  noTileFound_ = false;
+  failedOutcome_.reset();
+  lastFault_ = fault;
+  UpdateNotes();
+  if (QWidget* box = FaultyControl(fault)) {
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->selectAll();
+  }
+}
+
 QWidget* frmMain::FaultyControl(const InputFault& fault) const {
   switch (fault.Where) {
     case FaultyInput::Box:
       return txtInValue[fault.Box];
+    case FaultyInput::SedimentInch:
+      return fault.Box >= 0 ? static_cast<QWidget*>(txtInValue[fault.Box]) : txtDIn;
     case FaultyInput::OtherN:
       return txtOthersN;
     case FaultyInput::OtherCoefficient:
@@ -183,16 +217,30 @@ void frmMain::ClearResult() {
   UpdateNotes();
 }
 
+bool frmMain::ResultCurrent() const {
+  return shown_ && !failedSinceShown_ && !PendingSediment() &&
+         ChangesSince(shown_->Inputs, CaptureInputs(shown_->Inputs.Tab)).empty();
+}
+
 void frmMain::UpdateNotes() {
   // Connected before the strip exists: the start-up builds the controls first.
   if (!fraNotes) return;
   std::vector<NoteLine> lines;
   bool stale = false;
+  if (const std::optional<TypedSediment> typed = PendingSediment()) {
+    // What the box shows is not what the result, the chart and the pipe were drawn with.
+    stale = shown_.has_value();
+    lines.push_back({NoteKind::Status,
+                     QStringLiteral("Sediment %1 %2 typed, not applied: press Enter")
+                         .arg(FromUtf8(typed->Text),
+                              typed->Inch ? QStringLiteral("in") : QStringLiteral("%")),
+                     QString(), false});
+  }
   if (shown_) {
     const std::vector<InputChange> changes =
         ChangesSince(shown_->Inputs, CaptureInputs(shown_->Inputs.Tab));
-    stale = failedSinceShown_ || !changes.empty();
-    if (stale) {
+    if (failedSinceShown_ || !changes.empty()) {
+      stale = true;
       QStringList what;
       if (failedSinceShown_) what << QStringLiteral("a later calculation failed");
       for (InputChange change : changes) what << ChangeText(change, shown_->Inputs);

@@ -207,7 +207,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   }
   for (QLineEdit* box : txtInValue) {
     if (watched == box && IsEnter(keyEvent)) {
-      RunCalculate();
+      CalculateClick();
       return true;
     }
   }

@@ -26,6 +26,7 @@
 #include "window/dialogs.h"
 #include "window/input_fault.h"
 #include "window/result_inputs.h"
+#include "window/sediment_entry.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -127,6 +128,10 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void InputCombinationClick(int index);
   void LayOutRows(int index);
   void ArrangeInputs();
+  // The input box the selected combination types its tile size in; -1 when it has none.
+  int TileSizeBox() const;
+  // The tile size typed in box as ArrangeInputs takes it: 0 when it cannot be used.
+  float ReadTileSize(int box) const;
   int SelectedCombination(int tab) const;
   void LayOutTabPages();
   // Narrows the captions of tab's option buttons that do not fit, once, when it is first shown.
@@ -151,7 +156,15 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void ApplySedimentPercent(int& key);
   void SedimentUnitClick(int index);
   void DperKeyPress(int& key);
-  void DInKeyPress(int& key);
+  // From Calculate (fromCalculate), a depth that cannot be applied for want of a tile size is
+  // named in the notes instead of a dialog.
+  void DInKeyPress(int& key, bool fromCalculate = false);
+  // The tile size the inch entry would measure against now, as its key handler takes it.
+  double InchEntryTileDia() const;
+  // A depth typed in a sediment box since the last apply that Enter would apply differently.
+  std::optional<TypedSediment> PendingSediment() const;
+  // The Calculate button (and Enter in an input box): a pending typed depth is applied first.
+  void CalculateClick();
   void SliderMouseUp();
   // Runs an apply that started in txtDper or on the slider; a redraw fault leaves the depth
   // applied as far as it got, empties the result and is reported.
@@ -178,6 +191,10 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // After Calculate: the result returned, or the fault of the request it ran.
   void ResultShown(const CalculationRequest& request, CalculationOutcome outcome);
   void CalculationFailed(const CalculationRequest& request);
+  // Calculate found a depth typed in inch and no tile size to measure it against.
+  void SedimentInchFailed();
+  // Whether the result in txtResult still fits every input, and no depth is typed unapplied.
+  bool ResultCurrent() const;
   // Empties txtResult: the notes then have no result to speak of.
   void ClearResult();
   // Redraws the notes and the result's colour from the shown result and what changed since.
@@ -279,6 +296,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The last calculation failed: with the input at fault, when one box explains it.
   bool lastFailed_ = false;
   std::optional<InputFault> lastFault_;
+  // Each sediment box (percent, inch) was edited since the last apply.
+  std::array<bool, 2> sedimentTyped_{};
   // The last calculation was a Tile Size search that found no tile (an empty result).
   bool noTileFound_ = false;
   // txtResult's tool tip while its result matches its inputs.

@@ -26,11 +26,14 @@ enum class FaultyInput {
   Box,               // one of the ten input boxes
   OtherN,            // the Other material's n
   OtherCoefficient,  // the Other drainage coefficient
+  SedimentInch,      // a sediment depth in inch with no tile size to measure it against
 };
 
 struct InputFault {
   FaultyInput Where = FaultyInput::Box;
-  int Box = -1;                        // the input box, for Where == Box
+  // The input box, for Where == Box; for SedimentInch the tile size box (-1: the combination
+  // types none).
+  int Box = -1;
   Quantity What = Quantity::TileSize;  // what that box holds, for Where == Box
   InputProblem Problem = InputProblem::Empty;
 };

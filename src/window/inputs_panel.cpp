@@ -244,29 +244,37 @@ void frmMain::InputCombinationClick(int index) {
   ArrangeInputs();
 }
 
+int frmMain::TileSizeBox() const {
+  const int tab = sstResults->currentIndex();
+  const InputCombination* combination = FindCombination(SelectedCombination(tab));
+  if (!combination) return -1;
+  if (combination->First == Quantity::TileSize) return FirstRowBox(combination->Kind);
+  if (combination->HasSecond && combination->Second == Quantity::TileSize)
+    return SecondRowBox(combination->Kind);
+  return -1;
+}
+
+float frmMain::ReadTileSize(int box) const {
+  try {
+    return ToSingle(ReadNumber(Utf8Text(txtInValue[box])));
+  } catch (const ArithmeticFault&) {
+    // A size beyond the single range is no usable tile size; the inch entry then asks for one.
+    return 0;
+  }
+}
+
 void frmMain::ArrangeInputs() {
   const int tab = sstResults->currentIndex();
   // The Tile Size tab leaves everything as the last arrangement on another tab left it.
   if (tab == static_cast<int>(ResultKind::TileSize)) return;
   const int index = SelectedCombination(tab);
-  const InputCombination* combination = FindCombination(index);
-  if (!combination) return;
-  int box = -1;
-  if (combination->First == Quantity::TileSize) {
-    box = FirstRowBox(combination->Kind);
-  } else if (combination->HasSecond && combination->Second == Quantity::TileSize) {
-    box = SecondRowBox(combination->Kind);
-  }
+  if (!FindCombination(index)) return;
+  const int box = TileSizeBox();
   if (box < 0) {
     optPer[1]->setEnabled(false);
     return;
   }
-  try {
-    state_.TileDia = ToSingle(ReadNumber(Utf8Text(txtInValue[box])));
-  } catch (const ArithmeticFault&) {
-    // A size beyond the single range is no usable tile size; the inch entry then asks for one.
-    state_.TileDia = 0;
-  }
+  state_.TileDia = ReadTileSize(box);
   optPer[1]->setEnabled(true);
   if (index == 28 || index == 27) {
     txtDIn->setEnabled(true);

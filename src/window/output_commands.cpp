@@ -50,8 +50,7 @@ DesignReport frmMain::CurrentReport() const {
     // A failure is reported as such, never with the numbers of an earlier result.
     report.Outcome = *failedOutcome_;
     report.Messages.push_back(std::string(kWarningTitle) + ": " + kCheckInputPrompt);
-  } else if (shown_ && !failedSinceShown_ &&
-             ChangesSince(shown_->Inputs, CaptureInputs(shown_->Inputs.Tab)).empty()) {
+  } else if (ResultCurrent()) {
     report.Settings = shown_->Settings;
     report.Outcome = shown_->Outcome;
   }

@@ -32,7 +32,7 @@ void frmMain::BuildSavePanel() {
   cmdCalculate = new QPushButton(WithMnemonic("Calculate", 'C'), form_);
   cmdCalculate->setObjectName(QStringLiteral("cmdCalculate"));
   PlaceTwips(cmdCalculate, 9240, 6240, 1452, 372);
-  connect(cmdCalculate, &QPushButton::clicked, this, [this] { RunCalculate(); });
+  connect(cmdCalculate, &QPushButton::clicked, this, [this] { CalculateClick(); });
 
   cmdExit = new QPushButton(WithMnemonic("Exit", 'x'), form_);
   cmdExit->setObjectName(QStringLiteral("cmdExit"));

@@ -14,6 +14,7 @@
 #include "window/frm_main.h"
 #include "window/palette.h"
 #include "window/qt_text.h"
+#include "window/sediment_entry.h"
 #include "window/surface_view.h"
 #include "window/twips.h"
 
@@ -22,7 +23,9 @@ namespace tilewise {
 namespace {
 
 constexpr int kEnterKey = 13;
-constexpr int kMaxPercent = 90;
+constexpr int kMaxPercent = kMaxSedimentPercent;
+
+bool Editable(const QLineEdit* box) { return box->isEnabled() && !box->isReadOnly(); }
 
 QLineEdit* SedimentBox(QWidget* parent, const char* name, const char* text) {
   auto* box = new QLineEdit(QString::fromLatin1(text), parent);
@@ -83,6 +86,9 @@ void frmMain::BuildSedimentPanel() {
   connect(optPerGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
     if (checked) SedimentUnitClick(id);
   });
+  // A depth typed by the user is in force only once applied; until then the notes say so.
+  connect(txtDper, &QLineEdit::textEdited, this, [this] { sedimentTyped_[0] = true; });
+  connect(txtDIn, &QLineEdit::textEdited, this, [this] { sedimentTyped_[1] = true; });
 
   Slider1 = new SedimentSlider(form_);
   Slider1->setObjectName(QStringLiteral("Slider1"));
@@ -120,6 +126,8 @@ void frmMain::DrawSediment(int& dd) {
     pipeSurface_->Line(-b, i, b, i, colors::Brown);
   }
   DrawSedimentGauge(dd);
+  // Whatever either box holds now, the depth in force is the one just applied.
+  sedimentTyped_ = {false, false};
   try {
     recorder_->DrawChart();
   } catch (const ArithmeticFault&) {
@@ -159,6 +167,7 @@ void frmMain::SedimentUnitClick(int index) {
   txtDIn->setEnabled(!percent);
   txtDIn->setReadOnly(percent);
   (percent ? txtDIn : txtDper)->clear();
+  sedimentTyped_[percent ? 1 : 0] = false;
 }
 
 template <typename F>
@@ -181,24 +190,80 @@ void frmMain::DperKeyPress(int& key) {
   ApplyReporting([&] { ApplySedimentPercent(key); });
 }
 
-void frmMain::DInKeyPress(int& key) {
+void frmMain::DInKeyPress(int& key, bool fromCalculate) {
+  std::string percent;
   try {
     ArrangeInputs();
     // At most 90 % of the tile: a 6-inch tile allows ' 5.4'.
-    const double limit = Mul(0.9, state_.TileDia);
-    if (ReadNumber(Utf8Text(txtDIn)) > limit)
-      txtDIn->setText(FromUtf8(SignReservedText(ReadNumber(Format0_0(limit)))));
-    if (ReadNumber(Utf8Text(txtDIn)) < 0) txtDIn->setText(QStringLiteral("0"));
+    const std::string typed = Utf8Text(txtDIn);
+    const std::string clamped = ClampedInchText(typed, state_.TileDia);
+    if (clamped != typed) txtDIn->setText(FromUtf8(clamped));
     if (key != kEnterKey) return;
-    const double percent = Mul(Div(ReadNumber(Utf8Text(txtDIn)), state_.TileDia), 100);
-    txtSediment->setText(FromUtf8(PlainText(percent)));
-    ApplySedimentPercent(key);
+    percent = InchPercentText(clamped, state_.TileDia);
   } catch (const ArithmeticFault&) {
     // Mostly no tile size typed yet: the division by a TileDia of 0. Nothing is applied, and
-    // the Enter is taken by the box.
+    // the Enter is taken by the box. Calculate says so in the notes instead of a dialog.
     if (key == kEnterKey) key = 0;
+    if (fromCalculate) {
+      SedimentInchFailed();
+    } else {
+      dialogs_.ShowMessage("Please input tile diameter in inch.", "", MessageIcon::Exclamation);
+    }
+    return;
+  }
+  txtSediment->setText(FromUtf8(percent));
+  if (fromCalculate) {
+    // The depth is good; a redraw fault now is one of the settings, reported as Calculate
+    // reports it.
+    ApplyReporting([&] { ApplySedimentPercent(key); });
+    return;
+  }
+  try {
+    ApplySedimentPercent(key);
+  } catch (const ArithmeticFault&) {
     dialogs_.ShowMessage("Please input tile diameter in inch.", "", MessageIcon::Exclamation);
   }
+}
+
+double frmMain::InchEntryTileDia() const {
+  const int tab = sstResults->currentIndex();
+  if (tab == static_cast<int>(ResultKind::TileSize)) return state_.TileDia;
+  const int box = TileSizeBox();
+  return box < 0 ? state_.TileDia : ReadTileSize(box);
+}
+
+std::optional<TypedSediment> frmMain::PendingSediment() const {
+  const std::string applied = Utf8Text(txtSediment);
+  const auto percent = [&]() -> std::optional<TypedSediment> {
+    if (!sedimentTyped_[0] || !Editable(txtDper)) return std::nullopt;
+    return PendingPercent(Utf8Text(txtDper), applied);
+  };
+  const auto inch = [&]() -> std::optional<TypedSediment> {
+    if (!sedimentTyped_[1] || !Editable(txtDIn)) return std::nullopt;
+    return PendingInch(Utf8Text(txtDIn), InchEntryTileDia(), applied);
+  };
+  // The box of the unit chosen speaks first; the inch box can be open beside the percent one.
+  if (optPer[1]->isChecked()) {
+    if (auto typed = inch()) return typed;
+    return percent();
+  }
+  if (auto typed = percent()) return typed;
+  return inch();
+}
+
+void frmMain::CalculateClick() {
+  // A depth typed and not applied is applied first, exactly as Enter in its box applies it;
+  // the apply ends with the calculation, so it runs once.
+  if (const std::optional<TypedSediment> typed = PendingSediment()) {
+    int key = kEnterKey;
+    if (typed->Inch) {
+      DInKeyPress(key, true);
+    } else {
+      DperKeyPress(key);
+    }
+    return;
+  }
+  RunCalculate();
 }
 
 void frmMain::SliderMouseUp() {
