@@ -230,11 +230,11 @@ void frmMain::UpdateNotes() {
   if (const std::optional<TypedSediment> typed = PendingSediment()) {
     // What the box shows is not what the result, the chart and the pipe were drawn with.
     stale = shown_.has_value();
-    lines.push_back({NoteKind::Status,
-                     QStringLiteral("Sediment %1 %2 typed, not applied: press Enter")
-                         .arg(FromUtf8(typed->Text),
-                              typed->Inch ? QStringLiteral("in") : QStringLiteral("%")),
-                     QString(), false});
+    lines.push_back(
+        {NoteKind::Status,
+         QStringLiteral("Sediment %1 %2 typed, not applied: press Enter")
+             .arg(FromUtf8(typed->Text), typed->Inch ? QStringLiteral("in") : QStringLiteral("%")),
+         QString(), false});
   }
   if (shown_) {
     const std::vector<InputChange> changes =

@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
-
 #include <algorithm>
 
 #include "hydraulics/fault.h"
@@ -102,8 +101,8 @@ void frmMain::BuildInputsPanel() {
   for (int tab = 0; tab < kResultKindCount; ++tab) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("sstResultsTab_%1").arg(tab));
-    sstResults->addTab(page, WithMnemonic(ResultKindCaption(static_cast<ResultKind>(tab)),
-                                          kTabMnemonic[tab]));
+    sstResults->addTab(
+        page, WithMnemonic(ResultKindCaption(static_cast<ResultKind>(tab)), kTabMnemonic[tab]));
 
     QGroupBox* options = new QGroupBox(page);
     options->setObjectName(QStringLiteral("fraInput_%1").arg(tab));

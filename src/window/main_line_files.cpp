@@ -11,11 +11,10 @@
 #include <cstring>
 #include <variant>
 
+#include "chart/qt/image_file.h"
 #include "mainline/design_file.h"
 #include "render/main_line_report.h"
 #include "window/main_line_window.h"
-
-#include "chart/qt/image_file.h"
 #include "window/sections_model.h"
 #include "window/table_text.h"
 
@@ -32,8 +31,14 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 }  // namespace
 
 void MainLineWindow::UpdateTitle() {
-  const QString name = path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName();
-  setWindowTitle(QStringLiteral("%1[*] \u2014 Main Line").arg(name));
+  // The design's name once it has one, with the file it lives in: "North (north.tilewise.json)".
+  const QString file = path_.isEmpty() ? QString() : QFileInfo(path_).fileName();
+  const QString name = QString::fromStdString(design_.Name).trimmed();
+  QString shown = name.isEmpty() ? (file.isEmpty() ? QStringLiteral("Untitled") : file) : name;
+  if (!name.isEmpty() && !file.isEmpty()) shown += QStringLiteral(" (%1)").arg(file);
+  // The placeholder takes the "*" of unsaved changes; a name's own brackets stay as typed.
+  shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  setWindowTitle(QStringLiteral("%1[*] \u2014 Main Line").arg(shown));
   setWindowModified(!undo_.isClean());
 }
 

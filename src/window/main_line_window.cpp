@@ -9,11 +9,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -66,6 +68,20 @@ std::optional<double> ToOptional(const QVariant& v) {
   return v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt;
 }
 
+// How the settings' messages speak of each number box.
+QString SettingWords(int key) {
+  switch (key) {
+    case KeyN:
+      return QStringLiteral("Manning's n");
+    case KeyCoefficient:
+      return QStringLiteral("The drainage coefficient");
+    case KeySediment:
+      return QStringLiteral("The sediment depth");
+    default:
+      return QStringLiteral("The outlet invert");
+  }
+}
+
 QString Plain(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
 // Sets a number box to v unless its text already means v ("0." stays while 0 is meant).
@@ -110,36 +126,43 @@ void TakeSettings(mainline::MainDesign& d, const DesignSettings& s) {
 
 }  // namespace
 
-MainLineWindow::MainLineWindow(const DesignSettings& defaults, DocumentDialogs* dialogs,
+MainLineWindow::MainLineWindow(const DesignSettings& defaults, Soil soil, DocumentDialogs* dialogs,
                                QWidget* parent)
     : QMainWindow(parent),
       ownDialogs_(dialogs ? nullptr : std::make_unique<QtDocumentDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *ownDialogs_) {
   setObjectName(QStringLiteral("frmMainLine"));
   setWindowFlag(Qt::Window);
-  ApplyDefaults(defaults);
+  ApplyDefaults(defaults, soil);
   model_ = new SectionsModel(design_, undo_, this);
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
   BuildSettings(central, column);
   BuildTable(central, column);
+  BuildChecks(central, column);
   BuildBill(central, column);
   setCentralWidget(central);
   BuildMenus();
 
-  connect(model_, &SectionsModel::Recomputed, this, [this] { ShowBill(); });
+  connect(model_, &SectionsModel::Recomputed, this, [this] {
+    ShowBill();
+    ShowChecks();
+  });
+  // The reason stays until a value is taken.
   connect(model_, &SectionsModel::Refused, this,
-          [this](const QString& reason) { statusBar()->showMessage(reason, 8000); });
+          [this](const QString& reason) { statusBar()->showMessage(reason); });
+  connect(model_, &SectionsModel::Accepted, this, [this] { statusBar()->clearMessage(); });
   connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
   connect(&undo_, &QUndoStack::indexChanged, this, [this] { UpdateActions(); });
 
   tblSections->setCurrentIndex(model_->index(0, SectionsModel::ColName));
   ShowSettings();
   ShowBill();
+  ShowChecks();
   UpdateTitle();
   UpdateActions();
-  resize(1180, 620);
+  resize(1180, 700);
 }
 
 MainLineWindow::~MainLineWindow() {
@@ -150,9 +173,11 @@ MainLineWindow::~MainLineWindow() {
   undo_.disconnect();
 }
 
-void MainLineWindow::ApplyDefaults(const DesignSettings& defaults) {
+void MainLineWindow::ApplyDefaults(const DesignSettings& defaults, Soil soil) {
   design_.Sections.push_back(mainline::DefaultSection());
   TakeSettings(design_, defaults);
+  // The velocity checks judge against the soil the main window's review uses.
+  design_.Soil = soil;
 }
 
 void MainLineWindow::BuildSettings(QWidget* parent, QVBoxLayout* column) {
@@ -261,12 +286,12 @@ void MainLineWindow::BuildTable(QWidget* parent, QVBoxLayout* column) {
 
   connect(cmdAdd, &QPushButton::clicked, this, [this] {
     model_->AddSection();
-    tblSections->setCurrentIndex(model_->index(model_->rowCount() - 1, SectionsModel::ColLength));
+    EditNewSection(model_->rowCount() - 1);
   });
   connect(cmdInsert, &QPushButton::clicked, this, [this] {
     const int row = std::max(CurrentRow(), 0);
     model_->InsertSectionBefore(row);
-    tblSections->setCurrentIndex(model_->index(row, SectionsModel::ColLength));
+    EditNewSection(row);
   });
   connect(cmdRemove, &QPushButton::clicked, this,
           [this] { model_->RemoveSectionAt(CurrentRow()); });
@@ -285,6 +310,72 @@ void MainLineWindow::BuildTable(QWidget* parent, QVBoxLayout* column) {
   connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateActions(); });
 }
 
+void MainLineWindow::EditNewSection(int row) {
+  // Typing goes into the new section at once: its length (the name is optional).
+  const QModelIndex cell = model_->index(row, SectionsModel::ColLength);
+  tblSections->setCurrentIndex(cell);
+  tblSections->scrollTo(cell);
+  tblSections->setFocus(Qt::OtherFocusReason);
+  tblSections->edit(cell);
+}
+
+void MainLineWindow::BuildChecks(QWidget* parent, QVBoxLayout* column) {
+  // The shades in words, beside a swatch of each.
+  auto swatch = [](CheckShade shade, const char* words) {
+    return QStringLiteral(
+               "<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>"
+               "&nbsp;%2")
+        .arg(ShadeColor(shade).name(), QString::fromLatin1(words));
+  };
+  lblLegend = new QLabel(parent);
+  lblLegend->setObjectName(QStringLiteral("lblLegend"));
+  lblLegend->setTextFormat(Qt::RichText);
+  lblLegend->setText(
+      QStringLiteral("Shaded cells carry a check (rest the pointer on one):&nbsp;&nbsp;") +
+      swatch(CheckShade::Fails, "does not carry its flow (over capacity, unsized)") +
+      QStringLiteral("&nbsp;&nbsp;&nbsp;") + swatch(CheckShade::Warning, "warning") +
+      QStringLiteral("&nbsp;&nbsp;&nbsp;") + swatch(CheckShade::Note, "note"));
+  column->addWidget(lblLegend);
+
+  lstChecks = new QListWidget(parent);
+  lstChecks->setObjectName(QStringLiteral("lstChecks"));
+  lstChecks->setAccessibleName(QStringLiteral("Checks"));
+  lstChecks->setMaximumHeight(110);
+  lstChecks->setToolTip(QStringLiteral("Click a check to select its section"));
+  column->addWidget(lstChecks);
+  connect(lstChecks, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const QModelIndex cell =
+        model_->index(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
+    if (!cell.isValid()) return;
+    tblSections->setCurrentIndex(cell);
+    tblSections->scrollTo(cell);
+  });
+}
+
+void MainLineWindow::ShowChecks() {
+  lstChecks->clear();
+  const mainline::MainResult& line = model_->Line();
+  for (std::size_t r = 0; r < line.Sections.size(); ++r) {
+    for (const Check& c : line.Sections[r].Checks) {
+      auto* item = new QListWidgetItem(
+          QStringLiteral("%1: %2").arg(QString::fromStdString(mainline::DisplayName(design_, r)),
+                                       QString::fromStdString(c.Text)),
+          lstChecks);
+      const QStyle::StandardPixmap icon = c.Severity == Severity::Note
+                                              ? QStyle::SP_MessageBoxInformation
+                                              : QStyle::SP_MessageBoxWarning;
+      item->setIcon(style()->standardIcon(icon));
+      item->setBackground(ShadeColor(ShadeOf(c)));
+      item->setData(Qt::UserRole, static_cast<int>(r));
+      item->setData(Qt::UserRole + 1, SectionsModel::CheckColumn(c.Code));
+    }
+  }
+  if (lstChecks->count() == 0) {
+    auto* item = new QListWidgetItem(QStringLiteral("No checks: every section passes."), lstChecks);
+    item->setFlags(Qt::NoItemFlags);
+  }
+}
+
 void MainLineWindow::BuildBill(QWidget* parent, QVBoxLayout* column) {
   auto* frame = new QGroupBox(QStringLiteral("Bill of materials"), parent);
   frame->setObjectName(QStringLiteral("fraBill"));
@@ -296,7 +387,13 @@ void MainLineWindow::BuildBill(QWidget* parent, QVBoxLayout* column) {
   tblBill->verticalHeader()->hide();
   tblBill->setMaximumHeight(150);
   tblBill->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  row->addWidget(tblBill);
+  auto* billColumn = new QVBoxLayout;
+  billColumn->addWidget(tblBill);
+  lblBillTotal = new QLabel(frame);
+  lblBillTotal->setObjectName(QStringLiteral("lblBillTotal"));
+  lblBillTotal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  billColumn->addWidget(lblBillTotal);
+  row->addLayout(billColumn);
   lblOutletFlow = new QLabel(frame);
   lblOutletFlow->setObjectName(QStringLiteral("lblOutletFlow"));
   lblOutletFlow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -406,16 +503,19 @@ void MainLineWindow::NumberSettingEdited(int key, QLineEdit* box) {
   if (!text.isEmpty() || !optional) {
     bool ok = false;
     const double d = text.toDouble(&ok);
-    const char* field = mainline::FieldKey(NumberField(key));
+    // Said in the words of the box's label; it stays until the box holds a value taken.
+    if (text.isEmpty()) {
+      statusBar()->showMessage(SettingWords(key) + QStringLiteral(" needs a value"));
+      return;
+    }
     if (!ok) {
-      statusBar()->showMessage(
-          QStringLiteral("%1 takes a number, not \"%2\"").arg(QString::fromLatin1(field), text),
-          8000);
+      statusBar()->showMessage(SettingWords(key) +
+                               QStringLiteral(" takes a number, not \"%1\"").arg(text));
       return;
     }
     if (const auto reason = mainline::CheckValue(NumberField(key), d)) {
-      statusBar()->showMessage(
-          QString::fromLatin1(field) + QLatin1Char(' ') + QString::fromStdString(*reason), 8000);
+      statusBar()->showMessage(SettingWords(key) + QLatin1Char(' ') +
+                               QString::fromStdString(*reason));
       return;
     }
     v = d;
@@ -437,6 +537,7 @@ void MainLineWindow::ApplySetting(int key, const QVariant& value) {
   switch (key) {
     case KeyName:
       design_.Name = value.toString().toStdString();
+      UpdateTitle();
       break;
     case KeyMaterial: {
       const QVariantList pair = value.toList();
@@ -483,6 +584,9 @@ void MainLineWindow::ShowBill() {
     tblBill->setItem(r, 0, size);
     tblBill->setItem(r, 1, length);
   }
+  double total = 0;
+  for (const mainline::BillLine& b : line.Bill) total += b.LengthFt;
+  lblBillTotal->setText(QStringLiteral("Total %1 ft").arg(QString::number(total, 'f', 0)));
   int unsized = 0;
   for (const auto& s : line.Sections) unsized += s.Sized() ? 0 : 1;
   QString text = line.OutletFlowCfs ? QStringLiteral("Outlet flow %1 cfs")

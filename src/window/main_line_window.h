@@ -23,6 +23,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -37,10 +38,10 @@ class SectionsModel;
 class MainLineWindow final : public QMainWindow {
  public:
   // A new design with one section and the settings of defaults (the main window's material,
-  // n, coefficient and sediment at this moment). Talks through dialogs (the Qt ones when null;
-  // a given one must outlive the window).
-  explicit MainLineWindow(const DesignSettings& defaults, DocumentDialogs* dialogs = nullptr,
-                          QWidget* parent = nullptr);
+  // n, coefficient and sediment at this moment) with the soil its checks use. Talks through
+  // dialogs (the Qt ones when null; a given one must outlive the window).
+  MainLineWindow(const DesignSettings& defaults, Soil soil, DocumentDialogs* dialogs = nullptr,
+                 QWidget* parent = nullptr);
   ~MainLineWindow() override;
 
   // Opens the design file at path in place of the current design, without asking about
@@ -74,12 +75,17 @@ class MainLineWindow final : public QMainWindow {
  private:
   void BuildSettings(QWidget* parent, QVBoxLayout* column);
   void BuildTable(QWidget* parent, QVBoxLayout* column);
+  void BuildChecks(QWidget* parent, QVBoxLayout* column);
   void BuildBill(QWidget* parent, QVBoxLayout* column);
   void BuildMenus();
-  void ApplyDefaults(const DesignSettings& defaults);
+  void ApplyDefaults(const DesignSettings& defaults, Soil soil);
   // Shows the settings of the design in their controls (after New, Open, undo of a setting).
   void ShowSettings();
   void ShowBill();
+  // The checks of every section, listed below the table.
+  void ShowChecks();
+  // A new section's first typed cell, current and open for typing.
+  void EditNewSection(int row);
   void UpdateTitle();
   void UpdateActions();
   // Saves to path; false (and reported) when the design is incomplete or the write fails.
@@ -106,12 +112,16 @@ class MainLineWindow final : public QMainWindow {
   QComboBox* cboSoil = nullptr;
   QLineEdit* txtOutletInvert = nullptr;
   QTableView* tblSections = nullptr;
+  QLabel* lblLegend = nullptr;
+  // One line per check of a section; clicking one selects the cell it speaks of.
+  QListWidget* lstChecks = nullptr;
   QPushButton* cmdAdd = nullptr;
   QPushButton* cmdInsert = nullptr;
   QPushButton* cmdRemove = nullptr;
   QPushButton* cmdMoveUp = nullptr;
   QPushButton* cmdMoveDown = nullptr;
   QTableWidget* tblBill = nullptr;
+  QLabel* lblBillTotal = nullptr;
   QLabel* lblOutletFlow = nullptr;
   QAction* actNew = nullptr;
   QAction* actOpen = nullptr;

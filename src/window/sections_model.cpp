@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <QUndoStack>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -25,19 +26,57 @@ constexpr SectionField kFields[] = {SectionField::LengthFt, SectionField::SlopeP
 
 SectionField FieldOf(int column) { return kFields[column - SectionsModel::ColLength]; }
 
-// The computed column a check speaks of.
-int ColumnOfCheck(const std::string& code) {
-  if (code.rfind("velocity", 0) == 0) return SectionsModel::ColVelocity;
-  if (code == mainline::kOverCapacity) return SectionsModel::ColUsed;
-  if (code == kNotComputed) return SectionsModel::ColFlow;
-  return SectionsModel::ColSize;  // larger than 42 inch, kept from upstream, no tile
-}
-
-// Warnings and errors are shaded amber, notes pale blue.
-const QColor kWarningShade(255, 221, 153);
+// Notes are shaded pale blue, warnings amber, sections that do not carry their flow red.
 const QColor kNoteShade(214, 232, 250);
+const QColor kWarningShade(255, 221, 153);
+const QColor kFailsShade(255, 153, 153);
 
 }  // namespace
+
+QColor ShadeColor(CheckShade shade) {
+  switch (shade) {
+    case CheckShade::Note:
+      return kNoteShade;
+    case CheckShade::Warning:
+      return kWarningShade;
+    case CheckShade::Fails:
+      break;
+  }
+  return kFailsShade;
+}
+
+CheckShade ShadeOf(const Check& check) {
+  if (check.Code == mainline::kOverCapacity || check.Code == mainline::kNoTile ||
+      check.Code == kNotComputed)
+    return CheckShade::Fails;
+  return check.Severity == Severity::Note ? CheckShade::Note : CheckShade::Warning;
+}
+
+int SectionsModel::CheckColumn(const std::string& code) {
+  if (code.rfind("velocity", 0) == 0) return ColVelocity;
+  if (code == mainline::kOverCapacity) return ColUsed;
+  if (code == kNotComputed) return ColFlow;
+  return ColSize;  // larger than 42 inch, kept from upstream, no tile
+}
+
+QString SectionsModel::ValueWords(int column) {
+  switch (column) {
+    case ColName:
+      return QStringLiteral("the name");
+    case ColLength:
+      return QStringLiteral("the length");
+    case ColSlope:
+      return QStringLiteral("the slope");
+    case ColAddedArea:
+      return QStringLiteral("the added area");
+    case ColInflow:
+      return QStringLiteral("the inflow");
+    case ColSetSize:
+      return QStringLiteral("the size set by hand");
+    default:
+      return MainLineHeading(column);
+  }
+}
 
 SectionsModel::SectionsModel(mainline::MainDesign& design, QUndoStack& undo, QObject* parent)
     : QAbstractTableModel(parent), design_(design), undo_(undo) {
@@ -93,15 +132,15 @@ QVariant SectionsModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole: {
       if (IsTyped(column) || static_cast<std::size_t>(row) >= line_.Sections.size()) break;
       QStringList sentences;
-      bool warning = false;
+      CheckShade shade = CheckShade::Note;
       for (const Check& c : line_.Sections[static_cast<std::size_t>(row)].Checks) {
-        if (ColumnOfCheck(c.Code) != column) continue;
+        if (CheckColumn(c.Code) != column) continue;
         sentences << QString::fromStdString(c.Text);
-        if (c.Severity != Severity::Note) warning = true;
+        shade = std::max(shade, ShadeOf(c));
       }
       if (sentences.isEmpty()) break;
       if (role == Qt::ToolTipRole) return sentences.join(QLatin1Char('\n'));
-      return QBrush(warning ? kWarningShade : kNoteShade);
+      return QBrush(ShadeColor(shade));
     }
     default:
       break;
@@ -137,26 +176,33 @@ bool SectionsModel::setData(const QModelIndex& index, const QVariant& value, int
     after = value.toString();
   } else {
     const QString text = value.toString().trimmed();
+    const QString section = QStringLiteral("Section %1: %2")
+                                .arg(QString::fromStdString(mainline::DisplayName(
+                                         design_, static_cast<std::size_t>(row))),
+                                     ValueWords(column));
     std::optional<double> v;
     if (!text.isEmpty() || FieldOf(column) != SectionField::SizeIn) {
       bool ok = false;
       const double d = text.toDouble(&ok);
+      if (text.isEmpty()) {
+        emit Refused(section + QStringLiteral(" needs a value"));
+        return false;
+      }
       if (!ok || !IsPlainNumber(text)) {
-        emit Refused(QStringLiteral("%1 takes a number, not \"%2\"")
-                         .arg(QString::fromLatin1(mainline::FieldKey(FieldOf(column))), text));
+        emit Refused(section + QStringLiteral(" takes a number, not \"%1\"").arg(text));
         return false;
       }
       v = d;
     }
     if (v) {
       if (const auto reason = mainline::CheckValue(FieldOf(column), *v)) {
-        emit Refused(QString::fromLatin1(mainline::FieldKey(FieldOf(column))) + QLatin1Char(' ') +
-                     QString::fromStdString(*reason));
+        emit Refused(section + QLatin1Char(' ') + QString::fromStdString(*reason));
         return false;
       }
       after = *v;
     }
   }
+  emit Accepted();
   if (after == before) return true;
   const QString what =
       QStringLiteral("Edit %1 of %2")

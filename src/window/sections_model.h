@@ -8,10 +8,12 @@
 //
 // Computed cells follow each accepted keystroke. A cell a check speaks of (a velocity out of
 // its limits, a size beyond 42 inch, a flow over the capacity) is shaded and carries the
-// check's sentence as its tooltip.
+// check's sentence as its tooltip: red where the section cannot carry its flow (over capacity,
+// no tile, not computed), amber for the other warnings, pale blue for notes.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <optional>
 
 #include "mainline/main_design.h"
@@ -21,6 +23,15 @@
 class QUndoStack;
 
 namespace tilewise {
+
+// How a check shades the cell it speaks of, strongest last.
+enum class CheckShade {
+  Note,     // worth knowing
+  Warning,  // a warning or an error the design may still pass over
+  Fails,    // the section does not carry its flow: over capacity, no tile, not computed
+};
+QColor ShadeColor(CheckShade shade);
+CheckShade ShadeOf(const Check& check);
 
 class SectionsModel final : public QAbstractTableModel {
   Q_OBJECT
@@ -77,12 +88,19 @@ class SectionsModel final : public QAbstractTableModel {
 
   const mainline::MainResult& Line() const { return line_; }
   static bool IsTyped(int column) { return column < ColTotalArea; }
+  // The computed column a check speaks of.
+  static int CheckColumn(const std::string& code);
+  // How the table speaks of a typed column's value: "the slope".
+  static QString ValueWords(int column);
 
  signals:
   // The main line was computed again (the bill may have changed).
   void Recomputed();
-  // A typed value was refused; reason is a sentence ("length_ft must be greater than 0, not 0").
+  // A typed value was refused; reason is a sentence in the table's words ("Section B: the
+  // slope must be greater than 0, not 0").
   void Refused(const QString& reason);
+  // A typed value was taken (or already held): what Refused said no longer stands.
+  void Accepted();
 
  private:
   QVariant TypedValue(int row, int column) const;

@@ -11,6 +11,7 @@
 #include "window/capacity_table_window.h"
 #include "window/frm_main.h"
 #include "window/main_line_window.h"
+#include "window/notes_strip.h"
 
 namespace tilewise {
 
@@ -58,7 +59,8 @@ MainLineWindow* frmMain::OpenMainLine(const QString& path) {
     return mainLine_;
   }
   // A window of its own (parented for its lifetime only), gone once closed.
-  auto* window = new MainLineWindow(*this, documentDialogs_, this);
+  // The calculator's settings with the soil its notes review by.
+  auto* window = new MainLineWindow(*this, fraNotes->CurrentSoil(), documentDialogs_, this);
   window->setWindowFlag(Qt::Window);
   window->setAttribute(Qt::WA_DeleteOnClose);
   if (!path.isEmpty() && !window->OpenFile(path)) {
