@@ -305,7 +305,9 @@ std::string HelpText() {
     h += "  " + std::string(q.Name) + std::string(12 - std::string_view(q.Name).size(), ' ') +
          q.Unit + "\n";
   h += "\nOptions (defaults are the window's start settings):\n"
-       "  --material plastic|clay|smooth|other  tile material (default plastic)\n"
+       "  --material " +
+       MaterialKeyList("|", "|") +
+       "  tile material (default plastic)\n"
        "  --n TEXT            Manning's n of the other material (default 0.012)\n"
        "  --dc 3/8|1/2|3/4|1|other|NUMBER  drainage coefficient in in/day (default 3/8);\n"
        "                      a number is the other coefficient with that text (--dc 0.5)\n"

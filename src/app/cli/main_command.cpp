@@ -99,14 +99,6 @@ std::variant<MainOptions, std::string> ParseMainArguments(std::span<const std::s
 
 void Write(std::FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size(), f); }
 
-// A single as its shortest text, read back as a double: 0.3151 for the single nearest 0.3151.
-double ShortDouble(float v) {
-  std::array<char, 32> buf{};
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  if (ec != std::errc()) return v;
-  return std::strtod(std::string(buf.data(), end).c_str(), nullptr);
-}
-
 // Falls and inverts to 0.01 ft, the hundredths the table shows, so 660 ft at 2 % is written as a
 // fall of 13.2 ft, not as its double 13.200000000000001, and the inverts summed from it as
 // 118.48, not 118.47999999999999.
@@ -115,16 +107,13 @@ std::optional<double> Hundredths(const std::optional<double>& ft) {
   return std::strtod(FormatFixed(*ft, 2).c_str(), nullptr);
 }
 
-Json Number(const std::optional<float>& v) { return v ? Json(ShortDouble(*v)) : Json(nullptr); }
+Json Number(const std::optional<float>& v) { return v ? Json(ShortestDouble(*v)) : Json(nullptr); }
 Json Number(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
 
 // The shortest exact text of a number for CSV; empty when absent.
 template <typename T>
 std::string Cell(const std::optional<T>& v) {
-  if (!v) return {};
-  std::array<char, 32> buf{};
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), *v);
-  return ec == std::errc() ? std::string(buf.data(), end) : std::string();
+  return v ? ShortestText(*v) : std::string();
 }
 
 // A CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
@@ -136,20 +125,6 @@ std::string CsvField(const std::string& s) {
     out += c;
   }
   return out + "\"";
-}
-
-const char* SourceName(SizeSource s) {
-  switch (s) {
-    case SizeSource::Slope:
-      return "slope";
-    case SizeSource::Upstream:
-      return "upstream";
-    case SizeSource::Pinned:
-      return "pinned";
-    case SizeSource::None:
-      break;
-  }
-  return "none";
 }
 
 std::string CheckCodes(const SectionResult& r, const char* separator) {
@@ -217,7 +192,7 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
     s["fall_ft"] = Number(Hundredths(r.FallFt));
     s["required_in"] = Number(r.RequiredIn);
     s["size_in"] = Number(r.SizeIn);
-    s["size_source"] = SourceName(r.Source);
+    s["size_source"] = SizeSourceName(r.Source);
     s["capacity_cfs"] = Number(r.CapacityCfs);
     s["capacity_used_percent"] = Number(r.CapacityUsedPercent);
     s["velocity_ft_per_s"] = Number(r.VelocityFtPerS);
@@ -233,7 +208,7 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
   o["sections"] = std::move(sections);
   Json bill = Json::array();
   for (const BillLine& b : result.Bill)
-    bill.push_back({{"size_in", ShortDouble(b.SizeIn)}, {"length_ft", b.LengthFt}});
+    bill.push_back({{"size_in", ShortestDouble(b.SizeIn)}, {"length_ft", b.LengthFt}});
   o["bill"] = std::move(bill);
   o["outlet_flow_cfs"] = Number(result.OutletFlowCfs);
   o["all_sized"] = result.AllSized();
