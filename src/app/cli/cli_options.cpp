@@ -273,6 +273,7 @@ std::string HelpText() {
       "       tilewise-cli main FILE [--json | --csv] [--report FILE.pdf [--page letter|a4]]\n"
       "       tilewise-cli batch [FILE|-] [--out FILE] [--format csv|jsonl] [--review] [options]\n"
       "       tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] [options]\n"
+      "       tilewise-cli spacing --k V --drain-depth V ... (tilewise-cli spacing --help)\n"
       "\n"
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
       "Computes KIND from the given quantities and prints the result as the result box shows\n"
