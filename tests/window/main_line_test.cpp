@@ -25,8 +25,8 @@
 #include "mainline/design_file.h"
 #include "scripted_document_dialogs.h"
 #include "test_classes.h"
-#include "window/main_line_window.h"
-#include "window/sections_model.h"
+#include "window/mainline/main_line_window.h"
+#include "window/mainline/sections_model.h"
 #include "window_fixture.h"
 
 namespace tilewise {
