@@ -27,8 +27,8 @@
 
 #include "chart/qt/image_file.h"
 #include "text/terminal_text.h"
-#include "window/frm_main.h"
-#include "window/palette.h"
+#include "window/calculator/frm_main.h"
+#include "window/common/palette.h"
 
 namespace {
 
