@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy clang-format python3
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth desktop-file-utils appstream dpkg-dev shared-mime-info
   poppler-utils hyperfine

@@ -37,8 +37,6 @@ constexpr Quantity kColumnQuantities[] = {Quantity::TileSize, Quantity::Slope, Q
 
 }  // namespace
 
-const char* BatchColumnName(BatchColumn c) { return kColumnNames[static_cast<std::size_t>(c)]; }
-
 std::variant<BatchHeader, std::string> BatchHeader::Read(const std::vector<std::string>& names) {
   BatchHeader h;
   h.width_ = names.size();

@@ -29,8 +29,6 @@ namespace tilewise {
 
 enum class BatchColumn { Kind, Tile, Slope, Area, Discharge, Velocity, Material, N, Dc, Sediment };
 inline constexpr std::size_t kBatchColumnCount = 10;
-// "kind", "tile", ..., "sediment".
-const char* BatchColumnName(BatchColumn c);
 
 class BatchHeader {
  public:

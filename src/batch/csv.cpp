@@ -38,23 +38,25 @@ void CsvReader::Unget(int c) {
   --consumed_;
 }
 
-bool CsvReader::Next(std::vector<std::string>& fields) {
-  if (!started_) {
-    started_ = true;
-    // The first three bytes, however the input hands them over, to look for the UTF-8
-    // byte-order mark EF BB BF; anything else is data.
-    while (end_ < 3) {
-      const std::size_t got = std::fread(buffer_.data() + end_, 1, 3 - end_, in_);
-      if (got == 0) break;
-      end_ += got;
-    }
-    if (end_ == 3 && static_cast<unsigned char>(buffer_[0]) == 0xEF &&
-        static_cast<unsigned char>(buffer_[1]) == 0xBB &&
-        static_cast<unsigned char>(buffer_[2]) == 0xBF) {
-      pos_ = 3;
-      consumed_ = 3;
-    }
+void CsvReader::SkipByteOrderMark() {
+  started_ = true;
+  // The first three bytes, however the input hands them over, to look for the UTF-8
+  // byte-order mark EF BB BF; anything else is data.
+  while (end_ < 3) {
+    const std::size_t got = std::fread(buffer_.data() + end_, 1, 3 - end_, in_);
+    if (got == 0) break;
+    end_ += got;
   }
+  if (end_ == 3 && static_cast<unsigned char>(buffer_[0]) == 0xEF &&
+      static_cast<unsigned char>(buffer_[1]) == 0xBB &&
+      static_cast<unsigned char>(buffer_[2]) == 0xBF) {
+    pos_ = 3;
+    consumed_ = 3;
+  }
+}
+
+bool CsvReader::Next(std::vector<std::string>& fields) {
+  if (!started_) SkipByteOrderMark();
 
   int c = Get();
   if (c == EOF) return false;

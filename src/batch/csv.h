@@ -57,6 +57,7 @@ class CsvReader {
  private:
   int Get();
   void Unget(int c);
+  void SkipByteOrderMark();
 
   std::FILE* in_;
   std::vector<char> buffer_;

@@ -87,6 +87,64 @@ bool MainResult::AllSized() const {
                      [](const SectionResult& s) { return s.Sized(); });
 }
 
+namespace {
+
+// The checks of a section after its size is settled: the velocity checks, a size beyond the
+// standard ones, a flow above the capacity, a size set by hand below the one above, a size kept
+// from above, or no tile at all.
+void AddSectionChecks(SectionResult& r, const MainSection& s, const std::optional<float>& above,
+                      Soil soil) {
+  if (r.Sized()) {
+    const float size = *r.SizeIn;
+    const auto velocity = VelocityChecks(*r.VelocityFtPerS, soil);
+    r.Checks.insert(r.Checks.end(), velocity.begin(), velocity.end());
+    if (size > kLargestStandardIn)
+      r.Checks.push_back(
+          MakeCheck(kLargerThan42, Severity::Warning,
+                    InchText(size) + " is larger than the largest standard tile, 42 inch."));
+    if (r.Source != SizeSource::Slope && *r.FlowCfs > *r.CapacityCfs)
+      r.Checks.push_back(
+          MakeCheck(kOverCapacity, Severity::Warning,
+                    "The design flow of " + FormatFixed(*r.FlowCfs, 3) + " cfs is more than the " +
+                        FormatFixed(*r.CapacityCfs, 3) + " cfs a " + InchText(size) +
+                        " tile carries at " + PlainText(s.SlopePercent) + " %" +
+                        (r.Source == SizeSource::Pinned ? " (size set by hand)." : ".")));
+    if (r.Source == SizeSource::Pinned && above && size < *above)
+      r.Checks.push_back(MakeCheck(kSmallerThanUpstream, Severity::Warning,
+                                   "The size set by hand, " + InchText(size) +
+                                       ", is smaller than the " + InchText(*above) +
+                                       " of the section above."));
+    if (r.Source == SizeSource::Upstream)
+      r.Checks.push_back(MakeCheck(kKeptFromUpstream, Severity::Note,
+                                   "The slope alone allows " + InchText(*r.SlopeSizeIn) + "; " +
+                                       InchText(size) + " is kept from the section above."));
+  } else if (r.FlowCfs) {
+    r.Checks.push_back(MakeCheck(kNoTile, Severity::Warning,
+                                 "No tile up to 120 inch carries " + FormatFixed(*r.FlowCfs, 3) +
+                                     " cfs at " + PlainText(s.SlopePercent) + " %."));
+  }
+}
+
+// Invert elevations from the outlet up: each section's lower end is the upper end of the one
+// below it.
+void SetInverts(MainResult& out, double outletFt) {
+  double elevation = outletFt;
+  for (std::size_t i = out.Sections.size(); i-- > 0;) {
+    SectionResult& r = out.Sections[i];
+    if (!r.FallFt) break;
+    try {
+      const double upper = Add(elevation, *r.FallFt);
+      r.InvertLowerFt = elevation;
+      r.InvertUpperFt = upper;
+      elevation = upper;
+    } catch (const ArithmeticFault&) {
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 MainResult ComputeMain(const MainDesign& d) {
   MainResult out;
   const FixedSettings settings = SettingsOf(d);
@@ -154,56 +212,12 @@ MainResult ComputeMain(const MainDesign& d) {
                                        "); check its length, slope and area."));
     }
 
-    if (r.Sized()) {
-      const float size = *r.SizeIn;
-      const auto velocity = VelocityChecks(*r.VelocityFtPerS, d.Soil);
-      r.Checks.insert(r.Checks.end(), velocity.begin(), velocity.end());
-      if (size > kLargestStandardIn)
-        r.Checks.push_back(
-            MakeCheck(kLargerThan42, Severity::Warning,
-                      InchText(size) + " is larger than the largest standard tile, 42 inch."));
-      if (r.Source != SizeSource::Slope && *r.FlowCfs > *r.CapacityCfs)
-        r.Checks.push_back(
-            MakeCheck(kOverCapacity, Severity::Warning,
-                      "The design flow of " + FormatFixed(*r.FlowCfs, 3) +
-                          " cfs is more than the " + FormatFixed(*r.CapacityCfs, 3) + " cfs a " +
-                          InchText(size) + " tile carries at " + PlainText(s.SlopePercent) + " %" +
-                          (r.Source == SizeSource::Pinned ? " (size set by hand)." : ".")));
-      if (r.Source == SizeSource::Pinned && above && size < *above)
-        r.Checks.push_back(MakeCheck(kSmallerThanUpstream, Severity::Warning,
-                                     "The size set by hand, " + InchText(size) +
-                                         ", is smaller than the " + InchText(*above) +
-                                         " of the section above."));
-      if (r.Source == SizeSource::Upstream)
-        r.Checks.push_back(MakeCheck(kKeptFromUpstream, Severity::Note,
-                                     "The slope alone allows " + InchText(*r.SlopeSizeIn) + "; " +
-                                         InchText(size) + " is kept from the section above."));
-      above = size;
-    } else if (r.FlowCfs) {
-      r.Checks.push_back(MakeCheck(kNoTile, Severity::Warning,
-                                   "No tile up to 120 inch carries " + FormatFixed(*r.FlowCfs, 3) +
-                                       " cfs at " + PlainText(s.SlopePercent) + " %."));
-    }
+    AddSectionChecks(r, s, above, d.Soil);
+    if (r.Sized()) above = r.SizeIn;
     out.Sections.push_back(std::move(r));
   }
 
-  // Invert elevations from the outlet up: each section's lower end is the upper end of the one
-  // below it.
-  if (d.OutletInvertFt) {
-    double elevation = *d.OutletInvertFt;
-    for (std::size_t i = out.Sections.size(); i-- > 0;) {
-      SectionResult& r = out.Sections[i];
-      if (!r.FallFt) break;
-      try {
-        const double upper = Add(elevation, *r.FallFt);
-        r.InvertLowerFt = elevation;
-        r.InvertUpperFt = upper;
-        elevation = upper;
-      } catch (const ArithmeticFault&) {
-        break;
-      }
-    }
-  }
+  if (d.OutletInvertFt) SetInverts(out, *d.OutletInvertFt);
 
   std::map<float, double> lengths;
   for (std::size_t i = 0; i < out.Sections.size(); ++i)

@@ -105,6 +105,52 @@ std::vector<std::string> SettingsLines(const mainline::MainDesign& d) {
   return lines;
 }
 
+// The columns as wide as their widest text, then spread over the line's width.
+std::vector<double> ColumnWidths(const mainline::MainDesign& d, const mainline::MainResult& line,
+                                 double width) {
+  const QFontMetricsF bold(Face(kTableSize, true)), plain(Face(kTableSize));
+  std::vector<double> widths(MainLineColumnCount, 0);
+  for (int c = 0; c < MainLineColumnCount; ++c) {
+    for (const QString& part : HeadingLines(MainLineHeading(c)))
+      widths[c] = std::max(widths[c], bold.horizontalAdvance(part));
+    for (std::size_t r = 0; r < d.Sections.size(); ++r)
+      widths[c] = std::max(widths[c], plain.horizontalAdvance(MainLineCell(d, line, r, c)));
+    widths[c] += 2 * kCellPad;
+  }
+  double total = 0;
+  for (double w : widths) total += w;
+  for (double& w : widths) w *= width / total;
+  return widths;
+}
+
+// The blocks onto pages that end above bottom; a table that runs on repeats its heading head,
+// and a heading never ends a page.
+std::vector<std::vector<Block>> OntoPages(const std::vector<Block>& blocks, const Block& head,
+                                          double bottom) {
+  std::vector<std::vector<Block>> pages;
+  pages.emplace_back();
+  double y = kMargin;
+  bool inTable = false;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
+    const bool lastOnPage = b.What == Block::Subheading || b.What == Block::TableHead;
+    const double need = b.Height + (lastOnPage && i + 1 < blocks.size() ? blocks[i + 1].Height : 0);
+    if (y + need > bottom && !pages.back().empty()) {
+      pages.emplace_back();
+      y = kMargin;
+      if (inTable && b.What == Block::TableRow) {
+        pages.back().push_back(head);
+        y += head.Height;
+      }
+    }
+    if (b.What == Block::TableHead) inTable = true;
+    if (b.What == Block::Subheading) inTable = false;
+    pages.back().push_back(b);
+    y += b.Height;
+  }
+  return pages;
+}
+
 Layout LayOut(const MainLineReport& report, PaperSize paper) {
   const QSizeF sheet = Sheet(paper);
   const double width = sheet.width() - 2 * kMargin;
@@ -113,19 +159,7 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
   const mainline::MainResult& line = report.Line;
 
   Layout out;
-  // The columns as wide as their widest text, then spread over the line.
-  const QFontMetricsF bold(Face(kTableSize, true)), plain(Face(kTableSize));
-  out.Widths.assign(MainLineColumnCount, 0);
-  for (int c = 0; c < MainLineColumnCount; ++c) {
-    for (const QString& part : HeadingLines(MainLineHeading(c)))
-      out.Widths[c] = std::max(out.Widths[c], bold.horizontalAdvance(part));
-    for (std::size_t r = 0; r < d.Sections.size(); ++r)
-      out.Widths[c] = std::max(out.Widths[c], plain.horizontalAdvance(MainLineCell(d, line, r, c)));
-    out.Widths[c] += 2 * kCellPad;
-  }
-  double total = 0;
-  for (double w : out.Widths) total += w;
-  for (double& w : out.Widths) w *= width / total;
+  out.Widths = ColumnWidths(d, line, width);
 
   std::vector<Block> blocks;
   const double text = kBodySize * 1.45, row = kTableSize * 1.7;
@@ -181,27 +215,7 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
     }
   }
 
-  // Onto pages; a table that runs on repeats its heading, and a heading never ends a page.
-  out.Pages.emplace_back();
-  double y = kMargin;
-  bool inTable = false;
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const Block& b = blocks[i];
-    const bool lastOnPage = b.What == Block::Subheading || b.What == Block::TableHead;
-    const double need = b.Height + (lastOnPage && i + 1 < blocks.size() ? blocks[i + 1].Height : 0);
-    if (y + need > bottom && !out.Pages.back().empty()) {
-      out.Pages.emplace_back();
-      y = kMargin;
-      if (inTable && b.What == Block::TableRow) {
-        out.Pages.back().push_back(head);
-        y += head.Height;
-      }
-    }
-    if (b.What == Block::TableHead) inTable = true;
-    if (b.What == Block::Subheading) inTable = false;
-    out.Pages.back().push_back(b);
-    y += b.Height;
-  }
+  out.Pages = OntoPages(blocks, head, bottom);
   return out;
 }
 

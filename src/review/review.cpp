@@ -230,6 +230,128 @@ bool Review::HasWarning() const {
   return false;
 }
 
+namespace {
+
+// The diameter that carries flow cfs at slope percent with the settings' material, n and
+// sediment (where plastic's steps in n give two, the smaller, and a note naming all).
+void ReviewRequiredDiameter(Review& r, double slope, double flow, const DesignSettings& settings,
+                            std::vector<Check>& sizeChecks) {
+  FixedSettings fixed;
+  fixed.Mat = settings.CurrentMaterial();
+  fixed.OtherN = settings.OtherNText();
+  fixed.SedimentPercent = settings.SedimentPercentText();
+  DesignState state;
+  state.Pi = SinglePi();
+  state.Discharge = ToSingle(flow);
+  state.Slope = ToSingle(Div(slope, 100));
+  const std::vector<float> roots = BracketedRoots(0.01f, 10, Design{fixed, state});
+  if (roots.empty()) return;
+  r.Tile.RequiredInch = ShortestDouble(ToSingle(Mul(roots.front(), 12)));
+  if (roots.size() > 1) {
+    std::string sizes;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+      sizes += (i == 0 ? "" : (i + 1 == roots.size() ? " and " : ", ")) +
+               Significant(Mul(roots[i], 12)) + " in";
+    }
+    sizeChecks.push_back({kTwoSizesFit, Severity::Note,
+                          "Diameters of " + sizes + " each carry " + Significant(flow) +
+                              " cfs at " + Significant(slope) +
+                              " %, since plastic's n steps up above 8 and 12 in; the "
+                              "smaller one is shown."});
+  }
+}
+
+// What the tile carries flowing full at the slope: capacity, velocity, area drained and the
+// capacity the sediment costs.
+void ReviewFullFlow(Review& r, const CalculationOutcome& o, double tile, double slope,
+                    double sediment, const DesignSettings& settings, Deriver& derive) {
+  std::optional<FullFlow> full;
+  derive.Try("capacity", [&] { full = FlowWith(tile, slope, sediment, settings); });
+  if (full) {
+    SetFlow(ShortestDouble(full->Cfs), r.CapacityCfs, r.CapacityGpm, r.CapacityLPerS);
+    r.VelocityFullFps = ShortestDouble(full->Fps);
+    r.VelocityFullMPerS = *r.VelocityFullFps * kMetresPerFoot;
+    if (o.CoefficientInPerDay) {
+      derive.Try("area drained", [&] {
+        r.AreaDrainedAcre = Div(QToArea(full->Cfs, *o.CoefficientInPerDay), kSquareFeetPerAcre);
+        r.AreaDrainedHa = *r.AreaDrainedAcre * kHectaresPerAcre;
+      });
+    }
+    derive.Try("capacity lost to sediment", [&] {
+      if (sediment == 0) {
+        r.CapacityLostPercent = 0;
+        return;
+      }
+      const FullFlow clean = FlowWith(tile, slope, 0, settings);
+      r.CapacityLostPercent = Mul(Sub(1, Div(full->Cfs, clean.Cfs)), 100);
+    });
+  }
+}
+
+// The grade table of the tile: the least slopes for 0.5 and 1.4 ft/s and the greatest within
+// the soil's limit.
+void ReviewGrades(Review& r, double tile, Soil soil, const DesignSettings& settings,
+                  Deriver& derive) {
+  derive.Try("least slope for 0.5 ft/s", [&] {
+    r.MinSlopePercentFor0_5 = SlopeForVelocity(kSettlingVelocityFps, tile, settings);
+  });
+  derive.Try("least slope for 1.4 ft/s",
+             [&] { r.MinSlopePercentFor1_4 = SlopeForVelocity(kSiltVelocityFps, tile, settings); });
+  derive.Try("greatest slope",
+             [&] { r.MaxSlopePercent = SlopeForVelocity(MaxVelocityFps(soil), tile, settings); });
+}
+
+// The design tile of tile inch, from source, with its sediment depth, n and standard sizes.
+void ReviewTile(Review& r, double tile, From source, double sediment,
+                const DesignSettings& settings, Deriver& derive) {
+  r.Tile.Inch = tile;
+  r.Tile.Mm = tile * kMmPerInch;
+  r.SedimentInch = sediment * tile / 100;
+  r.SedimentMm = *r.SedimentInch * kMmPerInch;
+  derive.Try("n", [&] { r.N = ShortestDouble(Roughness(ToSingle(tile), settings)); });
+  if (source == From::Result) {
+    r.Tile.StandardInch = tile;
+    r.Tile.NextInch = NextStandardAbove(tile);
+  } else if (source == From::Searched) {
+    r.Tile.StandardInch = StandardHolding(tile);
+  }
+}
+
+// The design flow: the capacity itself, or the combination's flow and its share of the
+// capacity.
+void ReviewDesignFlow(Review& r, bool isCapacity, const std::optional<double>& flow,
+                      Deriver& derive) {
+  if (isCapacity) {
+    if (r.CapacityCfs) SetFlow(*r.CapacityCfs, r.DesignFlowCfs, r.DesignFlowGpm, r.DesignFlowLPerS);
+  } else if (flow) {
+    SetFlow(*flow, r.DesignFlowCfs, r.DesignFlowGpm, r.DesignFlowLPerS);
+    if (r.CapacityCfs) {
+      derive.Try("share of capacity used",
+                 [&] { r.CapacityUsedPercent = Mul(Div(*flow, *r.CapacityCfs), 100); });
+    }
+  }
+}
+
+// The off-chart note of a design slope or flow outside the chart's axes.
+std::optional<Check> OffChartCheck(const std::optional<double>& slope,
+                                   const std::optional<double>& flowCfs) {
+  std::vector<std::string> off;
+  if (slope && (*slope < kChartSlopeMinPercent || *slope > kChartSlopeMaxPercent))
+    off.push_back("slope of " + Significant(*slope) + " % (0.05 to 10 %)");
+  if (flowCfs && (*flowCfs < kChartDischargeMinCfs || *flowCfs > kChartDischargeMaxCfs))
+    off.push_back("flow of " + Significant(*flowCfs) + " cfs (0.01 to 10 cfs)");
+  if (off.empty()) return std::nullopt;
+  std::string what = off[0];
+  if (off.size() > 1) what += " and the design " + off[1];
+  return Check{kOffChart, Severity::Note,
+               "The design " + what +
+                   (off.size() > 1 ? " lie outside the chart's axes, so their marks fall"
+                                   : " lies outside the chart's axes, so its mark falls") +
+                   " off the chart."};
+}
+
+}  // namespace
+
 Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings, Soil soil) {
   Review r;
   r.Kind = o.Kind;
@@ -264,97 +386,23 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
 
   std::vector<Check> sizeChecks;
   if (tile) {
-    r.Tile.Inch = *tile;
-    r.Tile.Mm = *tile * kMmPerInch;
-    r.SedimentInch = sediment * *tile / 100;
-    r.SedimentMm = *r.SedimentInch * kMmPerInch;
-    derive.Try("n", [&] { r.N = ShortestDouble(Roughness(ToSingle(*tile), settings)); });
-    if (row->Tile == From::Result) {
-      r.Tile.StandardInch = *tile;
-      r.Tile.NextInch = NextStandardAbove(*tile);
-    } else if (row->Tile == From::Searched) {
-      r.Tile.StandardInch = StandardHolding(*tile);
-    }
+    ReviewTile(r, *tile, row->Tile, sediment, settings, derive);
   } else if (r.Mat != Material::Plastic) {
     derive.Try("n", [&] { r.N = ShortestDouble(Roughness(0, settings)); });
   }
 
   // The diameter that carries the flow, band by band between 0.12 and 120 inch.
   if (row->Tile == From::Result && tile && slope && flow) {
-    derive.Try("required diameter", [&] {
-      FixedSettings fixed;
-      fixed.Mat = settings.CurrentMaterial();
-      fixed.OtherN = settings.OtherNText();
-      fixed.SedimentPercent = settings.SedimentPercentText();
-      DesignState state;
-      state.Pi = SinglePi();
-      state.Discharge = ToSingle(*flow);
-      state.Slope = ToSingle(Div(*slope, 100));
-      const std::vector<float> roots = BracketedRoots(0.01f, 10, Design{fixed, state});
-      if (roots.empty()) return;
-      r.Tile.RequiredInch = ShortestDouble(ToSingle(Mul(roots.front(), 12)));
-      if (roots.size() > 1) {
-        std::string sizes;
-        for (std::size_t i = 0; i < roots.size(); ++i) {
-          sizes += (i == 0 ? "" : (i + 1 == roots.size() ? " and " : ", ")) +
-                   Significant(Mul(roots[i], 12)) + " in";
-        }
-        sizeChecks.push_back({kTwoSizesFit, Severity::Note,
-                              "Diameters of " + sizes + " each carry " + Significant(*flow) +
-                                  " cfs at " + Significant(*slope) +
-                                  " %, since plastic's n steps up above 8 and 12 in; the "
-                                  "smaller one is shown."});
-      }
-    });
+    derive.Try("required diameter",
+               [&] { ReviewRequiredDiameter(r, *slope, *flow, settings, sizeChecks); });
   }
 
-  if (tile && slope) {
-    std::optional<FullFlow> full;
-    derive.Try("capacity", [&] { full = FlowWith(*tile, *slope, sediment, settings); });
-    if (full) {
-      SetFlow(ShortestDouble(full->Cfs), r.CapacityCfs, r.CapacityGpm, r.CapacityLPerS);
-      r.VelocityFullFps = ShortestDouble(full->Fps);
-      r.VelocityFullMPerS = *r.VelocityFullFps * kMetresPerFoot;
-      if (o.CoefficientInPerDay) {
-        derive.Try("area drained", [&] {
-          r.AreaDrainedAcre =
-              Div(QToArea(full->Cfs, *o.CoefficientInPerDay), kSquareFeetPerAcre);
-          r.AreaDrainedHa = *r.AreaDrainedAcre * kHectaresPerAcre;
-        });
-      }
-      derive.Try("capacity lost to sediment", [&] {
-        if (sediment == 0) {
-          r.CapacityLostPercent = 0;
-          return;
-        }
-        const FullFlow clean = FlowWith(*tile, *slope, 0, settings);
-        r.CapacityLostPercent = Mul(Sub(1, Div(full->Cfs, clean.Cfs)), 100);
-      });
-    }
-  }
+  if (tile && slope) ReviewFullFlow(r, o, *tile, *slope, sediment, settings, derive);
   r.SlopePercent = slope;
 
-  if (row->Flow == From::Capacity) {
-    if (r.CapacityCfs) SetFlow(*r.CapacityCfs, r.DesignFlowCfs, r.DesignFlowGpm, r.DesignFlowLPerS);
-  } else if (flow) {
-    SetFlow(*flow, r.DesignFlowCfs, r.DesignFlowGpm, r.DesignFlowLPerS);
-    if (r.CapacityCfs) {
-      derive.Try("share of capacity used",
-                 [&] { r.CapacityUsedPercent = Mul(Div(*flow, *r.CapacityCfs), 100); });
-    }
-  }
+  ReviewDesignFlow(r, row->Flow == From::Capacity, flow, derive);
 
-  if (tile) {
-    derive.Try("least slope for 0.5 ft/s", [&] {
-      r.MinSlopePercentFor0_5 = SlopeForVelocity(kSettlingVelocityFps, *tile, settings);
-    });
-    derive.Try("least slope for 1.4 ft/s", [&] {
-      r.MinSlopePercentFor1_4 = SlopeForVelocity(kSiltVelocityFps, *tile, settings);
-    });
-    derive.Try("greatest slope", [&] {
-      r.MaxSlopePercent = SlopeForVelocity(MaxVelocityFps(soil), *tile, settings);
-    });
-  }
+  if (tile) ReviewGrades(r, *tile, soil, settings, derive);
 
   // The checks.
   std::vector<Check> checks;
@@ -375,21 +423,7 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
     for (Check& c : VelocityChecks(*r.CheckedVelocityFps, soil)) checks.push_back(std::move(c));
   }
 
-  std::vector<std::string> off;
-  if (slope && (*slope < kChartSlopeMinPercent || *slope > kChartSlopeMaxPercent))
-    off.push_back("slope of " + Significant(*slope) + " % (0.05 to 10 %)");
-  if (r.DesignFlowCfs &&
-      (*r.DesignFlowCfs < kChartDischargeMinCfs || *r.DesignFlowCfs > kChartDischargeMaxCfs))
-    off.push_back("flow of " + Significant(*r.DesignFlowCfs) + " cfs (0.01 to 10 cfs)");
-  if (!off.empty()) {
-    std::string what = off[0];
-    if (off.size() > 1) what += " and the design " + off[1];
-    checks.push_back({kOffChart, Severity::Note,
-                      "The design " + what +
-                          (off.size() > 1 ? " lie outside the chart's axes, so their marks fall"
-                                          : " lies outside the chart's axes, so its mark falls") +
-                          " off the chart."});
-  }
+  if (auto off = OffChartCheck(slope, r.DesignFlowCfs)) checks.push_back(std::move(*off));
   for (Check& c : derive.TakeFaults()) checks.push_back(std::move(c));
   r.Checks = std::move(checks);
   return r;

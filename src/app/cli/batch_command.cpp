@@ -225,6 +225,40 @@ void AppendJsonRow(std::string& out, std::size_t number, const std::vector<std::
   out += "}\n";
 }
 
+// The header row as read and as the columns it names.
+struct HeaderRow {
+  const std::vector<std::string>& Names;
+  const BatchHeader& Columns;
+};
+
+// Runs data row `number` (from 1) and appends its output row to out; true when the row is ok.
+bool RunDataRow(const BatchOptions& options, BatchRunner& runner, const HeaderRow& header,
+                const std::vector<std::string>& fields, std::size_t number, std::string& out) {
+  auto read = ReadBatchRow(header.Columns, fields, options.Settings);
+  std::optional<BatchRequest> request;
+  RowRun run;
+  std::vector<HostCall> calls;
+  if (auto* complaint = std::get_if<std::string>(&read)) {
+    run = BatchRunner::Refused(std::move(*complaint));
+  } else {
+    request = std::move(std::get<BatchRequest>(read));
+    if (options.Output == Format::Jsonl) {
+      RecordingHost recording(runner.Host());
+      // Every JSON line of an ok row carries the review, as --json does.
+      run = runner.Run(*request, recording, true, options.SoilChoice);
+      calls = recording.Calls();
+    } else {
+      run = runner.Run(*request, runner.Host(), options.Review, options.SoilChoice);
+    }
+  }
+  if (options.Output == Format::Csv) {
+    AppendCsvRow(out, fields, header.Columns.Width(), run, options.Review);
+  } else {
+    AppendJsonRow(out, number, header.Names, header.Columns, fields, request, run, calls);
+  }
+  return run.Status == RowStatus::Ok;
+}
+
 }  // namespace
 
 int RunBatchCommand(std::span<const std::string> args) {
@@ -276,29 +310,8 @@ int RunBatchCommand(std::span<const std::string> args) {
     while (reader.Next(fields)) {
       if (fields.size() == 1 && fields[0].empty()) continue;  // a blank line is no row
       ++rows;
-      auto read = ReadBatchRow(h, fields, options.Settings);
-      std::optional<BatchRequest> request;
-      RowRun run;
-      std::vector<HostCall> calls;
-      if (auto* complaint = std::get_if<std::string>(&read)) {
-        run = BatchRunner::Refused(std::move(*complaint));
-      } else {
-        request = std::move(std::get<BatchRequest>(read));
-        if (options.Output == Format::Jsonl) {
-          RecordingHost recording(runner.Host());
-          // Every JSON line of an ok row carries the review, as --json does.
-          run = runner.Run(*request, recording, true, options.SoilChoice);
-          calls = recording.Calls();
-        } else {
-          run = runner.Run(*request, runner.Host(), options.Review, options.SoilChoice);
-        }
-      }
-      allOk = allOk && run.Status == RowStatus::Ok;
-      if (options.Output == Format::Csv) {
-        AppendCsvRow(out.Buffer(), fields, h.Width(), run, options.Review);
-      } else {
-        AppendJsonRow(out.Buffer(), rows, header, h, fields, request, run, calls);
-      }
+      const bool ok = RunDataRow(options, runner, {header, h}, fields, rows, out.Buffer());
+      allOk = allOk && ok;
       out.Flush();
       progress.Row(rows, reader.BytesRead());
     }

@@ -52,12 +52,6 @@ constexpr std::string_view kFlags[] = {"json", "review", "strict"};
 
 }  // namespace
 
-std::string CombinationQuantities(const InputCombination& c) {
-  std::string s = QuantityName(c.First);
-  if (c.HasSecond) s += std::string(" ") + QuantityName(c.Second);
-  return s;
-}
-
 bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
 
 std::variant<OptionArg, UsageError> ReadOption(std::span<const std::string> args, std::size_t& i,
@@ -92,8 +86,157 @@ std::variant<Soil, UsageError> ReadSoil(const std::string& value) {
   return *soil;
 }
 
+namespace {
+
+// What the arguments have given so far.
+struct Parsing {
+  CliOptions O;
+  bool Writes = false;  // chart or report
+  std::optional<ResultKind> Kind;
+  std::map<Quantity, std::string> Given;
+  std::vector<Quantity> Order;
+  bool OutGiven = false;
+  bool SedimentGiven = false;
+  std::vector<NamedValue> Numeric;  // every value given that is read as a number
+};
+
+// One option, its name without the dashes and its value (none for a flag).
+std::optional<UsageError> TakeOption(Parsing& p, const std::string& name,
+                                     const std::optional<std::string>& value) {
+  if (bool* flag = name == "json"     ? &p.O.Json
+                   : name == "review" ? &p.O.Review
+                   : name == "strict" ? &p.O.Strict
+                                      : nullptr) {
+    *flag = true;
+    return std::nullopt;
+  }
+  const std::string& v = *value;
+  bool setting = false;
+  if (auto complaint = ApplySetting(name, v, p.O.Settings, &setting, QuotedArgument)) {
+    return UsageError{*complaint};
+  }
+  if (setting) {
+    if (name == "n" || name == "dc-value" || name == "sediment")
+      p.Numeric.push_back({"--" + name, v});
+    if (name == "sediment") p.SedimentGiven = true;
+    return std::nullopt;
+  }
+  if (name == "sediment-inch") {
+    p.O.SedimentInch = v;
+    p.Numeric.push_back({"--sediment-inch", v});
+  } else if (name == "soil") {
+    const auto soil = ReadSoil(v);
+    if (const auto* e = std::get_if<UsageError>(&soil)) return *e;
+    p.O.SoilChoice = std::get<Soil>(soil);
+  } else if (name == "out") {
+    if (!p.Writes) return UsageError{"option --out goes with chart or report only"};
+    if (v.empty()) return UsageError{"option --out needs a file name"};
+    p.O.OutPath = v;
+    p.OutGiven = true;
+  } else if (name == "scale") {
+    if (p.O.RunMode != Mode::Chart) return UsageError{"option --scale goes with chart only"};
+    auto s = ParseScale(v);
+    if (!s)
+      return UsageError{"--scale must be a whole number from 1 to 8, not " + QuotedArgument(v)};
+    p.O.Scale = *s;
+  } else if (name == "page") {
+    if (p.O.RunMode != Mode::Report) return UsageError{"option --page goes with report only"};
+    const std::string page = Lower(v);
+    if (page == "letter") {
+      p.O.Page = PageChoice::Letter;
+    } else if (page == "a4") {
+      p.O.Page = PageChoice::A4;
+    } else {
+      return UsageError{"--page must be letter or a4, not " + QuotedArgument(v)};
+    }
+  }
+  return std::nullopt;
+}
+
+// A KIND or a QTY=VALUE.
+std::optional<UsageError> TakeWord(Parsing& p, const std::string& a) {
+  const auto eq = a.find('=');
+  if (!p.Kind) {
+    if (eq != std::string::npos)
+      return UsageError{"missing KIND before " + QuotedArgument(a) + " (one of " + KindList() +
+                        ")"};
+    p.Kind = KindFromName(a);
+    if (!p.Kind)
+      return UsageError{"unknown kind " + QuotedArgument(a) + " (one of " + KindList() + ")"};
+    return std::nullopt;
+  }
+  const std::string qname = a.substr(0, eq);
+  const auto q = QuantityFromName(qname);
+  if (!q) {
+    return UsageError{"unknown quantity " + QuotedArgument(qname) + " (one of " + QuantityList() +
+                      ")"};
+  }
+  if (eq == std::string::npos)
+    return UsageError{"missing value for " + qname + " (write " + qname + "=VALUE)"};
+  if (p.Given.count(*q)) return UsageError{"quantity " + qname + " given twice"};
+  p.Given[*q] = a.substr(eq + 1);
+  p.Order.push_back(*q);
+  p.Numeric.push_back({qname, p.Given[*q]});
+  return std::nullopt;
+}
+
+// The options once every argument is read: the checks between them, the request.
+std::variant<CliOptions, UsageError> Finish(Parsing& p) {
+  if (p.SedimentGiven && p.O.SedimentInch)
+    return UsageError{
+        "give the sediment in percent (--sediment) or in inch (--sediment-inch), "
+        "not both"};
+  if (p.O.Strict) {
+    for (const NamedValue& v : p.Numeric) {
+      if (!IsWhollyNumber(v.Text))
+        return UsageError{v.Name + " " + QuotedArgument(v.Text) +
+                          " is not wholly a number (--strict)"};
+    }
+  }
+
+  if (p.Writes) {
+    const bool chart = p.O.RunMode == Mode::Chart;
+    if (!p.OutGiven) {
+      return UsageError{chart ? "chart needs --out FILE (.bmp, .pdf, .png or .svg)"
+                              : "report needs --out FILE.pdf"};
+    }
+    const auto dot = p.O.OutPath.find_last_of('.');
+    const auto slash = p.O.OutPath.find_last_of('/');
+    const std::string ext =
+        (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            ? std::string()
+            : Lower(p.O.OutPath.substr(dot));
+    if (chart && ext != ".bmp" && ext != ".pdf" && ext != ".png" && ext != ".svg")
+      return UsageError{"cannot tell the file type of " + QuotedArgument(p.O.OutPath) +
+                        ": name it .bmp, .pdf, .png or .svg"};
+    if (!chart && ext != ".pdf")
+      return UsageError{"a report is a PDF: name " + QuotedArgument(p.O.OutPath) + " .pdf"};
+    if (!p.Kind) {
+      if (p.O.SedimentInch)
+        return UsageError{"--sediment-inch needs a calculation with a tile size"};
+      return p.O;
+    }
+  } else if (!p.Kind) {
+    return UsageError{"missing KIND (one of " + KindList() + ")"};
+  }
+
+  std::vector<GivenQuantity> quantities;
+  for (Quantity q : p.Order) quantities.push_back({q, p.Given[q]});
+  auto request = RequestFor(*p.Kind, quantities);
+  if (auto* complaint = std::get_if<std::string>(&request)) return UsageError{*complaint};
+  CalculationRequest r = std::get<CalculationRequest>(std::move(request));
+  p.O.Request = std::move(r);
+  if (p.O.SedimentInch) {
+    if (auto e = ApplySedimentInch(p.O)) return *e;
+  }
+  return p.O;
+}
+
+}  // namespace
+
 std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string> args) {
-  CliOptions o;
+  Parsing p;
+  CliOptions& o = p.O;
   for (const auto& a : args)
     if (a == "--help" || a == "-h") {
       o.RunMode = Mode::Help;
@@ -114,144 +257,51 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     o.RunMode = Mode::Report;
     i = 1;
   }
-  const bool writes = o.RunMode == Mode::Chart || o.RunMode == Mode::Report;
-
-  std::optional<ResultKind> kind;
-  std::map<Quantity, std::string> given;
-  std::vector<Quantity> order;
-  bool outGiven = false;
-  bool sedimentGiven = false;
-  std::vector<NamedValue> numeric;  // every value given that is read as a number
+  p.Writes = o.RunMode == Mode::Chart || o.RunMode == Mode::Report;
 
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
+    std::optional<UsageError> error;
     if (IsOption(a)) {
       const auto parsed = ReadOption(args, i, kValued, kFlags);
       if (const auto* e = std::get_if<UsageError>(&parsed)) return *e;
       const auto& [name, value] = std::get<OptionArg>(parsed);
-      if (bool* flag = name == "json"     ? &o.Json
-                       : name == "review" ? &o.Review
-                       : name == "strict" ? &o.Strict
-                                          : nullptr) {
-        *flag = true;
-        continue;
-      }
-      const std::string& v = *value;
-      bool setting = false;
-      if (auto complaint = ApplySetting(name, v, o.Settings, &setting, QuotedArgument)) {
-        return UsageError{*complaint};
-      }
-      if (setting) {
-        if (name == "n" || name == "dc-value" || name == "sediment")
-          numeric.push_back({"--" + name, v});
-        if (name == "sediment") sedimentGiven = true;
-        continue;
-      }
-      if (name == "sediment-inch") {
-        o.SedimentInch = v;
-        numeric.push_back({"--sediment-inch", v});
-      } else if (name == "soil") {
-        const auto soil = ReadSoil(v);
-        if (const auto* e = std::get_if<UsageError>(&soil)) return *e;
-        o.SoilChoice = std::get<Soil>(soil);
-      } else if (name == "out") {
-        if (!writes) return UsageError{"option --out goes with chart or report only"};
-        if (v.empty()) return UsageError{"option --out needs a file name"};
-        o.OutPath = v;
-        outGiven = true;
-      } else if (name == "scale") {
-        if (o.RunMode != Mode::Chart) return UsageError{"option --scale goes with chart only"};
-        auto s = ParseScale(v);
-        if (!s)
-          return UsageError{"--scale must be a whole number from 1 to 8, not " + QuotedArgument(v)};
-        o.Scale = *s;
-      } else if (name == "page") {
-        if (o.RunMode != Mode::Report) return UsageError{"option --page goes with report only"};
-        const std::string page = Lower(v);
-        if (page == "letter") {
-          o.Page = PageChoice::Letter;
-        } else if (page == "a4") {
-          o.Page = PageChoice::A4;
-        } else {
-          return UsageError{"--page must be letter or a4, not " + QuotedArgument(v)};
-        }
-      }
-      continue;
+      error = TakeOption(p, name, value);
+    } else {
+      error = TakeWord(p, a);
     }
-
-    const auto eq = a.find('=');
-    if (!kind) {
-      if (eq != std::string::npos)
-        return UsageError{"missing KIND before " + QuotedArgument(a) + " (one of " + KindList() +
-                          ")"};
-      kind = KindFromName(a);
-      if (!kind)
-        return UsageError{"unknown kind " + QuotedArgument(a) + " (one of " + KindList() + ")"};
-      continue;
-    }
-    const std::string qname = a.substr(0, eq);
-    const auto q = QuantityFromName(qname);
-    if (!q) {
-      return UsageError{"unknown quantity " + QuotedArgument(qname) + " (one of " + QuantityList() +
-                        ")"};
-    }
-    if (eq == std::string::npos)
-      return UsageError{"missing value for " + qname + " (write " + qname + "=VALUE)"};
-    if (given.count(*q)) return UsageError{"quantity " + qname + " given twice"};
-    given[*q] = a.substr(eq + 1);
-    order.push_back(*q);
-    numeric.push_back({qname, given[*q]});
+    if (error) return *error;
   }
-
-  if (sedimentGiven && o.SedimentInch)
-    return UsageError{"give the sediment in percent (--sediment) or in inch (--sediment-inch), "
-                      "not both"};
-  if (o.Strict) {
-    for (const NamedValue& v : numeric) {
-      if (!IsWhollyNumber(v.Text))
-        return UsageError{v.Name + " " + QuotedArgument(v.Text) +
-                          " is not wholly a number (--strict)"};
-    }
-  }
-
-  if (writes) {
-    const bool chart = o.RunMode == Mode::Chart;
-    if (!outGiven) {
-      return UsageError{chart ? "chart needs --out FILE (.bmp, .pdf, .png or .svg)"
-                              : "report needs --out FILE.pdf"};
-    }
-    const auto dot = o.OutPath.find_last_of('.');
-    const auto slash = o.OutPath.find_last_of('/');
-    const std::string ext =
-        (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-            ? std::string()
-            : Lower(o.OutPath.substr(dot));
-    if (chart && ext != ".bmp" && ext != ".pdf" && ext != ".png" && ext != ".svg")
-      return UsageError{"cannot tell the file type of " + QuotedArgument(o.OutPath) +
-                        ": name it .bmp, .pdf, .png or .svg"};
-    if (!chart && ext != ".pdf")
-      return UsageError{"a report is a PDF: name " + QuotedArgument(o.OutPath) + " .pdf"};
-    if (!kind) {
-      if (o.SedimentInch) return UsageError{"--sediment-inch needs a calculation with a tile size"};
-      return o;
-    }
-  } else if (!kind) {
-    return UsageError{"missing KIND (one of " + KindList() + ")"};
-  }
-
-  std::vector<GivenQuantity> quantities;
-  for (Quantity q : order) quantities.push_back({q, given[q]});
-  auto request = RequestFor(*kind, quantities);
-  if (auto* complaint = std::get_if<std::string>(&request)) return UsageError{*complaint};
-  CalculationRequest r = std::get<CalculationRequest>(std::move(request));
-  o.Request = std::move(r);
-  if (o.SedimentInch) {
-    if (auto e = ApplySedimentInch(o)) return *e;
-  }
-  return o;
+  return Finish(p);
 }
 
 std::string VersionText() { return std::string("tilewise-cli ") + TILEWISE_VERSION; }
+
+namespace {
+
+// The kinds with the quantities each one takes, then the quantities with their units.
+std::string KindsHelp() {
+  std::string h;
+  for (const auto& k : KindWords()) {
+    h += "  " + std::string(k.Name) + std::string(12 - std::string_view(k.Name).size(), ' ') +
+         ResultCaption(k.Kind) + "\n";
+    for (const auto& c : InputCombinations()) {
+      if (c.Kind != k.Kind) continue;
+      std::string qs;
+      qs += QuantityName(c.First) + std::string("=V");
+      if (c.HasSecond) qs += std::string(" ") + QuantityName(c.Second) + "=V";
+      h += "      " + qs + std::string(qs.size() < 24 ? 24 - qs.size() : 1, ' ') + "combination " +
+           std::to_string(c.Index) + ", \"" + c.Caption + "\"\n";
+    }
+  }
+  h += "\nQuantities (VALUE goes into the input box as typed):\n";
+  for (const auto& q : QuantityWords())
+    h += "  " + std::string(q.Name) + std::string(12 - std::string_view(q.Name).size(), ' ') +
+         q.Unit + "\n";
+  return h;
+}
+
+}  // namespace
 
 std::string HelpText() {
   std::string h =
@@ -278,22 +328,7 @@ std::string HelpText() {
       "file and the reason on standard error).\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
-  for (const auto& k : KindWords()) {
-    h += "  " + std::string(k.Name) + std::string(12 - std::string_view(k.Name).size(), ' ') +
-         ResultCaption(k.Kind) + "\n";
-    for (const auto& c : InputCombinations()) {
-      if (c.Kind != k.Kind) continue;
-      std::string qs;
-      qs += QuantityName(c.First) + std::string("=V");
-      if (c.HasSecond) qs += std::string(" ") + QuantityName(c.Second) + "=V";
-      h += "      " + qs + std::string(qs.size() < 24 ? 24 - qs.size() : 1, ' ') + "combination " +
-           std::to_string(c.Index) + ", \"" + c.Caption + "\"\n";
-    }
-  }
-  h += "\nQuantities (VALUE goes into the input box as typed):\n";
-  for (const auto& q : QuantityWords())
-    h += "  " + std::string(q.Name) + std::string(12 - std::string_view(q.Name).size(), ' ') +
-         q.Unit + "\n";
+  h += KindsHelp();
   h += "\nOptions (defaults are the window's start settings):\n"
        "  --material " +
        MaterialKeyList("|", "|") +

@@ -80,9 +80,6 @@ using tilewise::KindName;
 using tilewise::QuantityFromName;
 using tilewise::QuantityName;
 
-// "tile slope", "discharge": the quantities of a combination in row order.
-std::string CombinationQuantities(const InputCombination& c);
-
 using tilewise::kQuotedLength;
 using tilewise::QuotedArgument;
 using tilewise::TerminalText;

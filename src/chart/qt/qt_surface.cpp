@@ -92,12 +92,6 @@ QtPainterSurface::QtPainterSurface(double leftTwips, double widthTwips, double h
 
 QtPainterSurface::~QtPainterSurface() = default;
 
-void QtPainterSurface::SetFont(const QFont& font) {
-  const bool bold = own_.Font.bold();
-  own_.Font = Unhinted(font);
-  own_.Font.setBold(bold);
-}
-
 QtPainterSurface::LabelState QtPainterSurface::Label(LabelGroup group, int index) const {
   const auto it = labels_.find({static_cast<int>(group), index});
   return it == labels_.end() ? LabelState{} : it->second;

@@ -41,8 +41,6 @@ class QtPainterSurface : public DrawingSurface {
   QtPainterSurface& operator=(const QtPainterSurface&) = delete;
 
   QSize LogicalSize() const { return size_; }
-  // Replaces the surface's own font (its bold setting follows FontBold).
-  void SetFont(const QFont& font);
   LabelState Label(LabelGroup group, int index) const;
   // Called after drawing or a label change, so a widget can schedule a repaint.
   void SetChangeListener(std::function<void()> listener);

@@ -52,7 +52,6 @@ bool RunPrintPreview(QPrinter& printer, QWidget* parent,
 class QtDialogs final : public Dialogs {
  public:
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
-  void SetParent(QWidget* parent) { parent_ = parent; }
 
   void ShowMessage(const std::string& prompt, const std::string& title, MessageIcon icon) override;
   QString InputBox(const QString& prompt, const QString& title, const QString& proposal) override;

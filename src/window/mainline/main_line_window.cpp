@@ -403,8 +403,8 @@ void MainLineWindow::BuildBill(QWidget* parent, QVBoxLayout* column) {
 }
 
 void MainLineWindow::BuildMenus() {
-  auto add = [this](QMenu* menu, const char* name, const QString& text,
-                    const QKeySequence& key = QKeySequence()) {
+  auto add = [](QMenu* menu, const char* name, const QString& text,
+                const QKeySequence& key = QKeySequence()) {
     QAction* a = menu->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(key);

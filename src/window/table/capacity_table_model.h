@@ -31,7 +31,6 @@ class CapacityTableModel final : public QAbstractTableModel {
   // Shows quantity (a coefficient's index, or a Quantity) in the cells; unit names it in the
   // first column's full heading, the Qt::UserRole one ("Tile in \ acre at 3/8 in/day").
   void ShowQuantity(int quantity, const QString& unit);
-  int ShownQuantity() const { return quantity_; }
   const CapacityTable& Table() const { return table_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -131,7 +131,7 @@ CapacityTableWindow::~CapacityTableWindow() {
 }
 
 void CapacityTableWindow::BuildMenus() {
-  auto add = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& key) {
+  auto add = [](QMenu* menu, const char* name, const QString& text, const QKeySequence& key) {
     QAction* a = menu->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(key);

@@ -67,9 +67,9 @@ struct CliRun {
 // How to start the program: which binary, what runs it (runuser ...), what the environment adds.
 struct Spawn {
   std::string Program = TILEWISE_CLI;
-  std::vector<std::string> Before;  // the runner and its arguments, before Program
-  std::vector<std::string> Env;     // "NAME=VALUE", overriding the test's own
-  bool WithoutDisplay = false;      // leave DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM out
+  std::vector<std::string> Before;     // the runner and its arguments, before Program
+  std::vector<std::string> Env;        // "NAME=VALUE", overriding the test's own
+  bool WithoutDisplay = false;         // leave DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM out
   const std::string* Input = nullptr;  // what standard input reads; else it is inherited
 };
 
@@ -99,8 +99,8 @@ inline CliRun RunCli(const std::vector<std::string>& args, const Spawn& how = {}
     const std::string name = entry.substr(0, entry.find('=') + 1);
     bool overridden = false;
     for (const auto& mine : how.Env) overridden = overridden || mine.rfind(name, 0) == 0;
-    const bool display = name == "DISPLAY=" || name == "WAYLAND_DISPLAY=" ||
-                         name == "QT_QPA_PLATFORM=";
+    const bool display =
+        name == "DISPLAY=" || name == "WAYLAND_DISPLAY=" || name == "QT_QPA_PLATFORM=";
     if (!overridden && !(how.WithoutDisplay && display)) env.push_back(entry);
   }
   std::vector<char*> envp;

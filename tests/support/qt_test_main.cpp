@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Runs the Qt chart tests under a QGuiApplication on the offscreen platform, so they need no
+// Runs Qt tests under a QGuiApplication on the offscreen platform, so they need no
 // display (the test list is also read this way, at test time).
 #include <gtest/gtest.h>
 
