@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "batch/capacity_table.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "batch/batch_rows.h"
 #include "batch/csv.h"
@@ -13,6 +12,7 @@
 #include "hydraulics/numbers.h"
 #include "hydraulics/tile_search.h"
 #include "review/review_json.h"
+#include "storage/json_text.h"
 
 namespace tilewise {
 
@@ -57,8 +57,8 @@ std::string Optional(const std::optional<double>& v) { return ShortestSingleText
 // not 0.017000000923871994.
 template <typename T>
 nlohmann::ordered_json Number(const std::optional<T>& v) {
-  if (!v) return nullptr;
-  return ShortestDouble(static_cast<float>(*v));
+  return NumberOrNull(v ? std::optional<double>(ShortestDouble(static_cast<float>(*v)))
+                        : std::nullopt);
 }
 
 }  // namespace
@@ -254,7 +254,7 @@ std::string CapacityTableJson(const CapacityTable& table) {
   j["sizes_in"] = table.SizesInch;
   j["slopes_percent"] = table.SlopesPercent;
   j["rows"] = std::move(rows);
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return JsonText(j);
 }
 
 }  // namespace tilewise

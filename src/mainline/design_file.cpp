@@ -12,6 +12,7 @@
 #include "review/review_json.h"
 #include "storage/atomic_file.h"
 #include "storage/json_reader.h"
+#include "storage/json_text.h"
 
 namespace tilewise::mainline {
 
@@ -41,7 +42,7 @@ bool Known(const std::array<const char*, N>& keys, const std::string& k) {
 
 // A value as the message shows it: its JSON text, cut to 40 characters.
 std::string Shown(const Json& v) {
-  std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string s = JsonText(v);
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
 }
@@ -98,8 +99,7 @@ class ObjectReader {
   UnknownMembers Unknown(const std::array<const char*, N>& keys) const {
     UnknownMembers out;
     for (auto it = o_.begin(); it != o_.end(); ++it)
-      if (!Known(keys, it.key()))
-        out.emplace_back(it.key(), it.value().dump(-1, ' ', false, Json::error_handler_t::replace));
+      if (!Known(keys, it.key())) out.emplace_back(it.key(), JsonText(it.value()));
     return out;
   }
 
@@ -240,7 +240,7 @@ std::string DesignFileText(const MainDesign& d) {
   }
   o["sections"] = std::move(sections);
   PutUnknown(o, d.Unknown, 1);
-  return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return JsonText(o, 2) + "\n";
 }
 
 std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path) {

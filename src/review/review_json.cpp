@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "storage/json_text.h"
+
 namespace tilewise {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 // Members in the order the header lists them.
 using json = nlohmann::ordered_json;
 
-json Number(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
+json Number(const std::optional<double>& v) { return NumberOrNull(v); }
 
 }  // namespace
 
@@ -38,7 +40,7 @@ std::string SettingsJson(const Review& r) {
   j["sediment_percent"] = Number(r.SedimentPercent);
   j["sediment_in"] = Number(r.SedimentInch);
   j["soil"] = r.Soil == Soil::NotGiven ? json(nullptr) : json(SoilName(r.Soil));
-  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+  return JsonText(j);
 }
 
 std::string ReviewJson(const Review& r) {
@@ -69,7 +71,7 @@ std::string ReviewJson(const Review& r) {
   for (const Check& c : r.Checks)
     checks.push_back({{"code", c.Code}, {"severity", SeverityName(c.Severity)}, {"text", c.Text}});
   j["checks"] = std::move(checks);
-  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+  return JsonText(j);
 }
 
 }  // namespace tilewise

@@ -19,6 +19,7 @@
 #include "hydraulics/numbers.h"
 #include "mainline/design_file.h"
 #include "mainline/main_text.h"
+#include "storage/json_text.h"
 
 namespace tilewise::cli {
 
@@ -108,8 +109,10 @@ std::optional<double> Hundredths(const std::optional<double>& ft) {
   return std::strtod(FormatFixed(*ft, 2).c_str(), nullptr);
 }
 
-Json Number(const std::optional<float>& v) { return v ? Json(ShortestDouble(*v)) : Json(nullptr); }
-Json Number(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+Json Number(const std::optional<float>& v) {
+  return NumberOrNull(v ? std::optional<double>(ShortestDouble(*v)) : std::nullopt);
+}
+Json Number(const std::optional<double>& v) { return NumberOrNull(v); }
 
 // The shortest exact text of a number for CSV; empty when absent.
 template <typename T>
@@ -202,7 +205,7 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
   o["bill"] = std::move(bill);
   o["outlet_flow_cfs"] = Number(result.OutletFlowCfs);
   o["all_sized"] = result.AllSized();
-  return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return JsonText(o, 2) + "\n";
 }
 
 std::string MainCsvText(const MainResult& result) {

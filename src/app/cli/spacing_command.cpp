@@ -13,6 +13,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
 #include "spacing/spacing_design.h"
+#include "storage/json_text.h"
 
 namespace tilewise::cli {
 
@@ -235,7 +236,7 @@ std::string JsonOutput(const SpacingInputs& in, const SpacingResult& r) {
   j["flow_above_drains_percent"] = r.ShareAbove * 100;
   j["inputs"] = std::move(inputs);
   j["checks"] = std::move(checks);
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return JsonText(j) + "\n";
 }
 
 }  // namespace
