@@ -12,17 +12,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <future>
-#include <thread>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <set>
 #include <string>
+
+#include "../fifo_reader.h"
 
 namespace tilewise {
 namespace {
@@ -252,32 +253,6 @@ std::pair<mode_t, dev_t> Kind(const fs::path& p) {
   return {st.st_mode & S_IFMT, st.st_rdev};
 }
 
-// Reads a FIFO to its end on a thread of its own, as a process at the other end would. A FIFO
-// replaced by a file never gets a writer: the reader is then given up after ten seconds.
-class FifoReader {
- public:
-  explicit FifoReader(const fs::path& fifo) {
-    std::promise<std::string> got;
-    got_ = got.get_future();
-    std::thread([fifo, got = std::move(got)]() mutable {
-      std::string bytes;
-      const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-      char buf[4096];
-      for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, n);
-      if (fd >= 0) ::close(fd);
-      got.set_value(bytes);
-    }).detach();
-  }
-  std::string Got() {
-    if (got_.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
-      return "(nothing came through the FIFO)";
-    return got_.get();
-  }
-
- private:
-  std::future<std::string> got_;
-};
-
 // A named socket in the folder, as a local server leaves one.
 bool MakeSocket(const fs::path& p) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -294,14 +269,16 @@ bool MakeSocket(const fs::path& p) {
 TEST_F(AtomicFileTest, StreamsAreWrittenDirectly) {
   const fs::path fifo = dir_ / "rows.csv";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  FifoReader reader(fifo);
+  auto reader = fifo_test::ReadFifo(fifo);
   {
     AtomicFileWriter writer(fifo.string());
     writer.Append("kind,tile\r\n");
     writer.Append("area,12\r\n");
     EXPECT_EQ(writer.Commit(), std::nullopt);
   }
-  EXPECT_EQ(reader.Got(), "kind,tile\r\narea,12\r\n");
+  ASSERT_EQ(reader.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "nothing came through the FIFO";
+  EXPECT_EQ(reader.get(), "kind,tile\r\narea,12\r\n");
   EXPECT_EQ(Kind(fifo).first, S_IFIFO);
 
   int ends[2];

@@ -87,7 +87,8 @@ std::variant<BatchOptions, UsageError> ParseBatchArguments(std::span<const std::
   return o;
 }
 
-// Where the rows go: standard output, or a file replaced only once every row is in it.
+// Where the rows go: standard output, or the one writer's file (a regular file replaced only
+// once every row is in it, a stream written row by row).
 class Output {
  public:
   explicit Output(const std::string& path) {

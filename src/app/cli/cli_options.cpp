@@ -333,6 +333,13 @@ std::string HelpText() {
        "\n";
   h += BatchHelpText();
   h += "\n"
+       "Output files (chart and report --out, batch --out, main --report): a regular file is\n"
+       "replaced only once the whole output is in it, and one you may not write is kept\n"
+       "(Permission denied). A FIFO, /dev/null, a terminal or standard output or error (also\n"
+       "as /dev/stdout, /dev/fd/N) is written as the output is made, so a failure midway\n"
+       "leaves it partial; a reader that goes away is reported as Broken pipe. Any other\n"
+       "kind of file (a disk, another device, a socket) is refused: not a regular file.\n"
+       "\n"
        "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
        "file could not be written; 2 bad usage.\n"
        "\n"
