@@ -16,7 +16,7 @@
 
 #include "../fifo_reader.h"
 #include "test_classes.h"
-#include "window/controls.h"
+#include "window/common/controls.h"
 #include "window_fixture.h"
 
 namespace tilewise {
