@@ -391,6 +391,7 @@ pid_t StartSlowWriter(const fs::path& target) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(ready[0]);
+    ::alarm(60);  // gone by itself should the test end without killing it
     AtomicFileWriter writer(target.string());
     writer.Append(std::string(100000, 'r'));
     (void)!::write(ready[1], writer.Good() ? "y" : "n", 1);
