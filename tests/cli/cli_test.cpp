@@ -511,15 +511,16 @@ TEST_P(CliChartExport, WritesAPictureOfTheChartBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CliChartExport,
-    testing::Values(ExportRow{"Bitmap", "chart.bmp", {}, 489, 529},
-                    ExportRow{"Png", "chart.png", {}, 489, 529},
-                    ExportRow{"UpperCaseExtension", "CHART.PNG", {}, 489, 529},
-                    ExportRow{"TwiceAsSharp", "chart.png", {"--scale", "2"}, 978, 1058},
+    // The chart box, 489 x 529, and its caption line, 16 px.
+    testing::Values(ExportRow{"Bitmap", "chart.bmp", {}, 489, 545},
+                    ExportRow{"Png", "chart.png", {}, 489, 545},
+                    ExportRow{"UpperCaseExtension", "CHART.PNG", {}, 489, 545},
+                    ExportRow{"TwiceAsSharp", "chart.png", {"--scale", "2"}, 978, 1090},
                     ExportRow{"OtherSettings",
                               "chart.bmp",
                               {"--material", "clay", "--dc", "1", "--sediment", "30"},
                               489,
-                              529}),
+                              545}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CliChart, PrintsTheResultAndDrawsTheMarksInRed) {

@@ -47,7 +47,7 @@ TEST(RenderedChart, PngHoldsTheLabelsTheSlopeTitleAndTheMarks) {
   QString error;
   ASSERT_TRUE(ExportChart(path, run.Picture, 1, &error)) << error.toStdString();
   const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(image.size(), QSize(489, 529));
+  ASSERT_EQ(image.size(), QSize(489, 545));  // the box and the caption line below it
 
   // The persistent image of the same picture: the places of the labels, and no label text.
   QtImageSurface plain(kPlottingAreaLeft, kPlottingAreaWidth, kPlottingAreaHeight);
@@ -109,10 +109,10 @@ TEST(RenderedChart, SvgAndPdfCarryTheTextsAsText) {
   }
   EXPECT_TRUE(svgText.contains("12&quot;"));
   EXPECT_NE(pdfText.find("12\""), std::string::npos);
-  EXPECT_TRUE(svgText.contains("viewBox=\"0 0 489 529\""));
+  EXPECT_TRUE(svgText.contains("viewBox=\"0 0 489 545\""));
 
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
-  EXPECT_EQ(PdfInfo(pdf, "Page size"), "367 x 397 pts");
+  EXPECT_EQ(PdfInfo(pdf, "Page size"), "367 x 409 pts");
   EXPECT_EQ(PdfImageCount(pdf), 0);
 }
 
