@@ -171,27 +171,8 @@ std::string ChartCaption(const DesignSettings& settings) {
       n = "n " + PlainText(Roughness(12, settings));
       break;
   }
-  std::string coefficient;
-  switch (settings.CurrentDrainageChoice()) {
-    case DrainageChoice::ThreeEighths:
-      coefficient = "3/8";
-      break;
-    case DrainageChoice::OneHalf:
-      coefficient = "1/2";
-      break;
-    case DrainageChoice::ThreeQuarters:
-      coefficient = "3/4";
-      break;
-    case DrainageChoice::One:
-      coefficient = "1";
-      break;
-    case DrainageChoice::Other:
-    case DrainageChoice::None:
-      coefficient = PlainText(DrainageCoeff(settings));
-      break;
-  }
   return std::string("Drawn for ") + MaterialName(settings.CurrentMaterial()) + ", " + n + "; " +
-         coefficient + " in/day; sediment " +
+         PlainText(DrainageCoeff(settings)) + " in/day; sediment " +
          PlainText(ReadNumber(settings.SedimentPercentText())) + " %";
 }
 
@@ -211,7 +192,9 @@ void RenderCaptionedChart(QPainter& painter, const QRectF& target, const ChartPi
   const QRectF line(0, box.height(), box.width(), kChartCaptionHeight);
   painter.setClipRect(line, Qt::IntersectClip);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
-  painter.setFont(DefaultSurfaceFont());
+  QFont font = DefaultSurfaceFont();
+  font.setPixelSize(10);
+  painter.setFont(font);
   painter.setPen(Qt::black);
   const QFontMetricsF metrics(painter.font());
   painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter,

@@ -54,7 +54,7 @@ void RenderChart(QPainter& painter, const QRectF& target, const ChartDrawing& dr
 void RenderChart(QPainter& painter, const QRectF& target, const ChartPicture& picture);
 
 // The caption line below the exported, printed and reported chart: what it was drawn for,
-// "Drawn for plastic, n 0.015 to 8 in, 0.017 to 12 in, 0.02 above; 3/8 in/day; sediment 0 %".
+// "Drawn for plastic, n 0.015 to 8 in, 0.017 to 12 in, 0.02 above; 0.375 in/day; sediment 0 %".
 // The chart drawing above it is unchanged; the window's chart and Save Plot's bitmap have none.
 std::string ChartCaption(const DesignSettings& settings);
 // The height of the caption line, logical pixels; a captioned chart is the box and that line:

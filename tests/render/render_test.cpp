@@ -67,6 +67,36 @@ TEST(RenderedChart, PngHoldsTheLabelsTheSlopeTitleAndTheMarks) {
   EXPECT_GT(red, 350);
 }
 
+TEST(RenderedChart, TheCaptionLineGoesBelowTheUnchangedDrawing) {
+  FixedSettings settings;
+  settings.Mat = Material::Other;
+  settings.OtherN = "0.0135";
+  settings.Choice = DrainageChoice::OneHalf;
+  settings.SedimentPercent = "25";
+  const auto run =
+      rendertest::Calculate(settings, ResultKind::DischargeRate, 23, {{7, "10"}, {6, "0.2"}});
+  QTemporaryDir dir;
+  const QString captioned = dir.filePath("captioned.png"), bare = dir.filePath("bare.png");
+  QString error;
+  ASSERT_TRUE(ExportChart(captioned, run.Picture, 1, &error)) << error.toStdString();
+  ASSERT_TRUE(ExportChart(bare, 1, DrawingOf(run.Picture), &error)) << error.toStdString();
+  const QImage withCaption = QImage(captioned).convertToFormat(QImage::Format_RGB32);
+  const QImage chart = QImage(bare).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(chart.size(), QSize(489, 529));
+  ASSERT_EQ(withCaption.size(), QSize(489, 529 + kChartCaptionHeight));
+  EXPECT_EQ(withCaption.copy(QRect(0, 0, 489, 529)), chart) << "the drawing is pixel for pixel";
+  EXPECT_GT(CountNot(withCaption, QRect(0, 529, 489, kChartCaptionHeight), colors::White), 50)
+      << "the caption is written in the line below";
+  EXPECT_EQ(ChartCaption(run.Picture.Settings),
+            "Drawn for other, n 0.0135; 0.5 in/day; sediment 25 %");
+  const QString svg = dir.filePath("chart.svg");
+  ASSERT_TRUE(ExportChart(svg, run.Picture, 1, &error)) << error.toStdString();
+  EXPECT_TRUE(ReadAll(svg).contains("Drawn for other, n 0.0135; 0.5 in/day; sediment 25 %"));
+  EXPECT_EQ(ChartCaption(FixedSettings{}),
+            "Drawn for plastic, n 0.015 to 8 in, 0.017 to 12 in, 0.02 above; 0.375 in/day; "
+            "sediment 0 %");
+}
+
 TEST(SavePlot, TheBmpIsThePersistentImageExactlyWithoutTheLabels) {
   const auto run = rendertest::TwelveInchAtATenth();
   QTemporaryDir dir;

@@ -63,7 +63,7 @@ TEST(DesignReport, HoldsTheSettingsTheInputsTheResultAndTheChart) {
        "12 in plastic, n 0.017: carries 0.862 cfs = 387 gpm = 24.4 L/s at 0.1 %, 1.1 ft/s full",
        "Area drained: 54.7 acre = 22.1 ha", "Tile: 12 in (305 mm)", "Note: At 1.1 ft/s",
        // The chart's caption below it.
-       "Drawn for plastic, n 0.015 to 8 in, 0.017 to 12 in, 0.02 above; 3/8 in/day; sediment "
+       "Drawn for plastic, n 0.015 to 8 in, 0.017 to 12 in, 0.02 above; 0.375 in/day; sediment "
        "0 %"});
   EXPECT_EQ(text.find("Warning"), std::string::npos);
   EXPECT_EQ(text.find("velocity-silt"), std::string::npos) << "no check code";
