@@ -76,7 +76,7 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptio
 std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
                         const DesignState& state, std::string_view more = {});
 
-// s as a JSON string literal, quotes included.
+// s as a JSON string literal, quotes included; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(std::string_view s);
 // v with 9 significant digits ('12', '0.100000001'); null if not finite.
 std::string JsonNumber(float v);
