@@ -202,6 +202,11 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void PictureClick();
 
  public:
+  // The controls tests and the program's own start read; the rest are found by their names.
+  NotesStrip* Notes() const { return fraNotes; }
+  QLineEdit* InputBox(int k) const { return txtInValue[static_cast<std::size_t>(k)]; }
+
+ private:
   // The controls, by the names they carry.
   ChartView* picPlottingArea = nullptr;
   QGroupBox* fraKind = nullptr;
@@ -255,7 +260,6 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QAction* actAboutQt = nullptr;
   NotesStrip* fraNotes = nullptr;
 
- private:
   QWidget* form_ = nullptr;
   QVBoxLayout* lowerArea_ = nullptr;
   std::unique_ptr<QtDialogs> ownDialogs_;
