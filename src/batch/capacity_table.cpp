@@ -254,7 +254,7 @@ std::string CapacityTableJson(const CapacityTable& table) {
   j["sizes_in"] = table.SizesInch;
   j["slopes_percent"] = table.SlopesPercent;
   j["rows"] = std::move(rows);
-  return j.dump();
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace tilewise

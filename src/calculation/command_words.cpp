@@ -37,14 +37,43 @@ const InputCombination* MatchCombination(ResultKind kind,
   return nullptr;
 }
 
+CalculationRequest RequestFor(const InputCombination& c, std::string first, std::string second) {
+  CalculationRequest r;
+  r.Kind = c.Kind;
+  r.Combination = c.Index;
+  r.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))] = std::move(first);
+  if (c.HasSecond) r.InValue[static_cast<std::size_t>(SecondRowBox(c.Kind))] = std::move(second);
+  return r;
+}
+
+std::variant<CalculationRequest, std::string> RequestFor(ResultKind kind,
+                                                         std::span<const GivenQuantity> given) {
+  std::array<bool, kQuantityCount> has{};
+  std::array<const std::string*, kQuantityCount> text{};
+  std::string got;
+  for (const GivenQuantity& g : given) {
+    has[static_cast<std::size_t>(g.Q)] = true;
+    text[static_cast<std::size_t>(g.Q)] = &g.Text;
+    got += (got.empty() ? "" : "+") + std::string(QuantityName(g.Q));
+  }
+  const InputCombination* match = MatchCombination(kind, has);
+  if (!match) {
+    return std::string(KindName(kind)) + " takes " + OfferedSets(kind) +
+           (got.empty() ? std::string(", none given") : ", not " + got);
+  }
+  const std::string* second =
+      match->HasSecond ? text[static_cast<std::size_t>(match->Second)] : nullptr;
+  return RequestFor(*match, *text[static_cast<std::size_t>(match->First)],
+                    second ? *second : std::string());
+}
+
 std::optional<std::string> ApplySetting(std::string_view name, const std::string& value,
                                         FixedSettings& settings, bool* known,
                                         std::string (*quote)(std::string_view)) {
   *known = true;
   if (name == "material") {
     const auto m = MaterialFromKey(value);
-    if (!m)
-      return "unknown material " + quote(value) + " (" + MaterialKeyList(", ", " or ") + ")";
+    if (!m) return "unknown material " + quote(value) + " (" + MaterialKeyList(", ", " or ") + ")";
     settings.Mat = *m;
   } else if (name == "n") {
     settings.OtherN = value;

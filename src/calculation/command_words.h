@@ -5,7 +5,8 @@
 // or a cell sets.
 //
 //   kind "velocity" with discharge and slope given -> combination 26
-//   kind "area" with tile alone -> none: "area takes tile+slope, discharge or tile+velocity, not tile"
+//   kind "area" with tile alone -> none:
+//     "area takes tile+slope, discharge or tile+velocity, not tile"
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "calculation/calculation.h"
 #include "hydraulics/design.h"
@@ -27,6 +29,23 @@ std::string OfferedSets(ResultKind kind);
 // The combination of kind whose quantities are exactly those given (given[q] true), or nullptr.
 const InputCombination* MatchCombination(ResultKind kind,
                                          const std::array<bool, kQuantityCount>& given);
+
+// A quantity as given outside the window: "slope=0.1" is {Quantity::Slope, "0.1"}.
+struct GivenQuantity {
+  Quantity Q;
+  std::string Text;
+};
+
+// The request of combination c: the text of its first quantity in its kind's first-row box, the
+// second's (when it has one) in the second-row box, every other box empty.
+CalculationRequest RequestFor(const InputCombination& c, std::string first,
+                              std::string second = {});
+// The request of the combination of kind that takes exactly the given quantities (each given
+// once), their texts going into the boxes as typed; or the complaint, naming the given
+// quantities in their order: "area takes tile+slope, discharge or tile+velocity, not tile"
+// (", none given" when there are none).
+std::variant<CalculationRequest, std::string> RequestFor(ResultKind kind,
+                                                         std::span<const GivenQuantity> given);
 
 // Sets one of the settings by its option name (material, n, dc, dc-value, sediment) to value as
 // the command line takes it; returns the complaint about a value it cannot take ("unknown

@@ -98,7 +98,8 @@ class ObjectReader {
   UnknownMembers Unknown(const std::array<const char*, N>& keys) const {
     UnknownMembers out;
     for (auto it = o_.begin(); it != o_.end(); ++it)
-      if (!Known(keys, it.key())) out.emplace_back(it.key(), it.value().dump());
+      if (!Known(keys, it.key()))
+        out.emplace_back(it.key(), it.value().dump(-1, ' ', false, Json::error_handler_t::replace));
     return out;
   }
 

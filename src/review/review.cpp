@@ -245,7 +245,8 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
   }
   const DesignRow* row = RowOf(o.Combination);
   if (o.Faulted() || !o.CombinationRan || !row) {
-    if (r.Mat != Material::Plastic) derive.Try("n", [&] { r.N = ShortestDouble(Roughness(0, settings)); });
+    if (r.Mat != Material::Plastic)
+      derive.Try("n", [&] { r.N = ShortestDouble(Roughness(0, settings)); });
     r.Checks = derive.TakeFaults();
     return r;
   }
@@ -257,7 +258,7 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
   if (row->Flow == From::Area && o.Input(Quantity::Area) && o.CoefficientInPerDay) {
     derive.Try("design flow", [&] {
       flow = ShortestDouble(AreaToQ(ToSingle(Mul(*o.Input(Quantity::Area), kSquareFeetPerAcre)),
-                          *o.CoefficientInPerDay));
+                                    *o.CoefficientInPerDay));
     });
   }
 

@@ -217,11 +217,10 @@ void AppendJsonRow(std::string& out, std::size_t number, const std::vector<std::
     Outcome single;
     single.Calculation = run.Outcome;
     single.Calls = calls;
-    for (const RowMessage& m : run.Messages) single.Messages.push_back({m.Prompt, m.Title, m.Icon});
+    single.Messages = run.Messages;
     // The fields of a single run's --json, review included, after the row's own.
-    const std::string fieldsOfRun =
-        OutcomeJson(request->Request, single, run.State, ReviewMembers(single, *run.Review));
-    out += "," + fieldsOfRun.substr(1, fieldsOfRun.size() - 2);
+    out += "," +
+           OutcomeMembers(request->Request, single, run.State, ReviewMembers(single, *run.Review));
   }
   out += "}\n";
 }

@@ -15,6 +15,7 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "batch/csv.h"
 #include "hydraulics/numbers.h"
 #include "mainline/design_file.h"
 #include "mainline/main_text.h"
@@ -116,17 +117,6 @@ std::string Cell(const std::optional<T>& v) {
   return v ? ShortestText(*v) : std::string();
 }
 
-// A CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
-std::string CsvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string CheckCodes(const SectionResult& r, const char* separator) {
   std::string s;
   for (const Check& c : r.Checks) s += (s.empty() ? "" : separator) + c.Code;
@@ -216,25 +206,16 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
 }
 
 std::string MainCsvText(const MainResult& result) {
-  std::string out =
-      "name,cumulative_area_acre,flow_cfs,fall_ft,required_in,size_in,capacity_cfs,"
-      "capacity_used_percent,velocity_ft_per_s,invert_upper_ft,invert_lower_ft,checks\r\n";
+  std::string out;
+  AppendCsvRecord(out, {"name", "cumulative_area_acre", "flow_cfs", "fall_ft", "required_in",
+                        "size_in", "capacity_cfs", "capacity_used_percent", "velocity_ft_per_s",
+                        "invert_upper_ft", "invert_lower_ft", "checks"});
   for (const SectionResult& r : result.Sections) {
-    const std::vector<std::string> cells{CsvField(r.Name),
-                                         Cell(std::optional<double>(r.CumulativeAreaAcre)),
-                                         Cell(r.FlowCfs),
-                                         Cell(Hundredths(r.FallFt)),
-                                         Cell(r.RequiredIn),
-                                         Cell(r.SizeIn),
-                                         Cell(r.CapacityCfs),
-                                         Cell(r.CapacityUsedPercent),
-                                         Cell(r.VelocityFtPerS),
-                                         Cell(Hundredths(r.InvertUpperFt)),
-                                         Cell(Hundredths(r.InvertLowerFt)),
-                                         CheckCodes(r, ";")};
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
-    out += line + "\r\n";
+    AppendCsvRecord(out, {r.Name, ShortestText(r.CumulativeAreaAcre), Cell(r.FlowCfs),
+                          Cell(Hundredths(r.FallFt)), Cell(r.RequiredIn), Cell(r.SizeIn),
+                          Cell(r.CapacityCfs), Cell(r.CapacityUsedPercent), Cell(r.VelocityFtPerS),
+                          Cell(Hundredths(r.InvertUpperFt)), Cell(Hundredths(r.InvertLowerFt)),
+                          CheckCodes(r, ";")});
   }
   return out;
 }

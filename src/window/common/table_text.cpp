@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "window/common/table_text.h"
 
-#include "chart/qt/image_file.h"
-
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QStringList>
 
+#include "batch/csv.h"
+#include "chart/qt/image_file.h"
 #include "window/common/document_dialogs.h"
 
 namespace tilewise {
@@ -21,12 +21,9 @@ QString Field(QString text, TableFormat format) {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return text;
   }
-  if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
-      text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
-    text.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-  }
-  return text;
+  std::string field;
+  AppendCsvField(field, text.toStdString());
+  return QString::fromStdString(field);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A table model as text: its header row and every row of its display texts, as tab-separated
-// text for the clipboard or as CSV (RFC 4180: commas, CRLF line ends, a field with a comma,
-// quote or line break quoted, quotes doubled: 8" tile -> "8"" tile"). A heading's Qt::UserRole
+// text for the clipboard or as CSV (the one CSV writer of batch/csv.h: commas, CRLF line ends,
+// quotes doubled: 8" tile -> "8"" tile"). A heading's Qt::UserRole
 // text, where the model gives one, stands for its display text: a fuller heading than a view
 // has room for.
 #pragma once
