@@ -236,12 +236,13 @@ int RunBatchCommand(std::span<const std::string> args) {
   const bool fromStdin = options.Input == "-";
   std::FILE* in = fromStdin ? stdin : std::fopen(options.Input.c_str(), "rb");
   if (!in) {
-    PrintLine(stderr, "tilewise-cli: cannot read " + options.Input + ": " + std::strerror(errno));
+    PrintLine(stderr,
+              "tilewise-cli: cannot read " + ShownFileName(options.Input) + ": " + std::strerror(errno));
     return kExitUsage;
   }
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(
       fromStdin ? nullptr : in, [](std::FILE* f) { return std::fclose(f); });
-  const std::string where = fromStdin ? std::string("standard input") : options.Input;
+  const std::string where = fromStdin ? std::string("standard input") : ShownFileName(options.Input);
 
   Output out(options.OutPath);
   if (const auto failure = out.OpenFailure()) {
