@@ -204,6 +204,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
  public:
   // The controls tests and the program's own start read; the rest are found by their names.
   NotesStrip* Notes() const { return fraNotes; }
+  // The chart view, whose captions tests read.
+  const ChartView& Chart() const { return *picPlottingArea; }
   QLineEdit* InputBox(int k) const { return txtInValue[static_cast<std::size_t>(k)]; }
 
  private:
