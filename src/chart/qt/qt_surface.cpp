@@ -6,9 +6,11 @@
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPen>
+#include <QRawFont>
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tilewise {
 
@@ -289,6 +291,24 @@ double QtPainterSurface::TextWidth(std::string_view text) const {
   return metrics.horizontalAdvance(ToQString(text)) * Selected().Widen / PixelsPerUnitX();
 }
 
+namespace {
+
+// The height of the face's cell (ascender plus descender of its horizontal header) in ems;
+// 0 when the face has no such table.
+double CellPerEm(const QFont& font) {
+  const QRawFont raw = QRawFont::fromFont(font);
+  const QByteArray hhea = raw.fontTable("hhea");
+  const double em = raw.unitsPerEm();
+  if (hhea.size() < 8 || em <= 0) return 0;
+  const auto at = [&hhea](int i) {
+    return static_cast<std::int16_t>((static_cast<unsigned char>(hhea[i]) << 8) |
+                                     static_cast<unsigned char>(hhea[i + 1]));
+  };
+  return (at(4) - at(6)) / em;
+}
+
+}  // namespace
+
 FontHandle QtPainterSurface::CreateFont(const FontRequest& request) {
   QFont font;
   font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
@@ -308,9 +328,14 @@ FontHandle QtPainterSurface::CreateFont(const FontRequest& request) {
     pixels = std::clamp(-request.Height, 1, kLargest);
   } else if (request.Height > 0) {
     const int cell = std::min(request.Height, kLargest);
-    font.setPixelSize(100);
-    const QFontMetricsF reference(font);
-    const double ratio = (reference.ascent() + reference.descent()) / 100;
+    // The cell in ems from the face's own tables, read from the face at a size near the one
+    // wanted (a serif face's cell is about 1.15 em), which the search below then reuses.
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(cell / 1.15))));
+    double ratio = CellPerEm(font);
+    if (ratio <= 0) {
+      const QFontMetricsF near(font);
+      ratio = (near.ascent() + near.descent()) / font.pixelSize();
+    }
     const int guess = std::max(1, static_cast<int>(std::lround(cell / ratio)));
     // The smallest size nearest the cell wins. Each size tried loads a face of its own, so the
     // search stops at an exact cell: a later size can only tie with it.

@@ -129,6 +129,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void ArrangeInputs();
   int SelectedCombination(int tab) const;
   void LayOutTabPages();
+  // The controls of a tab's page, once: at start for the first tab, else when it is shown.
+  void BuildTabPage(int tab);
   // Narrows the captions of tab's option buttons that do not fit, once, when it is first shown.
   void FitTabCaptions(int tab);
 
@@ -204,7 +206,12 @@ class frmMain final : public QMainWindow, public DesignSettings {
  public:
   // The controls tests and the program's own start read; the rest are found by their names.
   NotesStrip* Notes() const { return fraNotes; }
-  QLineEdit* InputBox(int k) const { return txtInValue[static_cast<std::size_t>(k)]; }
+  // The chart view, whose captions tests read.
+  const ChartView& Chart() const { return *picPlottingArea; }
+  // An input box; its tab's controls are built first if they were not yet.
+  QLineEdit* InputBox(int k);
+  // Builds the controls of every tab not yet shown, for whoever looks them up by name.
+  void BuildEveryTab();
 
  private:
   // The controls, by the names they carry.
