@@ -115,7 +115,7 @@ TEST_F(AtomicFileTest, FailuresLeaveEverythingAsItWas) {
   };
   const Case cases[] = {
       {"missing folder", dir_ / "no-such-folder" / "a.png", "No such file or directory"},
-      {"a folder as the name", dir_ / "folder", "Is a directory"},
+      {"a folder as the name", dir_ / "folder", "not a regular file"},
       {"below a regular file", dir_ / "plain" / "a.png", "Not a directory"},
       {"no name at all", fs::path(), "No such file or directory"},
   };
