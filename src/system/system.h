@@ -107,7 +107,7 @@ const char* JunctionRuleKey(JunctionRule rule);  // "crowns", "inverts"
 struct Burying {
   BuryingMethod Method = BuryingMethod::Given;
   double TargetDepthFt = 4;  // invert below ground
-  double MinCoverFt = 2;     // ground to the tile's inside crown
+  double MinCoverFt = 2.5;   // ground to the tile's inside crown
   std::optional<double> MaxDepthFt;  // invert below ground; none: no limit
   // The least slope; none: 0.1 % where the ground is followed, and given grades are not checked
   // against any.

@@ -289,7 +289,9 @@ std::string SystemJsonText(const System& s, const SystemResults& r) {
     j["size_in"] = Num(x.SizeIn);
     j["size_source"] = SizeSourceKey(x.Source);
     j["capacity_cfs"] = Num(x.CapacityCfs);
-    j["capacity_used_percent"] = Num(x.CapacityUsedPercent);
+    // As the main line writes it: the double itself.
+    j["capacity_used_percent"] =
+        x.CapacityUsedPercent ? Json(*x.CapacityUsedPercent) : Json(nullptr);
     j["velocity_ft_per_s"] = Num(x.VelocityFtPerS);
     j["ground_upper_ft"] = Num(x.GroundUpperFt, 2);
     j["ground_lower_ft"] = Num(x.GroundLowerFt, 2);
@@ -353,7 +355,7 @@ std::string SystemCsvText(const SystemResults& r) {
         CsvNum(std::optional<double>(x.AreaAcre)),
         CsvNum(std::optional<double>(x.CumulativeAreaAcre)), CsvNum(x.FlowCfs),
         CsvNum(x.SlopePercent), CsvNum(x.RequiredIn), CsvNum(x.SizeIn), SizeSourceKey(x.Source),
-        CsvNum(x.CapacityCfs), CsvNum(x.CapacityUsedPercent), CsvNum(x.VelocityFtPerS),
+        CsvNum(x.CapacityCfs), CsvNum(x.CapacityUsedPercent, 12), CsvNum(x.VelocityFtPerS),
         CsvNum(x.GroundUpperFt, 2), CsvNum(x.GroundLowerFt, 2), CsvNum(x.InvertUpperFt, 2),
         CsvNum(x.InvertLowerFt, 2), CsvNum(x.CoverMinFt, 2), CsvNum(x.DepthMaxFt, 2), codes};
     std::string line;
