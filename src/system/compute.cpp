@@ -304,6 +304,7 @@ void Engine::Bury() {
         upper = rule;
       }
     }
+    if (upper && !std::isfinite(*upper)) upper.reset();  // beyond what any field holds
     if (upper) nodeInvert_[from_[g]] = upper;
     upper_[g] = upper;
 
@@ -312,7 +313,10 @@ void Engine::Bury() {
     const std::optional<double> fixedBelow = w.InvertFt;
     if (!follow && !seg.SlopePercent) {  // a grade between two fixed inverts
       lower_[g] = w.InvertFt;
-      if (upper_[g] && lower_[g]) slope_[g] = (*upper_[g] - *lower_[g]) / length * 100;
+      if (upper_[g] && lower_[g]) {
+        const double slope = (*upper_[g] - *lower_[g]) / length * 100;
+        if (std::isfinite(slope)) slope_[g] = slope;
+      }
       continue;
     }
     if (!follow) {
@@ -352,8 +356,10 @@ void Engine::Bury() {
         }
       }
     }
+    const double slope = (*upper - x) / length * 100;
+    if (!std::isfinite(x) || !std::isfinite(slope)) continue;  // numbers past any real field
     lower_[g] = x;
-    slope_[g] = (*upper - x) / length * 100;
+    slope_[g] = slope;
   }
   // The outlet's invert: fixed, or the lowest arriving.
   if (s_.Nodes[outlet_].InvertFt) {
@@ -484,6 +490,7 @@ void Engine::Profile(std::size_t g) {
     const double invert = u - (u - l) * p.Station / length;
     const double depth = p.Ground - invert;
     const double cover = depth - d;
+    if (!std::isfinite(cover)) return;
     if (first || cover < coverMin) {
       coverMin = cover;
       coverAt = p.Station;
@@ -759,7 +766,7 @@ void Engine::BuildTakeoff() {
   }
   if (prices && priced) {
     t.TotalCost = total;
-    if (r_.AreaAcre > 0) t.CostPerAcre = total / r_.AreaAcre;
+    if (r_.AreaAcre > 0 && std::isfinite(total / r_.AreaAcre)) t.CostPerAcre = total / r_.AreaAcre;
   }
 }
 
