@@ -199,20 +199,6 @@ double FeetPerUnit(CoordinateUnit unit) {
   return 1;
 }
 
-const char* SizeSourceKey(SizeSource s) {
-  switch (s) {
-    case SizeSource::Slope:
-      return "slope";
-    case SizeSource::Upstream:
-      return "upstream";
-    case SizeSource::Pinned:
-      return "pinned";
-    case SizeSource::None:
-      break;
-  }
-  return "none";
-}
-
 const char* FittingKindKey(FittingKind k) {
   switch (k) {
     case FittingKind::Wye:
