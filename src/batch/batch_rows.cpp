@@ -8,6 +8,7 @@
 #include "batch/csv.h"
 #include "calculation/command_words.h"
 #include "hydraulics/numbers.h"
+#include "text/terminal_text.h"
 
 namespace tilewise {
 
@@ -22,11 +23,9 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// A cell quoted in a complaint: in single quotes, cut at 40 characters.
-std::string Quoted(std::string_view s) {
-  if (s.size() > 40) return "'" + std::string(s.substr(0, 39)) + "...'";
-  return "'" + std::string(s) + "'";
-}
+// A cell quoted in a complaint as a single run quotes an argument: escaped and cut short, so
+// the message column holds no control bytes whatever the cell does.
+std::string Quoted(std::string_view s) { return QuotedArgument(s); }
 
 constexpr BatchColumn kQuantityColumns[] = {BatchColumn::Tile, BatchColumn::Slope,
                                             BatchColumn::Area, BatchColumn::Discharge,

@@ -5,6 +5,7 @@
 
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
+#include "text/terminal_text.h"
 
 namespace tilewise::cli {
 
