@@ -433,6 +433,13 @@ double ShortestDouble(float v) {
   return d;
 }
 
+double FixedDouble(double v, int decimals) {
+  const std::string text = FormatFixed(v, decimals);
+  double d = v;
+  std::from_chars(text.data(), text.data() + text.size(), d);
+  return d;
+}
+
 std::string NineDigitText(float v) {
   if (!std::isfinite(v)) return "";
   std::array<char, 32> buf{};

@@ -61,6 +61,10 @@ std::string ShortestSingleText(const std::optional<double>& v);
 // number and infinities come back as they are.
 double ShortestDouble(float v);
 
+// v to so many decimals (FormatFixed), as the double that text reads back as: a fall of 660 ft
+// at 2 % to 0.01 ft is 13.2, not its double 13.200000000000001.
+double FixedDouble(double v, int decimals);
+
 // A single to nine significant digits, enough to read back as exactly it, as printf's %.9g
 // writes it: 0.1f -> "0.100000001", 12 -> "12", 1e-5f -> "9.99999975e-06". Not-a-number and
 // infinities give "".

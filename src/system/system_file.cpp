@@ -12,6 +12,7 @@
 #include "review/review.h"
 #include "storage/atomic_file.h"
 #include "storage/json_reader.h"
+#include "storage/json_text.h"
 
 namespace tilewise::system {
 
@@ -48,7 +49,7 @@ bool Known(Keys keys, const std::string& k) {
 }
 
 std::string Shown(const Json& v) {
-  std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string s = JsonText(v);
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
 }
@@ -106,7 +107,7 @@ class ObjectReader {
   UnknownMembers Unknown(Keys keys) const {
     UnknownMembers out;
     for (auto it = o_.begin(); it != o_.end(); ++it)
-      if (!Known(keys, it.key())) out.emplace_back(it.key(), it.value().dump());
+      if (!Known(keys, it.key())) out.emplace_back(it.key(), JsonText(it.value()));
     return out;
   }
   const std::string& Where() const { return where_; }
@@ -509,7 +510,7 @@ std::string SystemFileText(const System& s) {
   }
   o["segments"] = std::move(segments);
   PutUnknown(o, s.Unknown);
-  return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return JsonText(o, 2) + "\n";
 }
 
 std::optional<std::string> ReadSystemFileBytes(const std::string& path, std::string& bytes) {

@@ -106,7 +106,7 @@ void Write(std::FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size
 // 118.48, not 118.47999999999999.
 std::optional<double> Hundredths(const std::optional<double>& ft) {
   if (!ft) return std::nullopt;
-  return std::strtod(FormatFixed(*ft, 2).c_str(), nullptr);
+  return FixedDouble(*ft, 2);
 }
 
 Json Number(const std::optional<float>& v) {

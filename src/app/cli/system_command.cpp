@@ -14,9 +14,11 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "batch/csv.h"
 #include "hydraulics/numbers.h"
 #include "mainline/main_system.h"
 #include "storage/atomic_file.h"
+#include "storage/json_text.h"
 
 namespace tilewise::cli {
 
@@ -82,45 +84,19 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string> a
   return o;
 }
 
-// A single as its shortest text, read back as a double.
-double ShortDouble(float v) {
-  std::array<char, 32> buf{};
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  if (ec != std::errc()) return v;
-  return std::strtod(std::string(buf.data(), end).c_str(), nullptr);
-}
 // A double to so many decimals, as the shortest number that reads back: elevations to 0.01 ft.
-double Rounded(double v, int decimals) {
-  return std::strtod(FormatFixed(v, decimals).c_str(), nullptr);
-}
+double Rounded(double v, int decimals) { return FixedDouble(v, decimals); }
 
-Json Num(const std::optional<float>& v) { return v ? Json(ShortDouble(*v)) : Json(nullptr); }
+Json Num(const std::optional<float>& v) {
+  return NumberOrNull(v ? std::optional<double>(ShortestDouble(*v)) : std::nullopt);
+}
 Json Num(const std::optional<double>& v, int decimals = 6) {
-  return v ? Json(Rounded(*v, decimals)) : Json(nullptr);
+  return NumberOrNull(v ? std::optional<double>(Rounded(*v, decimals)) : std::nullopt);
 }
 
-std::string CsvNum(const std::optional<float>& v) {
-  if (!v) return {};
-  std::array<char, 32> buf{};
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), *v);
-  return ec == std::errc() ? std::string(buf.data(), end) : std::string();
-}
+std::string CsvNum(const std::optional<float>& v) { return v ? ShortestText(*v) : std::string(); }
 std::string CsvNum(const std::optional<double>& v, int decimals = 6) {
-  if (!v) return {};
-  const double r = Rounded(*v, decimals);
-  std::array<char, 32> buf{};
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), r);
-  return ec == std::errc() ? std::string(buf.data(), end) : std::string();
-}
-
-std::string CsvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
+  return v ? ShortestText(Rounded(*v, decimals)) : std::string();
 }
 
 template <typename T>
@@ -322,7 +298,7 @@ std::string SystemJsonText(const System& s, const SystemResults& r) {
   o["lines"] = std::move(lines);
   Json bill = Json::array();
   for (const BillLine& b : r.Bill.Bill)
-    bill.push_back({{"size_in", ShortDouble(b.SizeIn)},
+    bill.push_back({{"size_in", ShortestDouble(b.SizeIn)},
                     {"material", MaterialKey(b.Mat)},
                     {"length_ft", Rounded(b.LengthFt, 6)},
                     {"cost", Num(b.Cost, 2)}});
@@ -330,14 +306,14 @@ std::string SystemJsonText(const System& s, const SystemResults& r) {
   Json fittings = Json::array();
   for (const FittingLine& f : r.Bill.Fittings) {
     Json sizes = Json::array();
-    for (float v : f.SizesIn) sizes.push_back(ShortDouble(v));
+    for (float v : f.SizesIn) sizes.push_back(ShortestDouble(v));
     fittings.push_back({{"kind", FittingKindKey(f.Kind)},
                         {"sizes_in", std::move(sizes)},
                         {"count", f.Count},
                         {"cost", Num(f.Cost, 2)}});
   }
   o["fittings"] = std::move(fittings);
-  return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return JsonText(o, 2) + "\n";
 }
 
 std::string SystemCsvText(const SystemResults& r) {
@@ -349,18 +325,30 @@ std::string SystemCsvText(const SystemResults& r) {
   for (const SegmentResult& x : r.Segments) {
     std::string codes;
     for (const Check& c : x.Checks) codes += (codes.empty() ? "" : ";") + c.Code;
-    const std::vector<std::string> cells{
-        CsvField(x.Id), CsvField(x.Line), SegmentKindKey(x.Kind), CsvField(x.From),
-        CsvField(x.To), CsvNum(std::optional<double>(x.LengthFt)),
-        CsvNum(std::optional<double>(x.AreaAcre)),
-        CsvNum(std::optional<double>(x.CumulativeAreaAcre)), CsvNum(x.FlowCfs),
-        CsvNum(x.SlopePercent), CsvNum(x.RequiredIn), CsvNum(x.SizeIn), SizeSourceName(x.Source),
-        CsvNum(x.CapacityCfs), CsvNum(x.CapacityUsedPercent, 12), CsvNum(x.VelocityFtPerS),
-        CsvNum(x.GroundUpperFt, 2), CsvNum(x.GroundLowerFt, 2), CsvNum(x.InvertUpperFt, 2),
-        CsvNum(x.InvertLowerFt, 2), CsvNum(x.CoverMinFt, 2), CsvNum(x.DepthMaxFt, 2), codes};
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
-    out += line + "\r\n";
+    const std::vector<std::string> cells{x.Id,
+                                         x.Line,
+                                         SegmentKindKey(x.Kind),
+                                         x.From,
+                                         x.To,
+                                         CsvNum(std::optional<double>(x.LengthFt)),
+                                         CsvNum(std::optional<double>(x.AreaAcre)),
+                                         CsvNum(std::optional<double>(x.CumulativeAreaAcre)),
+                                         CsvNum(x.FlowCfs),
+                                         CsvNum(x.SlopePercent),
+                                         CsvNum(x.RequiredIn),
+                                         CsvNum(x.SizeIn),
+                                         SizeSourceName(x.Source),
+                                         CsvNum(x.CapacityCfs),
+                                         CsvNum(x.CapacityUsedPercent, 12),
+                                         CsvNum(x.VelocityFtPerS),
+                                         CsvNum(x.GroundUpperFt, 2),
+                                         CsvNum(x.GroundLowerFt, 2),
+                                         CsvNum(x.InvertUpperFt, 2),
+                                         CsvNum(x.InvertLowerFt, 2),
+                                         CsvNum(x.CoverMinFt, 2),
+                                         CsvNum(x.DepthMaxFt, 2),
+                                         codes};
+    AppendCsvRecord(out, cells);
   }
   return out;
 }
