@@ -67,11 +67,15 @@ std::string ReviewJson(const Review& r) {
   j["sediment"] = {{"percent", Number(r.SedimentPercent)},
                    {"in", Number(r.SedimentInch)},
                    {"capacity_lost_percent", Number(r.CapacityLostPercent)}};
-  json checks = json::array();
-  for (const Check& c : r.Checks)
-    checks.push_back({{"code", c.Code}, {"severity", SeverityName(c.Severity)}, {"text", c.Text}});
-  j["checks"] = std::move(checks);
+  j["checks"] = ChecksJson(r.Checks);
   return JsonText(j);
+}
+
+json ChecksJson(const std::vector<Check>& checks) {
+  json list = json::array();
+  for (const Check& c : checks)
+    list.push_back({{"code", c.Code}, {"severity", SeverityName(c.Severity)}, {"text", c.Text}});
+  return list;
 }
 
 }  // namespace tilewise

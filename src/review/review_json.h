@@ -3,7 +3,9 @@
 // contract: new ones may be added, none renamed. A quantity the review has none of is null.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "calculation/calculation.h"
 #include "review/review.h"
@@ -23,5 +25,7 @@ std::string SettingsJson(const Review& review);
 //  "sediment": {"percent", "in", "capacity_lost_percent"},
 //  "checks": [{"code", "severity", "text"}]}
 std::string ReviewJson(const Review& review);
+// The checks as a JSON list: [{"code", "severity", "text"}, ...].
+nlohmann::ordered_json ChecksJson(const std::vector<Check>& checks);
 
 }  // namespace tilewise

@@ -111,9 +111,13 @@ class Engine {
   void BuildTree();
   void ComputeFlows();
   void Bury();
+  std::optional<double> UpperInvert(std::size_t g) const;
+  void BuryFromBelow();
   void SizeAll();
   void SizeOne(std::size_t g);
   void FinishSegment(std::size_t g);
+  void SizeChecks(std::size_t g);
+  void GradeChecks(std::size_t g);
   void Profile(std::size_t g);
   void BuildLines();
   void BuildTakeoff();
@@ -272,6 +276,51 @@ void Engine::ComputeFlows() {
 // Top down: each segment's upper invert from its node (fixed, the junction rule, or the ground
 // at an upper end), its lower invert from its grade. Then bottom up, for given grades that had
 // nothing above to start from: from the invert below them.
+// The upper invert of segment g: its node's fixed one, else the junction rule from the segments
+// that arrive there and, following the ground, no deeper than the target depth.
+std::optional<double> Engine::UpperInvert(std::size_t g) const {
+  const Node& u = s_.Nodes[from_[g]];
+  std::optional<double> upper;
+  if (u.InvertFt) {
+    upper = u.InvertFt;
+  } else {
+    std::optional<double> rule;
+    for (std::size_t in : incoming_[from_[g]])
+      if (lower_[in]) {
+        const double v = *lower_[in] - Drop(in, g);
+        rule = rule ? std::min(*rule, v) : v;
+      }
+    if (method_[g] == BuryingMethod::FollowGround) {
+      const double target = *u.GroundFt - s_.Bury.TargetDepthFt;
+      upper = rule ? std::min(*rule, target) : target;
+    } else {
+      upper = rule;
+    }
+  }
+  if (upper && !std::isfinite(*upper)) upper.reset();  // beyond what any field holds
+  return upper;
+}
+
+// Bottom up, for given grades that started from nothing.
+void Engine::BuryFromBelow() {
+  for (std::size_t k = order_.size(); k-- > 0;) {
+    const std::size_t g = order_[k];
+    if (upper_[g] || !slope_[g]) continue;
+    const std::size_t below = leaving_[to_[g]];
+    const std::optional<double> at = nodeInvert_[to_[g]];
+    if (!at) continue;
+    try {
+      const double lower = Add(*at, Drop(g, below));
+      const double fall = Mul(r_.Segments[g].LengthFt, Div(*slope_[g], 100));
+      const double upper = Add(lower, fall);
+      lower_[g] = lower;
+      upper_[g] = upper;
+      if (!nodeInvert_[from_[g]]) nodeInvert_[from_[g]] = upper;
+    } catch (const ArithmeticFault&) {
+    }
+  }
+}
+
 void Engine::Bury() {
   const std::size_t count = s_.Segments.size();
   upper_.assign(count, std::nullopt);
@@ -282,29 +331,10 @@ void Engine::Bury() {
   const Burying& b = s_.Bury;
   for (std::size_t g : order_) {
     const Segment& seg = s_.Segments[g];
-    const Node& u = s_.Nodes[from_[g]];
     const Node& w = s_.Nodes[to_[g]];
     const double length = r_.Segments[g].LengthFt;
     const bool follow = method_[g] == BuryingMethod::FollowGround;
-    // The upper invert.
-    std::optional<double> upper;
-    if (u.InvertFt) {
-      upper = u.InvertFt;
-    } else {
-      std::optional<double> rule;
-      for (std::size_t in : incoming_[from_[g]])
-        if (lower_[in]) {
-          const double v = *lower_[in] - Drop(in, g);
-          rule = rule ? std::min(*rule, v) : v;
-        }
-      if (follow) {
-        const double target = *u.GroundFt - b.TargetDepthFt;
-        upper = rule ? std::min(*rule, target) : target;
-      } else {
-        upper = rule;
-      }
-    }
-    if (upper && !std::isfinite(*upper)) upper.reset();  // beyond what any field holds
+    const std::optional<double> upper = UpperInvert(g);
     if (upper) nodeInvert_[from_[g]] = upper;
     upper_[g] = upper;
 
@@ -365,23 +395,7 @@ void Engine::Bury() {
   if (s_.Nodes[outlet_].InvertFt) {
     nodeInvert_[outlet_] = s_.Nodes[outlet_].InvertFt;
   }
-  // Bottom up, for given grades that started from nothing.
-  for (std::size_t k = order_.size(); k-- > 0;) {
-    const std::size_t g = order_[k];
-    if (upper_[g] || !slope_[g]) continue;
-    const std::size_t below = leaving_[to_[g]];
-    const std::optional<double> at = nodeInvert_[to_[g]];
-    if (!at) continue;
-    try {
-      const double lower = Add(*at, Drop(g, below));
-      const double fall = Mul(r_.Segments[g].LengthFt, Div(*slope_[g], 100));
-      const double upper = Add(lower, fall);
-      lower_[g] = lower;
-      upper_[g] = upper;
-      if (!nodeInvert_[from_[g]]) nodeInvert_[from_[g]] = upper;
-    } catch (const ArithmeticFault&) {
-    }
-  }
+  BuryFromBelow();
   if (!nodeInvert_[outlet_])
     for (std::size_t in : incoming_[outlet_])
       if (lower_[in])
@@ -520,28 +534,11 @@ void Engine::Profile(std::size_t g) {
                                      Ft(*b.MaxDepthFt) + " allowed."));
 }
 
-void Engine::FinishSegment(std::size_t g) {
+// The checks of segment g's size: its velocities, a size beyond the standard ones, a flow above
+// the capacity, a size set by hand below the one above, a size kept from above, or no tile.
+void Engine::SizeChecks(std::size_t g) {
   SegmentResult& r = r_.Segments[g];
-  const Segment& seg = s_.Segments[g];
-  const Sizing& z = sizing_[g];
   const std::string& noun = w_.Noun;
-  r.SlopePercent = slope_[g];
-  if (!r.FlowCfs && !z.Fault)
-    r.FlowCfs = FlowOf(r.CumulativeAreaAcre, cumulativeInflow_[g], coefficient_);
-  if (!slope_[g] || *slope_[g] <= 0) r.FallFt.reset();
-  r.SlopeSizeIn = z.SlopeSizeIn;
-  r.RequiredIn = z.RequiredIn;
-  r.SizeIn = z.SizeIn;
-  r.Source = z.Source;
-  r.CapacityCfs = z.CapacityCfs;
-  r.CapacityUsedPercent = z.CapacityUsedPercent;
-  r.VelocityFtPerS = z.VelocityFtPerS;
-  if (z.Fault) {
-    r.FlowCfs.reset();
-    r.Checks.push_back(MakeCheck(kNotComputed, Severity::Warning,
-                                 "This " + noun + " cannot be computed (" + *z.Fault +
-                                     "); check its length, slope and area."));
-  }
   const std::optional<float> above = above_[g];
   if (r.Sized()) {
     const float size = *r.SizeIn;
@@ -572,8 +569,13 @@ void Engine::FinishSegment(std::size_t g) {
                                  "No tile up to 120 inch carries " + FormatFixed(*r.FlowCfs, 3) +
                                      " cfs at " + PlainText(*r.SlopePercent) + " %."));
   }
+}
 
-  // The checks of the grade.
+// The checks of segment g's grade: fixed inverts that do not fall, a given slope below the
+// least one, a fixed invert below missed.
+void Engine::GradeChecks(std::size_t g) {
+  SegmentResult& r = r_.Segments[g];
+  const Segment& seg = s_.Segments[g];
   const Node& u = s_.Nodes[from_[g]];
   const Node& w = s_.Nodes[to_[g]];
   if (method_[g] == BuryingMethod::Given && !seg.SlopePercent && r.SlopePercent &&
@@ -603,6 +605,31 @@ void Engine::FinishSegment(std::size_t g) {
                                    "Node \"" + w.Id + "\" is fixed at " + Ft(wanted) +
                                        " but the tile arrives at " + Ft(arrives) + "."));
   }
+}
+
+void Engine::FinishSegment(std::size_t g) {
+  SegmentResult& r = r_.Segments[g];
+  const Sizing& z = sizing_[g];
+  const std::string& noun = w_.Noun;
+  r.SlopePercent = slope_[g];
+  if (!r.FlowCfs && !z.Fault)
+    r.FlowCfs = FlowOf(r.CumulativeAreaAcre, cumulativeInflow_[g], coefficient_);
+  if (!slope_[g] || *slope_[g] <= 0) r.FallFt.reset();
+  r.SlopeSizeIn = z.SlopeSizeIn;
+  r.RequiredIn = z.RequiredIn;
+  r.SizeIn = z.SizeIn;
+  r.Source = z.Source;
+  r.CapacityCfs = z.CapacityCfs;
+  r.CapacityUsedPercent = z.CapacityUsedPercent;
+  r.VelocityFtPerS = z.VelocityFtPerS;
+  if (z.Fault) {
+    r.FlowCfs.reset();
+    r.Checks.push_back(MakeCheck(kNotComputed, Severity::Warning,
+                                 "This " + noun + " cannot be computed (" + *z.Fault +
+                                     "); check its length, slope and area."));
+  }
+  SizeChecks(g);
+  GradeChecks(g);
   Profile(g);
 }
 

@@ -19,6 +19,7 @@
 #include "hydraulics/numbers.h"
 #include "mainline/design_file.h"
 #include "mainline/main_text.h"
+#include "review/review_json.h"
 #include "storage/json_text.h"
 
 namespace tilewise::cli {
@@ -191,11 +192,7 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
     s["velocity_ft_per_s"] = Number(r.VelocityFtPerS);
     s["invert_upper_ft"] = Number(Hundredths(r.InvertUpperFt));
     s["invert_lower_ft"] = Number(Hundredths(r.InvertLowerFt));
-    Json checks = Json::array();
-    for (const Check& c : r.Checks)
-      checks.push_back(
-          {{"code", c.Code}, {"severity", SeverityName(c.Severity)}, {"text", c.Text}});
-    s["checks"] = std::move(checks);
+    s["checks"] = ChecksJson(r.Checks);
     sections.push_back(std::move(s));
   }
   o["sections"] = std::move(sections);

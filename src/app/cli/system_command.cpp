@@ -17,6 +17,7 @@
 #include "batch/csv.h"
 #include "hydraulics/numbers.h"
 #include "mainline/main_system.h"
+#include "review/review_json.h"
 #include "storage/atomic_file.h"
 #include "storage/json_text.h"
 
@@ -243,10 +244,7 @@ std::string SystemJsonText(const System& s, const SystemResults& r) {
   sys["warnings"] = r.Warnings;
   sys["notes"] = r.Notes;
   sys["passes"] = r.Passes;
-  Json checks = Json::array();
-  for (const Check& c : r.Checks)
-    checks.push_back({{"code", c.Code}, {"severity", SeverityName(c.Severity)}, {"text", c.Text}});
-  sys["checks"] = std::move(checks);
+  sys["checks"] = ChecksJson(r.Checks);
   o["system"] = std::move(sys);
   Json segments = Json::array();
   for (const SegmentResult& x : r.Segments) {
@@ -275,10 +273,7 @@ std::string SystemJsonText(const System& s, const SystemResults& r) {
     j["invert_lower_ft"] = Num(x.InvertLowerFt, 2);
     j["cover_min_ft"] = Num(x.CoverMinFt, 2);
     j["depth_max_ft"] = Num(x.DepthMaxFt, 2);
-    Json cs = Json::array();
-    for (const Check& c : x.Checks)
-      cs.push_back({{"code", c.Code}, {"severity", SeverityName(c.Severity)}, {"text", c.Text}});
-    j["checks"] = std::move(cs);
+    j["checks"] = ChecksJson(x.Checks);
     segments.push_back(std::move(j));
   }
   o["segments"] = std::move(segments);
