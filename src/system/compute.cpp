@@ -121,6 +121,9 @@ class Engine {
   void Profile(std::size_t g);
   void BuildLines();
   void BuildTakeoff();
+  // Each kind of fitting with its sizes, and how many the system needs.
+  using FittingCounts = std::map<std::tuple<int, std::vector<float>>, int>;
+  FittingCounts CountFittings(Takeoff& t) const;
 
   Hydraulics& HydraulicsOf(std::size_t g) { return *hydraulics_[hydraulicsOf_[g]]; }
   double GuessFt(std::size_t g) const {
@@ -686,49 +689,10 @@ std::string NormalKey(std::string_view key) {
   return out;
 }
 
-void Engine::BuildTakeoff() {
-  Takeoff& t = r_.Bill;
-  const Prices* prices = s_.Price ? &*s_.Price : nullptr;
-  if (prices) t.Currency = prices->Currency;
-  const auto perFt = [prices](float size) -> std::optional<double> {
-    if (!prices) return std::nullopt;
-    for (const auto& [key, price] : prices->PerFt)
-      if (NormalKey(key) == SizeKey(size)) return price;
-    return std::nullopt;
-  };
-  const auto fittingPrice = [prices](FittingKind kind,
-                                     const std::vector<float>& sizes) -> std::optional<double> {
-    if (!prices) return std::nullopt;
-    std::string want;
-    for (float v : sizes) want += (want.empty() ? "" : "x") + SizeKey(v);
-    for (const auto& [k, list] : prices->Fittings)
-      if (k == FittingKindKey(kind))
-        for (const auto& [key, price] : list)
-          if (NormalKey(key) == want) return price;
-    return std::nullopt;
-  };
-
-  std::map<std::pair<float, Material>, double> lengths;
-  for (const SegmentResult& r : r_.Segments)
-    if (r.SizeIn) {
-      lengths[{*r.SizeIn, r.Mat}] += r.LengthFt;
-      t.TotalLengthFt += r.LengthFt;
-    }
-  double total = 0;
-  bool priced = false;
-  for (const auto& [key, length] : lengths) {
-    BillLine line{key.first, key.second, length, std::nullopt};
-    if (const auto p = perFt(key.first)) {
-      line.Cost = *p * length;
-      total += *line.Cost;
-      priced = true;
-    } else if (prices) {
-      ++t.UnpricedLines;
-    }
-    t.Bill.push_back(line);
-  }
-
-  std::map<std::tuple<int, std::vector<float>>, int> fittings;
+// The fittings at every node: an end cap at an upper end, the outlet pipe, a reducer where the
+// run through a node changes size and a wye for each other segment that joins it.
+Engine::FittingCounts Engine::CountFittings(Takeoff& t) const {
+  FittingCounts fittings;
   const auto add = [&fittings](FittingKind k, std::vector<float> sizes) {
     ++fittings[{static_cast<int>(k), std::move(sizes)}];
   };
@@ -777,6 +741,52 @@ void Engine::BuildTakeoff() {
       }
     }
   }
+  return fittings;
+}
+
+void Engine::BuildTakeoff() {
+  Takeoff& t = r_.Bill;
+  const Prices* prices = s_.Price ? &*s_.Price : nullptr;
+  if (prices) t.Currency = prices->Currency;
+  const auto perFt = [prices](float size) -> std::optional<double> {
+    if (!prices) return std::nullopt;
+    for (const auto& [key, price] : prices->PerFt)
+      if (NormalKey(key) == SizeKey(size)) return price;
+    return std::nullopt;
+  };
+  const auto fittingPrice = [prices](FittingKind kind,
+                                     const std::vector<float>& sizes) -> std::optional<double> {
+    if (!prices) return std::nullopt;
+    std::string want;
+    for (float v : sizes) want += (want.empty() ? "" : "x") + SizeKey(v);
+    for (const auto& [k, list] : prices->Fittings)
+      if (k == FittingKindKey(kind))
+        for (const auto& [key, price] : list)
+          if (NormalKey(key) == want) return price;
+    return std::nullopt;
+  };
+
+  std::map<std::pair<float, Material>, double> lengths;
+  for (const SegmentResult& r : r_.Segments)
+    if (r.SizeIn) {
+      lengths[{*r.SizeIn, r.Mat}] += r.LengthFt;
+      t.TotalLengthFt += r.LengthFt;
+    }
+  double total = 0;
+  bool priced = false;
+  for (const auto& [key, length] : lengths) {
+    BillLine line{key.first, key.second, length, std::nullopt};
+    if (const auto p = perFt(key.first)) {
+      line.Cost = *p * length;
+      total += *line.Cost;
+      priced = true;
+    } else if (prices) {
+      ++t.UnpricedLines;
+    }
+    t.Bill.push_back(line);
+  }
+
+  const FittingCounts fittings = CountFittings(t);
   for (const auto& [key, count] : fittings) {
     FittingLine f;
     f.Kind = static_cast<FittingKind>(std::get<0>(key));

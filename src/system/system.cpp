@@ -425,6 +425,55 @@ void CheckSegmentValues(const System& s, const Segment& g, const Node& fromNode,
   }
 }
 
+// Every node is left by at most one segment (next: the node each node drains into), so
+// following the segments from any node either reaches the outlet or runs into a cycle; a cycle
+// is refused, naming its nodes. Each node is walked once.
+void CheckNoCycle(const System& s, const std::vector<std::size_t>& next) {
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<unsigned char> state(s.Nodes.size(), 0);  // 0 new, 1 on the walk, 2 done
+  for (std::size_t start = 0; start < s.Nodes.size(); ++start) {
+    std::size_t at = start;
+    while (at != kNone && state[at] == 0) {
+      state[at] = 1;
+      at = next[at];
+    }
+    if (at != kNone && state[at] == 1) {
+      std::string names = Quoted(s.Nodes[at].Id);
+      std::size_t shown = 1;
+      for (std::size_t c = next[at]; c != at; c = next[c], ++shown) {
+        if (shown == 8) {
+          names += ", ...";
+          break;
+        }
+        names += ", " + Quoted(s.Nodes[c].Id);
+      }
+      throw Refusal{"cycle through " + names};
+    }
+    for (at = start; at != kNone && state[at] == 1; at = next[at]) state[at] = 2;
+  }
+}
+
+// What each way of burying needs: ground at both nodes to follow the ground, else a slope or
+// fixed inverts at both nodes.
+void CheckBurying(const System& s, const detail::Links& links) {
+  for (std::size_t i = 0; i < s.Segments.size(); ++i) {
+    const Segment& g = s.Segments[i];
+    const BuryingMethod m = g.Burying.value_or(s.Bury.Method);
+    const Node& from = s.Nodes[links.From[i]];
+    const Node& to = s.Nodes[links.To[i]];
+    if (m == BuryingMethod::FollowGround) {
+      for (const Node* n : {&from, &to})
+        if (!n->GroundFt)
+          throw Refusal{SegmentLabel(g.Id) + " follows the ground, but " + NodeLabel(n->Id) +
+                        " has no ground_ft"};
+    } else if (!g.SlopePercent && !(from.InvertFt && to.InvertFt)) {
+      throw Refusal{SegmentLabel(g.Id) +
+                    ": slope_percent is missing (a given grade needs it, or fixed inverts at "
+                    "both its nodes)"};
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> CheckSystem(const System& s) {
@@ -488,52 +537,14 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
                       " are both left by no segment: a system has one outlet"};
       outlet = i;
     }
-    // Every node is left by at most one segment, so following the segments from any node either
-    // reaches the outlet or runs into a cycle. Each node is walked once.
-    std::vector<unsigned char> state(s.Nodes.size(), 0);  // 0 new, 1 on the walk, 2 done
-    for (std::size_t start = 0; start < s.Nodes.size(); ++start) {
-      std::size_t at = start;
-      while (at != kNone && state[at] == 0) {
-        state[at] = 1;
-        at = next[at];
-      }
-      if (at != kNone && state[at] == 1) {
-        std::string names = Quoted(s.Nodes[at].Id);
-        std::size_t shown = 1;
-        for (std::size_t c = next[at]; c != at; c = next[c], ++shown) {
-          if (shown == 8) {
-            names += ", ...";
-            break;
-          }
-          names += ", " + Quoted(s.Nodes[c].Id);
-        }
-        throw Refusal{"cycle through " + names};
-      }
-      for (at = start; at != kNone && state[at] == 1; at = next[at]) state[at] = 2;
-    }
+    CheckNoCycle(s, next);
     if (!outlet) throw Refusal{"the segments form no outlet"};  // a cycle is found first
     const Node& o = s.Nodes[*outlet];
     if (o.InflowCfs != 0)
       throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no inflow_cfs"};
     if (o.AreaAcre != 0)
       throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no area_acre"};
-    // What each way of burying needs.
-    for (std::size_t i = 0; i < s.Segments.size(); ++i) {
-      const Segment& g = s.Segments[i];
-      const BuryingMethod m = g.Burying.value_or(s.Bury.Method);
-      const Node& from = s.Nodes[links.From[i]];
-      const Node& to = s.Nodes[links.To[i]];
-      if (m == BuryingMethod::FollowGround) {
-        for (const Node* n : {&from, &to})
-          if (!n->GroundFt)
-            throw Refusal{SegmentLabel(g.Id) + " follows the ground, but " + NodeLabel(n->Id) +
-                          " has no ground_ft"};
-      } else if (!g.SlopePercent && !(from.InvertFt && to.InvertFt)) {
-        throw Refusal{SegmentLabel(g.Id) +
-                      ": slope_percent is missing (a given grade needs it, or fixed inverts at "
-                      "both its nodes)"};
-      }
-    }
+    CheckBurying(s, links);
   } catch (const Refusal& r) {
     return r.Message;
   }

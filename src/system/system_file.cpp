@@ -281,6 +281,38 @@ Prices ReadPrices(const Json& v) {
   return p;
 }
 
+Coordinates ReadCoordinates(const Json& c) {
+  const ObjectReader cr(c, "coordinates: ");
+  Coordinates coords;
+  coords.Crs = cr.OptionalText("crs");
+  if (const Json* u = cr.Find("unit")) {
+    const std::string unit = u->is_string() ? u->get<std::string>() : std::string();
+    if (unit == "ft")
+      coords.Unit = CoordinateUnit::Ft;
+    else if (unit == "us-ft")
+      coords.Unit = CoordinateUnit::UsFt;
+    else if (unit == "m")
+      coords.Unit = CoordinateUnit::M;
+    else
+      cr.Refuse("unit", "must be \"ft\", \"us-ft\" or \"m\", not " + Shown(*u));
+  }
+  coords.Unknown = cr.Unknown(kCoordinateKeys);
+  return coords;
+}
+
+Project ReadProject(const Json& p) {
+  const ObjectReader pr(p, "project: ");
+  Project proj;
+  proj.Owner = pr.OptionalText("owner");
+  proj.Farm = pr.OptionalText("farm");
+  proj.Field = pr.OptionalText("field");
+  proj.Designer = pr.OptionalText("designer");
+  proj.Date = pr.OptionalText("date");
+  proj.Notes = pr.OptionalText("notes");
+  proj.Unknown = pr.Unknown(kProjectKeys);
+  return proj;
+}
+
 System ReadSystem(const Json& root) {
   if (!root.is_object()) throw Refusal{"the file must hold one JSON object, not " + Shown(root)};
   const ObjectReader r(root, "");
@@ -307,42 +339,14 @@ System ReadSystem(const Json& root) {
     if (!soil) r.Refuse("soil", "must be one of " + SoilNameList() + ", not " + Shown(*v));
     s.Soil = *soil;
   }
-  if (const Json* c = r.OptionalObject("coordinates")) {
-    const ObjectReader cr(*c, "coordinates: ");
-    Coordinates coords;
-    coords.Crs = cr.OptionalText("crs");
-    if (const Json* u = cr.Find("unit")) {
-      const std::string unit = u->is_string() ? u->get<std::string>() : std::string();
-      if (unit == "ft")
-        coords.Unit = CoordinateUnit::Ft;
-      else if (unit == "us-ft")
-        coords.Unit = CoordinateUnit::UsFt;
-      else if (unit == "m")
-        coords.Unit = CoordinateUnit::M;
-      else
-        cr.Refuse("unit", "must be \"ft\", \"us-ft\" or \"m\", not " + Shown(*u));
-    }
-    coords.Unknown = cr.Unknown(kCoordinateKeys);
-    s.Coords = std::move(coords);
-  }
+  if (const Json* c = r.OptionalObject("coordinates")) s.Coords = ReadCoordinates(*c);
   if (const Json* b = r.OptionalObject("burying")) s.Bury = ReadBurying(*b);
   if (const Json* o = r.OptionalObject("outlet")) {
     const ObjectReader orr(*o, "outlet: ");
     s.Out.PipeLengthFt = orr.Optional(SystemField::PipeLengthFt).value_or(s.Out.PipeLengthFt);
     s.Out.Unknown = orr.Unknown(kOutletKeys);
   }
-  if (const Json* p = r.OptionalObject("project")) {
-    const ObjectReader pr(*p, "project: ");
-    Project proj;
-    proj.Owner = pr.OptionalText("owner");
-    proj.Farm = pr.OptionalText("farm");
-    proj.Field = pr.OptionalText("field");
-    proj.Designer = pr.OptionalText("designer");
-    proj.Date = pr.OptionalText("date");
-    proj.Notes = pr.OptionalText("notes");
-    proj.Unknown = pr.Unknown(kProjectKeys);
-    s.Proj = std::move(proj);
-  }
+  if (const Json* p = r.OptionalObject("project")) s.Proj = ReadProject(*p);
   if (const Json* p = r.OptionalObject("prices")) s.Price = ReadPrices(*p);
 
   const Json& nodes = r.Required("nodes");
@@ -407,6 +411,55 @@ std::variant<System, std::string> ParseSystemFile(std::string_view bytes) {
   }
 }
 
+namespace {
+
+// A segment as the file writes it.
+Json SegmentJson(const Segment& g) {
+  Json j;
+  j["id"] = g.Id;
+  j["line"] = g.Line;
+  j["kind"] = SegmentKindKey(g.Kind);
+  j["from"] = g.From;
+  j["to"] = g.To;
+  PutOptional(j, "length_ft", g.LengthFt);
+  if (!g.Path.empty()) {
+    std::vector<std::pair<double, double>> pairs;
+    for (const Point& p : g.Path) pairs.emplace_back(p.X, p.Y);
+    j["path"] = PairsJson(pairs);
+  }
+  PutOptional(j, "area_acre", g.AreaAcre);
+  PutOptional(j, "spacing_ft", g.SpacingFt);
+  if (!g.GroundProfile.empty()) {
+    std::vector<std::pair<double, double>> pairs;
+    for (const ProfilePoint& p : g.GroundProfile) pairs.emplace_back(p.StationFt, p.GroundFt);
+    j["ground_profile"] = PairsJson(pairs);
+  }
+  PutOptional(j, "slope_percent", g.SlopePercent);
+  PutOptional(j, "size_in", g.SizeIn);
+  if (g.Mat) j["material"] = MaterialKey(*g.Mat);
+  PutOptional(j, "n", g.N);
+  if (g.Burying) j["burying"] = BuryingMethodKey(*g.Burying);
+  PutUnknown(j, g.Unknown);
+  return j;
+}
+
+// The burying settings as the file writes them.
+Json BuryingJson(const Burying& b) {
+  Json j;
+  j["method"] = BuryingMethodKey(b.Method);
+  j["target_depth_ft"] = NumberJson(b.TargetDepthFt);
+  j["min_cover_ft"] = NumberJson(b.MinCoverFt);
+  PutOptional(j, "max_depth_ft", b.MaxDepthFt);
+  if (b.Least)
+    j["min_slope"] = {{b.Least->Kind == MinSlope::By::Percent ? "percent" : "velocity_ft_per_s",
+                       NumberJson(b.Least->Value)}};
+  j["junction"] = JunctionRuleKey(b.Junction);
+  PutUnknown(j, b.Unknown);
+  return j;
+}
+
+}  // namespace
+
 std::string SystemFileText(const System& s) {
   Json o;
   o["format"] = kSystemFormat;
@@ -424,20 +477,7 @@ std::string SystemFileText(const System& s) {
     PutUnknown(c, s.Coords->Unknown);
     o["coordinates"] = std::move(c);
   }
-  {
-    const Burying& b = s.Bury;
-    Json j;
-    j["method"] = BuryingMethodKey(b.Method);
-    j["target_depth_ft"] = NumberJson(b.TargetDepthFt);
-    j["min_cover_ft"] = NumberJson(b.MinCoverFt);
-    PutOptional(j, "max_depth_ft", b.MaxDepthFt);
-    if (b.Least)
-      j["min_slope"] = {{b.Least->Kind == MinSlope::By::Percent ? "percent" : "velocity_ft_per_s",
-                         NumberJson(b.Least->Value)}};
-    j["junction"] = JunctionRuleKey(b.Junction);
-    PutUnknown(j, b.Unknown);
-    o["burying"] = std::move(j);
-  }
+  o["burying"] = BuryingJson(s.Bury);
   {
     Json j;
     j["pipe_length_ft"] = NumberJson(s.Out.PipeLengthFt);
@@ -480,34 +520,7 @@ std::string SystemFileText(const System& s) {
   }
   o["nodes"] = std::move(nodes);
   Json segments = Json::array();
-  for (const Segment& g : s.Segments) {
-    Json j;
-    j["id"] = g.Id;
-    j["line"] = g.Line;
-    j["kind"] = SegmentKindKey(g.Kind);
-    j["from"] = g.From;
-    j["to"] = g.To;
-    PutOptional(j, "length_ft", g.LengthFt);
-    if (!g.Path.empty()) {
-      std::vector<std::pair<double, double>> pairs;
-      for (const Point& p : g.Path) pairs.emplace_back(p.X, p.Y);
-      j["path"] = PairsJson(pairs);
-    }
-    PutOptional(j, "area_acre", g.AreaAcre);
-    PutOptional(j, "spacing_ft", g.SpacingFt);
-    if (!g.GroundProfile.empty()) {
-      std::vector<std::pair<double, double>> pairs;
-      for (const ProfilePoint& p : g.GroundProfile) pairs.emplace_back(p.StationFt, p.GroundFt);
-      j["ground_profile"] = PairsJson(pairs);
-    }
-    PutOptional(j, "slope_percent", g.SlopePercent);
-    PutOptional(j, "size_in", g.SizeIn);
-    if (g.Mat) j["material"] = MaterialKey(*g.Mat);
-    PutOptional(j, "n", g.N);
-    if (g.Burying) j["burying"] = BuryingMethodKey(*g.Burying);
-    PutUnknown(j, g.Unknown);
-    segments.push_back(std::move(j));
-  }
+  for (const Segment& g : s.Segments) segments.push_back(SegmentJson(g));
   o["segments"] = std::move(segments);
   PutUnknown(o, s.Unknown);
   return JsonText(o, 2) + "\n";

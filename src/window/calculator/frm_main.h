@@ -138,6 +138,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void LayOutTabPages();
   // The controls of a tab's page, once: at start for the first tab, else when it is shown.
   void BuildTabPage(int tab);
+  void PlaceLateTab(QWidget* page, std::size_t placed);
   // Narrows the captions of tab's option buttons that do not fit, once, when it is first shown.
   void FitTabCaptions(int tab);
 

@@ -128,6 +128,23 @@ void frmMain::BuildEveryTab() {
   for (int tab = 0; tab < kResultKindCount; ++tab) BuildTabPage(tab);
 }
 
+// A tab page built after the rest of the window: placed in the focus chain where the page
+// stands, so Tab runs through it as through the first page, and its controls from placed on
+// put where they stand in the tab.
+void frmMain::PlaceLateTab(QWidget* page, std::size_t placed) {
+  QWidget* previous = txtInValue[SecondRowBox(ResultKind::DrainageArea)];
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
+  for (std::size_t i = placed; i < tabPlacements_.size(); ++i) {
+    const TabPlacement& placement = tabPlacements_[i];
+    const QPoint pageOrigin = placement.Control->parentWidget()->mapTo(sstResults, QPoint(0, 0));
+    placement.Control->setGeometry(placement.InTab.translated(-pageOrigin));
+  }
+}
+
 void frmMain::BuildTabPage(int tab) {
   if (tab < 0 || tab >= kResultKindCount || fraInput[tab]) return;
   QWidget* page = sstResults->widget(tab);
@@ -196,21 +213,7 @@ void frmMain::BuildTabPage(int tab) {
   // Children made after their page was shown stay hidden until shown themselves.
   options->show();
   values->show();
-  if (tab > 0) {
-    // Built after the rest of the window: placed in the focus chain where the page stands, so
-    // Tab runs through it as through the first page.
-    QWidget* previous = txtInValue[SecondRowBox(ResultKind::DrainageArea)];
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-      if (!(w->focusPolicy() & Qt::TabFocus)) continue;
-      QWidget::setTabOrder(previous, w);
-      previous = w;
-    }
-    for (std::size_t i = placed; i < tabPlacements_.size(); ++i) {
-      const TabPlacement& placement = tabPlacements_[i];
-      const QPoint pageOrigin = placement.Control->parentWidget()->mapTo(sstResults, QPoint(0, 0));
-      placement.Control->setGeometry(placement.InTab.translated(-pageOrigin));
-    }
-  }
+  if (tab > 0) PlaceLateTab(page, placed);
 }
 
 void frmMain::FitTabCaptions(int tab) {
