@@ -131,11 +131,12 @@ std::optional<Material> MaterialFromKey(std::string_view key) {
   return std::nullopt;
 }
 
-std::string MaterialKeyList(std::string_view separator, std::string_view last) {
+std::string MaterialKeyList(std::string_view separator, std::string_view last,
+                            std::string_view quote) {
   std::string out;
   for (std::size_t i = 0; i < kMaterialOrder.size(); ++i) {
     if (i > 0) out += i + 1 == kMaterialOrder.size() ? last : separator;
-    out += MaterialKey(kMaterialOrder[i]);
+    out += std::string(quote) + MaterialKey(kMaterialOrder[i]) + std::string(quote);
   }
   return out;
 }
@@ -163,6 +164,19 @@ std::optional<Soil> SoilFromName(std::string_view name) {
   for (const SoilWord& e : kSoilWords)
     if (n == e.Name) return e.S;
   return std::nullopt;
+}
+
+std::string SoilNameList(std::string_view quote, char blank) {
+  std::string out;
+  const auto soils = Soils().subspan(1);  // NotGiven is given by saying nothing
+  for (std::size_t i = 0; i < soils.size(); ++i) {
+    if (i > 0) out += i + 1 == soils.size() ? " or " : ", ";
+    std::string name = SoilName(soils[i]);
+    for (char& c : name)
+      if (c == ' ') c = blank;
+    out += std::string(quote) + name + std::string(quote);
+  }
+  return out;
 }
 
 const char* SeverityName(Severity severity) {

@@ -102,9 +102,10 @@ const char* MaterialName(Material m);
 // The name a material goes by in titles and reports: "Plastic Tubing", "Clay or Concrete
 // Pipe", "Smooth Wall Pipe", "Other".
 const char* MaterialCaption(Material m);
-// The keys joined: MaterialKeyList("|", "|") -> "plastic|clay|smooth|other",
-// MaterialKeyList(", ", " or ") -> "plastic, clay, smooth or other".
-std::string MaterialKeyList(std::string_view separator, std::string_view last);
+// The keys joined, each between quote: MaterialKeyList("|", "|") -> "plastic|clay|smooth|other",
+// MaterialKeyList(", ", " or ", "\"") -> "\"plastic\", \"clay\", \"smooth\" or \"other\"".
+std::string MaterialKeyList(std::string_view separator, std::string_view last,
+                            std::string_view quote = {});
 
 // The drainage-coefficient choices as the command line names them: "3/8", "1/2", "3/4", "1",
 // "other"; None has no word.
@@ -118,6 +119,10 @@ const char* SoilName(Soil soil);
 // The soil of a name as SoilName writes it; a blank may also be written '-' or '_', and case
 // does not matter ("Sandy-Loam" is SandyLoam). Nothing for an unknown name.
 std::optional<Soil> SoilFromName(std::string_view name);
+// The soils a user may name (NotGiven left out) joined by ", " and " or ", each between quote
+// and with blank for its blanks: SoilNameList("", '-') -> "sand, sandy-loam, ... or gravel",
+// SoilNameList("\"", ' ') -> "\"sand\", \"sandy loam\", ... or \"gravel\"".
+std::string SoilNameList(std::string_view quote, char blank);
 
 // "note", "warning".
 const char* SeverityName(Severity severity);

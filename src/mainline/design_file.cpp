@@ -111,15 +111,6 @@ class ObjectReader {
 };
 
 // "\"sand\", \"sandy loam\", ... or \"gravel\"": the soils a file may name.
-std::string SoilNameList() {
-  std::string out;
-  const auto soils = Soils().subspan(1);  // NotGiven is written by leaving the member out
-  for (std::size_t i = 0; i < soils.size(); ++i) {
-    if (i > 0) out += i + 1 == soils.size() ? " or " : ", ";
-    out += std::string("\"") + SoilName(soils[i]) + "\"";
-  }
-  return out;
-}
 
 MainSection ReadSection(const Json& v, std::size_t i) {
   // The label needs the name, so the name is read first.
@@ -164,7 +155,7 @@ MainDesign ReadDesign(const Json& root) {
       material.is_string() ? MaterialFromKey(material.get<std::string>()) : std::nullopt;
   if (!mat)
     r.Refuse("material",
-             "must be \"plastic\", \"clay\", \"smooth\" or \"other\", not " + Shown(material));
+             "must be " + MaterialKeyList(", ", " or ", "\"") + ", not " + Shown(material));
   d.Mat = *mat;
   d.N = r.OptionalValue(DesignField::N);
   if (d.Mat == Material::Other && !d.N) r.Refuse("n", "is missing (the other material needs it)");
@@ -172,7 +163,7 @@ MainDesign ReadDesign(const Json& root) {
   d.SedimentPercent = r.OptionalValue(DesignField::SedimentPercent).value_or(0);
   if (const Json* v = r.Find("soil")) {
     const auto soil = SoilFromName(r.Text("soil", *v));
-    if (!soil) r.Refuse("soil", "must be one of " + SoilNameList() + ", not " + Shown(*v));
+    if (!soil) r.Refuse("soil", "must be one of " + SoilNameList("\"", ' ') + ", not " + Shown(*v));
     d.Soil = *soil;
   }
   d.OutletInvertFt = r.OptionalValue(DesignField::OutletInvertFt);

@@ -117,27 +117,10 @@ class ObjectReader {
   std::string where_;
 };
 
-std::string SoilNameList() {
-  std::string out;
-  const auto soils = Soils().subspan(1);
-  for (std::size_t i = 0; i < soils.size(); ++i) {
-    if (i > 0) out += i + 1 == soils.size() ? " or " : ", ";
-    out += std::string("\"") + SoilName(soils[i]) + "\"";
-  }
-  return out;
-}
-
-std::optional<Material> MaterialOf(std::string_view key) {
-  for (Material m :
-       {Material::Plastic, Material::ClayConcrete, Material::SmoothWall, Material::Other})
-    if (key == MaterialKey(m)) return m;
-  return std::nullopt;
-}
-
 Material ReadMaterial(const ObjectReader& r, const Json& v) {
-  const auto mat = v.is_string() ? MaterialOf(v.get<std::string>()) : std::nullopt;
+  const auto mat = v.is_string() ? MaterialFromKey(v.get<std::string>()) : std::nullopt;
   if (!mat)
-    r.Refuse("material", "must be \"plastic\", \"clay\", \"smooth\" or \"other\", not " + Shown(v));
+    r.Refuse("material", "must be " + MaterialKeyList(", ", " or ", "\"") + ", not " + Shown(v));
   return *mat;
 }
 
@@ -336,7 +319,7 @@ System ReadSystem(const Json& root) {
   s.SedimentPercent = r.Optional(SystemField::SedimentPercent).value_or(0);
   if (const Json* v = r.Find("soil")) {
     const auto soil = SoilFromName(r.Text("soil", *v));
-    if (!soil) r.Refuse("soil", "must be one of " + SoilNameList() + ", not " + Shown(*v));
+    if (!soil) r.Refuse("soil", "must be one of " + SoilNameList("\"", ' ') + ", not " + Shown(*v));
     s.Soil = *soil;
   }
   if (const Json* c = r.OptionalObject("coordinates")) s.Coords = ReadCoordinates(*c);

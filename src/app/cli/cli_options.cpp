@@ -16,17 +16,7 @@ namespace tilewise::cli {
 namespace {
 
 // "sand, sandy-loam, ... or gravel": the soils as an argument names them.
-std::string SoilList() {
-  std::string out;
-  const auto soils = Soils();
-  for (std::size_t i = 1; i < soils.size(); ++i) {
-    std::string name = SoilName(soils[i]);
-    for (char& c : name)
-      if (c == ' ') c = '-';
-    out += (i == 1 ? "" : i + 1 == soils.size() ? " or " : ", ") + name;
-  }
-  return out;
-}
+std::string SoilList() { return SoilNameList("", '-'); }
 
 std::string Lower(std::string_view s) {
   std::string out(s);
