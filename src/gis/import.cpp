@@ -260,7 +260,7 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
       if (gaps.empty()) continue;
       if (!options.AllowMissingGround) {
         return say(gaps.front().first, gaps.front().second.first, gaps.front().second.second) +
-               "; nothing was written (--allow-missing-ground imports it without ground there)";
+               " (--allow-missing-ground imports it without ground there)";
       }
       incomplete[p] = true;
       result.Warnings.push_back(say(gaps.front().first, gaps.front().second.first, gaps.front().second.second) + " (" +
@@ -285,9 +285,7 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
     }
   }
 
-  bool allGround = haveGround;
-  for (bool i : incomplete) allGround = allGround && !i;
-  const SystemSettings chosen = settings ? *settings : DefaultSettings(allGround);
+  const SystemSettings chosen = settings ? *settings : DefaultSettings(haveGround);
 
   Json file;
   file["format"] = "tilewise-system";
@@ -337,12 +335,13 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
       }
       if (line.SlopePercent) s["slope_percent"] = *line.SlopePercent;
       if (line.SizeIn) s["size_in"] = *line.SizeIn;
-      if (incomplete[p] && allGround == false && chosen.FollowsGround) s["burying"] = "given";
+      if (incomplete[p] && chosen.FollowsGround) s["burying"] = "given";
       segments.push_back(std::move(s));
     }
   }
   file["segments"] = std::move(segments);
-  result.Text = file.dump(1) + "\n";
+  // Names read from a file in another encoding are written with U+FFFD for their bad bytes.
+  result.Text = file.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
   result.Lines = lineNames.size();
   result.Segments = topology.Pieces.size();
   result.Nodes = nodeCount;

@@ -20,13 +20,13 @@ const char* const kSettingsKeys[] = {"material", "n", "coefficient_in_per_day", 
 
 }  // namespace
 
-SystemSettings DefaultSettings(bool groundEverywhere) {
+SystemSettings DefaultSettings(bool withGround) {
   SystemSettings s;
   s.Members["material"] = "plastic";
   s.Members["coefficient_in_per_day"] = 0.375;
   s.Members["sediment_percent"] = 0;
-  s.Members["burying"] = {{"method", groundEverywhere ? "follow-ground" : "given"}};
-  s.FollowsGround = groundEverywhere;
+  s.Members["burying"] = {{"method", withGround ? "follow-ground" : "given"}};
+  s.FollowsGround = withGround;
   return s;
 }
 

@@ -15,8 +15,8 @@ struct SystemSettings {
 };
 
 // The settings of a new system: plastic tile, 3/8 in/day, no sediment; buried to follow the
-// ground when there is ground everywhere, else at the slopes to be given.
-SystemSettings DefaultSettings(bool groundEverywhere);
+// ground when there is ground, else at the slopes to be given.
+SystemSettings DefaultSettings(bool withGround);
 
 // The settings members (material, n, coefficient_in_per_day, sediment_percent, soil, burying,
 // outlet, prices) of the system file at path, or the sentence refusing it.
