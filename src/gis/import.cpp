@@ -3,23 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "calculation/command_words.h"
 #include "gis/elevation.h"
-#include "gis/system_settings.h"
 #include "gis/text.h"
+#include "system/system.h"
+#include "system/system_file.h"
 
 namespace tilewise::gis {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 constexpr double kFootMetres = 0.3048;
 
 double Rounded(double v, double step) { return std::round(v / step) * step; }
@@ -69,11 +65,33 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
   const std::string unit = UnitForMessages(layout.Unit);
   const double toFeet = perUnit / kFootMetres;
 
-  std::optional<SystemSettings> settings;
+  // Attributes in the ranges the system takes, refused naming the feature.
+  {
+    namespace sys = tilewise::system;
+    const FieldNames& f = options.Read.Fields;
+    for (const LayoutLine& l : layout.Lines) {
+      const struct {
+        const std::optional<double>& Value;
+        std::optional<std::string> Fault;
+        const std::string& Field;
+      } checks[] = {
+          {l.SpacingFt, l.SpacingFt ? sys::CheckValue(sys::SegmentField::SpacingFt, *l.SpacingFt) : std::nullopt, f.Spacing},
+          {l.SizeIn, l.SizeIn ? sys::CheckValue(sys::SegmentField::SizeIn, *l.SizeIn) : std::nullopt, f.Size},
+          {l.AreaAcre, l.AreaAcre ? sys::CheckValue(sys::SegmentField::AreaAcre, *l.AreaAcre) : std::nullopt, f.Area},
+          {l.SlopePercent, l.SlopePercent ? sys::CheckValue(sys::SegmentField::SlopePercent, *l.SlopePercent) : std::nullopt, f.Slope},
+          {l.InflowCfs, l.InflowCfs ? sys::CheckValue(sys::NodeField::InflowCfs, *l.InflowCfs) : std::nullopt, f.Inflow},
+      };
+      for (const auto& c : checks) {
+        if (c.Fault) return l.Drawn.Label + ": " + c.Field + " " + *c.Fault;
+      }
+    }
+  }
+
+  std::optional<tilewise::system::System> settings;
   if (options.SettingsPath) {
-    auto loaded = LoadSystemSettings(*options.SettingsPath);
+    auto loaded = tilewise::system::LoadSystemFile(*options.SettingsPath);
     if (auto* e = std::get_if<std::string>(&loaded)) return *e;
-    settings = std::get<SystemSettings>(loaded);
+    settings = std::move(std::get<tilewise::system::System>(loaded));
   }
 
   TopologyInput input;
@@ -262,10 +280,21 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
         return say(gaps.front().first, gaps.front().second.first, gaps.front().second.second) +
                " (--allow-missing-ground imports it without ground there)";
       }
+      // Without ground at an end the segment cannot follow it: it is laid at its line's slope.
+      const bool endWithout = nodeGround[piece.From].State != GroundState::Ok || nodeGround[piece.To].State != GroundState::Ok;
+      const std::string where = say(gaps.front().first, gaps.front().second.first, gaps.front().second.second);
+      const std::string count = " (" + std::to_string(gaps.size()) + " point" + (gaps.size() == 1 ? "" : "s") + " without ground)";
+      if (!endWithout) {
+        result.Warnings.push_back(where + count + ": its ground profile leaves them out");
+        continue;
+      }
+      if (!layout.Lines[piece.Line].SlopePercent) {
+        return where + "; without ground at its ends it is laid at a given slope, and its line " +
+               layout.Lines[piece.Line].Drawn.Label + " has none: give it a " + options.Read.Fields.Slope + " attribute";
+      }
       incomplete[p] = true;
-      result.Warnings.push_back(say(gaps.front().first, gaps.front().second.first, gaps.front().second.second) + " (" +
-                                std::to_string(gaps.size()) + " point" + (gaps.size() == 1 ? "" : "s") +
-                                " without ground): it is laid at a given slope; give its slope_percent");
+      result.Warnings.push_back(where + count + ": it is laid at its line's slope of " +
+                                FormatLength(*layout.Lines[piece.Line].SlopePercent) + " %");
     }
   }
 
@@ -285,63 +314,72 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
     }
   }
 
-  const SystemSettings chosen = settings ? *settings : DefaultSettings(haveGround);
-
-  Json file;
-  file["format"] = "tilewise-system";
-  file["version"] = 1;
-  file["name"] = options.Name;
-  for (const auto& [key, value] : chosen.Members.items()) file[key] = value;
-  file["coordinates"] = {{"crs", CrsText(*layout.Working)}, {"unit", layout.Unit}};
-  Json nodes = Json::array();
-  for (std::size_t n = 0; n < nodeCount; ++n) {
-    Json node;
-    node["id"] = nodeId[n];
-    node["x"] = topology.Nodes[n].At.X;
-    node["y"] = topology.Nodes[n].At.Y;
-    if (nodeGround[n].State == GroundState::Ok && haveGround) node["ground_ft"] = Rounded(nodeGround[n].Ft, 0.001);
-    if (hasInflow[n]) node["inflow_cfs"] = nodeInflow[n];
-    nodes.push_back(std::move(node));
+  // The system: the settings of the file named, or the defaults with burying that follows the
+  // ground where there is ground.
+  namespace sys = tilewise::system;
+  sys::System system;
+  if (settings) {
+    system.Mat = settings->Mat;
+    system.N = settings->N;
+    system.CoefficientInPerDay = settings->CoefficientInPerDay;
+    system.SedimentPercent = settings->SedimentPercent;
+    system.Soil = settings->Soil;
+    system.Bury = settings->Bury;
+    system.Out = settings->Out;
+    system.Price = settings->Price;
+  } else {
+    system.Bury.Method = haveGround ? sys::BuryingMethod::FollowGround : sys::BuryingMethod::Given;
   }
-  file["nodes"] = std::move(nodes);
-  Json segments = Json::array();
+  const bool followsGround = system.Bury.Method == sys::BuryingMethod::FollowGround;
+  system.Name = options.Name;
+  sys::Coordinates coordinates;
+  coordinates.Crs = CrsText(*layout.Working);
+  coordinates.Unit = layout.Unit == "m" ? sys::CoordinateUnit::M
+                     : layout.Unit == "us-ft" ? sys::CoordinateUnit::UsFt
+                                              : sys::CoordinateUnit::Ft;
+  system.Coords = coordinates;
+  for (std::size_t n = 0; n < nodeCount; ++n) {
+    sys::Node node;
+    node.Id = nodeId[n];
+    node.X = topology.Nodes[n].At.X;
+    node.Y = topology.Nodes[n].At.Y;
+    if (nodeGround[n].State == GroundState::Ok && haveGround) node.GroundFt = Rounded(nodeGround[n].Ft, 0.001);
+    if (hasInflow[n]) node.InflowCfs = nodeInflow[n];
+    system.Nodes.push_back(std::move(node));
+  }
   for (const std::string& name : lineNames) {
     for (const std::size_t p : piecesOf[name]) {
       const Piece& piece = topology.Pieces[p];
       const LayoutLine& line = layout.Lines[piece.Line];
-      Json s;
-      s["id"] = segmentId[p];
-      s["line"] = name;
-      s["kind"] = kindOf[p];
-      s["from"] = nodeId[piece.From];
-      s["to"] = nodeId[piece.To];
-      if (piece.Path.size() > 2) {
-        Json path = Json::array();
-        for (std::size_t k = 1; k + 1 < piece.Path.size(); ++k) path.push_back({piece.Path[k].X, piece.Path[k].Y});
-        s["path"] = std::move(path);
-      }
-      if (line.SpacingFt) s["spacing_ft"] = *line.SpacingFt;
+      sys::Segment s;
+      s.Id = segmentId[p];
+      s.Line = name;
+      s.Kind = *sys::SegmentKindFromKey(kindOf[p]);
+      s.From = nodeId[piece.From];
+      s.To = nodeId[piece.To];
+      for (std::size_t k = 1; k + 1 < piece.Path.size(); ++k) s.Path.push_back({piece.Path[k].X, piece.Path[k].Y});
+      s.SpacingFt = line.SpacingFt;
       if (line.AreaAcre) {
         const double total = featureLength[line.Feature];
-        s["area_acre"] = total > 0 ? *line.AreaAcre * piece.Length / total : *line.AreaAcre;
+        s.AreaAcre = total > 0 ? *line.AreaAcre * piece.Length / total : *line.AreaAcre;
       }
-      if (!profile[p].empty()) {
-        Json g = Json::array();
-        for (const auto& [along, sample] : profile[p]) {
-          if (sample.State != GroundState::Ok) continue;
-          g.push_back({Rounded(along * toFeet, 0.001), Rounded(sample.Ft, 0.001)});
-        }
-        if (!g.empty()) s["ground_profile"] = std::move(g);
+      const double lengthFt = piece.Length * toFeet;
+      for (const auto& [along, sample] : profile[p]) {
+        const double station = Rounded(along * toFeet, 0.001);
+        if (sample.State != GroundState::Ok || station <= 0 || station >= lengthFt) continue;
+        if (!s.GroundProfile.empty() && station <= s.GroundProfile.back().StationFt) continue;
+        s.GroundProfile.push_back({station, Rounded(sample.Ft, 0.001)});
       }
-      if (line.SlopePercent) s["slope_percent"] = *line.SlopePercent;
-      if (line.SizeIn) s["size_in"] = *line.SizeIn;
-      if (incomplete[p] && chosen.FollowsGround) s["burying"] = "given";
-      segments.push_back(std::move(s));
+      s.SlopePercent = line.SlopePercent;
+      s.SizeIn = line.SizeIn;
+      if (incomplete[p] && followsGround) s.Burying = sys::BuryingMethod::Given;
+      system.Segments.push_back(std::move(s));
     }
   }
-  file["segments"] = std::move(segments);
-  // Names read from a file in another encoding are written with U+FFFD for their bad bytes.
-  result.Text = file.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+  // What the file holds is what the system reader takes: read back, or refused here.
+  result.Text = sys::SystemFileText(system);
+  auto back = sys::ParseSystemFile(result.Text);
+  if (auto* e = std::get_if<std::string>(&back)) return "the imported system would be refused: " + *e;
   result.Lines = lineNames.size();
   result.Segments = topology.Pieces.size();
   result.Nodes = nodeCount;

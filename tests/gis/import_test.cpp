@@ -13,6 +13,8 @@
 
 #include "cli/cli_run.h"
 #include "gis/layout_fixture.h"
+#include "system/system.h"
+#include "system/system_file.h"
 
 namespace {
 
@@ -158,6 +160,20 @@ TEST(ImportLayout, HerringboneInEveryFormat) {
       EXPECT_NEAR(static_cast<double>(s["ground_profile"].size()), SegmentLengths(f).at(s["id"]) * kFt, 1.5);
     }
     EXPECT_EQ(intoOutlet, 1u);
+    // Buried to follow the ground: the main's upper stretch, which nothing joins above, falls
+    // with the plane; the level laterals at the least slope of 0.1 %.
+    auto parsed = tilewise::system::ParseSystemFile(ReadFile(dir.Path() / "out.tilewise-system.json"));
+    ASSERT_TRUE(std::holds_alternative<tilewise::system::System>(parsed)) << std::get<std::string>(parsed);
+    const auto results = tilewise::system::ComputeSystem(std::get<tilewise::system::System>(parsed));
+    ASSERT_FALSE(results.Refused) << *results.Refused;
+    for (const auto& seg : results.Segments) {
+      ASSERT_TRUE(seg.SlopePercent) << seg.Id;
+      if (seg.Id == "Main.1") {
+        EXPECT_NEAR(*seg.SlopePercent, plane.RiseNorth * 100, 0.01);
+      } else if (seg.Line != "Main") {
+        EXPECT_NEAR(*seg.SlopePercent, 0.1, 1e-9) << seg.Id;
+      }
+    }
   }
 }
 
@@ -314,9 +330,29 @@ TEST(ImportLayout, MissingGround) {
   const Imported allowed = Import(dir, layout, {"--dem", dem, "--allow-missing-ground"});
   EXPECT_EQ(allowed.Run.Code, 1) << allowed.Run.Err;
   ASSERT_FALSE(allowed.File.is_null());
-  for (const auto& s : allowed.File["segments"]) {
+  EXPECT_NE(allowed.Run.Err.find("its ground profile leaves them out"), std::string::npos) << allowed.Run.Err;
+  for (const auto& s : allowed.File["segments"]) EXPECT_FALSE(s.contains("burying"));
+
+  // Without ground at an end a segment is laid at its line's slope, and refused without one.
+  Plane endless;
+  endless.Holes = {{{195, 45}, {205, 55}}};  // L1's upper end
+  const std::string atEnd = (dir.Path() / "end.tif").string();
+  WritePlane(atEnd, endless);
+  const Imported noSlope = Import(dir, layout, {"--dem", atEnd, "--allow-missing-ground"});
+  EXPECT_EQ(noSlope.Run.Code, 2);
+  EXPECT_NE(noSlope.Run.Err.find("its line \"L1\" has none: give it a slope attribute"), std::string::npos)
+      << noSlope.Run.Err;
+  auto sloped = Herringbone();
+  sloped[1].Numbers["slope"] = 0.3;
+  const std::string slopedLayout = (dir.Path() / "sloped.gpkg").string();
+  WriteLayout(slopedLayout, Format("GPKG"), sloped);
+  const Imported given = Import(dir, slopedLayout, {"--dem", atEnd, "--allow-missing-ground"});
+  EXPECT_EQ(given.Run.Code, 1) << given.Run.Err;
+  ASSERT_FALSE(given.File.is_null());
+  for (const auto& s : given.File["segments"]) {
     if (s["id"] == "L1") {
       EXPECT_EQ(s["burying"], "given");
+      EXPECT_EQ(s["slope_percent"], 0.3);
     } else {
       EXPECT_FALSE(s.contains("burying"));
     }
@@ -399,7 +435,10 @@ TEST(ImportLayout, AttributesAndSettings) {
   const std::string settings = (dir.Path() / "settings.tilewise-system.json").string();
   {
     std::ofstream(settings) << R"({"format": "tilewise-system", "version": 1, "material": "clay",
-      "coefficient_in_per_day": 0.5, "burying": {"method": "given"}, "nodes": [], "segments": []})";
+      "coefficient_in_per_day": 0.5, "burying": {"method": "follow-ground", "target_depth_ft": 3.5},
+      "nodes": [{"id": "A"}, {"id": "B"}],
+      "segments": [{"id": "S", "line": "S", "kind": "lateral", "from": "A", "to": "B", "length_ft": 100, "burying": "given",
+                    "slope_percent": 0.2}]})";
   }
   const Imported r = Import(dir, layout, {"--dem", dem, "--area-field", "acres", "--inflow-field", "q",
                                           "--size-field", "dia", "--settings", settings});
@@ -407,7 +446,8 @@ TEST(ImportLayout, AttributesAndSettings) {
   const Json& f = r.File;
   EXPECT_EQ(f["material"], "clay");
   EXPECT_EQ(f["coefficient_in_per_day"], 0.5);
-  EXPECT_EQ(f["burying"]["method"], "given");
+  EXPECT_EQ(f["burying"]["method"], "follow-ground");
+  EXPECT_EQ(f["burying"]["target_depth_ft"], 3.5);
   double area = 0;
   std::string upper;
   for (const auto& s : f["segments"]) {
