@@ -10,9 +10,11 @@
 #include <variant>
 
 #include "calculation/command_words.h"
+#include "gis/export.h"
 #include "gis/import.h"
 #include "gis/text.h"
 #include "storage/atomic_file.h"
+#include "system/system_file.h"
 
 namespace tilewise::gis {
 
@@ -160,7 +162,64 @@ int RunImport(std::span<const std::string> args) {
   return r.Warnings.empty() ? kGisExitDone : kGisExitWarnings;
 }
 
+int RunExport(std::span<const std::string> args) {
+  std::string in, out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(ExportHelpText().c_str(), stdout);
+      return kGisExitDone;
+    }
+    if (arg == "--out" || arg.rfind("--out=", 0) == 0) {
+      if (arg == "--out") {
+        if (i + 1 >= args.size()) return Refuse("option --out needs a value");
+        out = args[++i];
+      } else {
+        out = arg.substr(6);
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Refuse("unknown option " + QuotedArgument(arg) + " for export-gis");
+    } else if (!in.empty()) {
+      return Refuse("export-gis takes one FILE, not also " + QuotedArgument(arg));
+    } else {
+      in = arg;
+    }
+  }
+  if (in.empty()) return Refuse(std::string("export-gis needs a system FILE (NAME") + kSystemExtension + ")");
+  if (out.empty()) return Refuse("export-gis needs --out FILE.gpkg|.geojson|.kml|.shp|.dxf|.csv");
+  auto loaded = tilewise::system::LoadSystemFile(in);
+  if (auto* e = std::get_if<std::string>(&loaded)) return Refuse(*e + "; nothing was written");
+  const auto& s = std::get<tilewise::system::System>(loaded);
+  const auto results = tilewise::system::ComputeSystem(s);
+  auto exported = ExportSystem(s, results, out);
+  if (auto* e = std::get_if<ExportFailure>(&exported)) {
+    Print(stderr, "tilewise-cli: " + e->Message + (e->Refused ? "; nothing was written" : ""));
+    return e->Refused ? kGisExitRefused : kGisExitNotWritten;
+  }
+  const auto& r = std::get<ExportResult>(exported);
+  std::string files;
+  for (const auto& w : r.Written) files += (files.empty() ? "" : ", ") + TerminalText(w);
+  Print(stdout, TerminalText(in) + ": " + std::to_string(results.Segments.size()) + " segments and " +
+                    std::to_string(results.Nodes.size()) + " nodes written to " + files);
+  for (const std::string& n : r.Notes) Print(stdout, "note: " + n);
+  return kGisExitDone;
+}
+
 }  // namespace
+
+std::string ExportHelpText() {
+  return "Usage: tilewise-cli export-gis FILE.tilewise-system.json --out OUT.gpkg|.geojson|.kml|.shp|.dxf|.csv\n"
+         "\n"
+         "Sizes the system and writes it as GIS layers in its own coordinate system (KML in WGS 84):\n"
+         "a line layer, one feature a segment with every result as a field, and a node layer with\n"
+         "the ground, invert and depth. GeoPackage and KML hold both and an outlet point; GeoJSON,\n"
+         "CSV and Shapefile write OUT and OUT-nodes; a Shapefile's field names are cut to 10\n"
+         "characters; DXF holds the segments on one layer a size with the size as a text. A system\n"
+         "without coordinates is refused. Files are made under temporary names and renamed into\n"
+         "place once whole.\n"
+         "\n"
+         "Exit status: 0 written, 2 a refused file or bad usage, 3 an output that cannot be written.\n";
+}
 
 std::string ImportHelpText() {
   return "Usage: tilewise-cli import-layout LAYOUT [options] --out FILE.tilewise-system.json\n"
@@ -192,9 +251,10 @@ std::string ImportHelpText() {
 }
 
 int RunGisCommand(std::span<const std::string> args) {
-  if (args.empty()) return Refuse("tilewise-gis runs import-layout for tilewise-cli");
+  if (args.empty()) return Refuse("tilewise-gis runs import-layout and export-gis for tilewise-cli");
   if (args[0] == "import-layout") return RunImport(args.subspan(1));
-  return Refuse("tilewise-gis runs import-layout, not " + QuotedArgument(args[0]));
+  if (args[0] == "export-gis") return RunExport(args.subspan(1));
+  return Refuse("tilewise-gis runs import-layout and export-gis, not " + QuotedArgument(args[0]));
 }
 
 }  // namespace tilewise::gis

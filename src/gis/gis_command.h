@@ -4,9 +4,11 @@
 //   import-layout LAYOUT [--layer NAME] [--dem RASTER] [--outlet X,Y] [--snap DISTANCE]
 //                 [--assume-crs EPSG:N] [--z-unit ft|m|us-ft] [--allow-missing-ground]
 //                 [--settings FILE] [--FIELD-field NAME ...] --out FILE.tilewise-system.json
+//   export-gis FILE.tilewise-system.json --out OUT.gpkg|.geojson|.kml|.shp|.dxf|.csv
 //
-// Exit status: 0 written, 1 written with warnings (each on standard error), 2 a layout refused or
-// bad usage (the sentence on standard error, nothing written), 3 the file could not be written.
+// Exit status: 0 written, 1 written with warnings (import; each on standard error), 2 a layout or
+// system refused or bad usage (the sentence on standard error, nothing written), 3 a file could
+// not be written.
 #pragma once
 
 #include <span>
@@ -23,7 +25,8 @@ inline constexpr int kGisExitNotWritten = 3;
 // returns the exit status.
 int RunGisCommand(std::span<const std::string> args);
 
-// The --help text of import-layout.
+// The --help texts of import-layout and export-gis.
 std::string ImportHelpText();
+std::string ExportHelpText();
 
 }  // namespace tilewise::gis

@@ -10,7 +10,7 @@
 namespace tilewise::cli {
 
 bool IsGisSubcommand(std::string_view name) {
-  return name == "import-layout";
+  return name == "import-layout" || name == "export-gis";
 }
 
 int RunGisSubcommand(char** argv) {
