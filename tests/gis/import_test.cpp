@@ -117,6 +117,10 @@ TEST(ImportLayout, HerringboneInEveryFormat) {
     const Imported r = Import(dir, layout, options);
     ASSERT_EQ(r.Run.Code, 0) << r.Run.Err;
     const Json& f = r.File;
+    if (c.Epsg == 4326) {
+      EXPECT_NE(r.Run.Out.find("are taken into UTM zone 15N (EPSG:32615), in metres, for lengths"), std::string::npos)
+          << r.Run.Out;
+    }
     EXPECT_EQ(f["format"], "tilewise-system");
     EXPECT_EQ(f["coordinates"]["unit"], c.Unit);
     EXPECT_EQ(EpsgOf(f), c.FileEpsg);
@@ -249,21 +253,21 @@ TEST(ImportLayout, LayoutsJoinedWarnedOrRefused) {
        "outlet; nothing was written",
        0},
       {"crossing",
-       With(Herringbone(), {{"Cross", {{0, 75}, {-150, 125}}, {}, {}}}),
+       With(Herringbone(), {{"Cross", {{0, 75}, {-150, 125}}, {}, {}, {}}}),
        {},
        1,
        "warning: lines \"L2\" and \"Cross\" cross at (449925.00, 4594100.00) without a shared point; "
        "they are not joined there",
        27},
       {"cycle",
-       With(Herringbone(), {{"Link", {{200, 50}, {200, 150}}, {}, {}}}),
+       With(Herringbone(), {{"Link", {{200, 50}, {200, 150}}, {}, {}, {}}}),
        {},
        2,
        "tilewise-cli: lines \"Link\", \"L3\", \"Main\" and \"L1\" form a closed loop; a drainage system "
        "is a tree; nothing was written",
        0},
       {"two parts",
-       With(Herringbone(), {{"Stray", {{1000, 0}, {1000, 100}}, {}, {}}}),
+       With(Herringbone(), {{"Stray", {{1000, 0}, {1000, 100}}, {}, {}, {}}}),
        {},
        2,
        "tilewise-cli: the layout is 2 parts that do not touch within the snap distance of 0.5 m: "
@@ -271,14 +275,14 @@ TEST(ImportLayout, LayoutsJoinedWarnedOrRefused) {
        "one outlet; nothing was written",
        0},
       {"bad kind",
-       With(Herringbone(), {{"Odd", {{5, 640}, {0.2, 640}}, {}, {{"kind", "drain"}}}}),
+       With(Herringbone(), {{"Odd", {{5, 640}, {0.2, 640}}, {}, {{"kind", "drain"}}, {}}}),
        {},
        2,
        "tilewise-cli: \"Odd\" (feature 14 of layer \"drains\"): kind must be lateral, submain or main, "
        "not \"drain\"; nothing was written",
        0},
       {"negative spacing",
-       With(Herringbone(), {{"Neg", {{5, 640}, {0.2, 640}}, {{"spacing", -60}}, {}}}),
+       With(Herringbone(), {{"Neg", {{5, 640}, {0.2, 640}}, {{"spacing", -60}}, {}, {}}}),
        {},
        2,
        "tilewise-cli: \"Neg\" (feature 14 of layer \"drains\"): spacing must be greater than 0 (ft), "
@@ -419,6 +423,28 @@ TEST(ImportLayout, OutletChoices) {
   const Imported none = Import(dir, bare, {});
   EXPECT_EQ(none.Run.Code, 2);
   EXPECT_NE(none.Run.Err.find("no outlet: give --outlet X,Y"), std::string::npos) << none.Run.Err;
+}
+
+// Without a raster the lines' own heights are the ground, and the lowest end the outlet.
+TEST(ImportLayout, GroundFromTheLinesHeights) {
+  ScratchDir dir;
+  Plane plane;
+  auto lines = Herringbone();
+  for (auto& l : lines)
+    for (const XY& p : l.Points) l.Z.push_back(PlaneHeight(plane, p));
+  const std::string layout = (dir.Path() / "z.gpkg").string();
+  WriteLayout(layout, Format("GPKG"), lines);
+  const Imported r = Import(dir, layout, {});
+  ASSERT_EQ(r.Run.Code, 0) << r.Run.Err;
+  EXPECT_NE(r.Run.Out.find("the ground is taken from the lines' heights, in m"), std::string::npos) << r.Run.Out;
+  EXPECT_NE(r.Run.Out.find("the outlet is the lowest line end on the lines' heights"), std::string::npos);
+  for (const auto& n : r.File["nodes"]) {
+    const XY local = ToLocal({n["x"], n["y"]}, 32615);
+    EXPECT_NEAR(n["ground_ft"].get<double>(), PlaneHeight(plane, local) / kFt, 0.001) << n["id"];
+    if (n["id"] == "outlet") {
+      EXPECT_NEAR(local.Y, 0, 0.01);
+    }
+  }
 }
 
 // Attributes by other names, areas split along a feature by length, inflows at the upper end,

@@ -26,6 +26,7 @@ struct FixtureLine {
   std::vector<XY> Points;  // local metres
   std::map<std::string, double> Numbers;
   std::map<std::string, std::string> Texts;
+  std::vector<double> Z;  // one a point, or none
 };
 
 // The local frame sits at this place of UTM zone 15N (EPSG:32615), in Iowa.
@@ -36,11 +37,11 @@ inline constexpr double kNorth = 4594000;
 // at 50 m intervals, alternately east and west, drawn toward the main, each with a spacing of
 // 60 ft.
 inline std::vector<FixtureLine> Herringbone() {
-  std::vector<FixtureLine> lines{{"Main", {{0, 0}, {0, 650}}, {}, {}}};
+  std::vector<FixtureLine> lines{{"Main", {{0, 0}, {0, 650}}, {}, {}, {}}};
   for (int i = 0; i < 12; ++i) {
     const double y = 50.0 * (i + 1);
     const double side = i % 2 == 0 ? 1 : -1;
-    lines.push_back({"L" + std::to_string(i + 1), {{side * 200, y}, {0, y}}, {{"spacing", 60}}, {}});
+    lines.push_back({"L" + std::to_string(i + 1), {{side * 200, y}, {0, y}}, {{"spacing", 60}}, {}, {}});
   }
   return lines;
 }
@@ -100,8 +101,9 @@ inline void WriteLayout(const std::string& path, const LayoutFile& file, const s
   ASSERT_NE(ds, nullptr) << CPLGetLastErrorMsg();
   auto srs = Srs(file.Epsg);
   const bool dxf = file.Driver == "DXF";
+  const bool z = !lines.empty() && !lines[0].Z.empty();
   OGRLayer* layer = ds->CreateLayer(dxf ? "entities" : file.Layer.c_str(), file.WriteCrs ? srs.get() : nullptr,
-                                    wkbLineString, nullptr);
+                                    z ? wkbLineString25D : wkbLineString, nullptr);
   ASSERT_NE(layer, nullptr) << CPLGetLastErrorMsg();
   if (!dxf) {
     std::map<std::string, OGRFieldType> fields{{"name", OFTString}};
@@ -123,9 +125,13 @@ inline void WriteLayout(const std::string& path, const LayoutFile& file, const s
       for (const auto& [k, v] : l.Texts) f.SetField(k.c_str(), v.c_str());
     }
     OGRLineString g;
-    for (const XY& p : l.Points) {
-      const XY at = ToSystem(p, file.Epsg);
-      g.addPoint(at.X, at.Y);
+    for (std::size_t i = 0; i < l.Points.size(); ++i) {
+      const XY at = ToSystem(l.Points[i], file.Epsg);
+      if (l.Z.empty()) {
+        g.addPoint(at.X, at.Y);
+      } else {
+        g.addPoint(at.X, at.Y, l.Z[i]);
+      }
     }
     f.SetGeometry(&g);
     ASSERT_EQ(layer->CreateFeature(&f), OGRERR_NONE) << CPLGetLastErrorMsg();
