@@ -51,16 +51,14 @@ bool HasCheck(const CapacityCell& cell, const char* code) {
 std::string Optional(const std::optional<float>& v) {
   return v ? ShortestText(*v) : std::string();
 }
-std::string Optional(const std::optional<double>& v) {
-  return v ? ShortestText(static_cast<float>(*v)) : std::string();
-}
+std::string Optional(const std::optional<double>& v) { return ShortestSingleText(v); }
 
 // A number for the JSON as its shortest single-precision text reads: 0.017f is written 0.017,
 // not 0.017000000923871994.
 template <typename T>
 nlohmann::ordered_json Number(const std::optional<T>& v) {
   if (!v) return nullptr;
-  return std::strtod(ShortestText(static_cast<float>(*v)).c_str(), nullptr);
+  return ShortestDouble(static_cast<float>(*v));
 }
 
 }  // namespace
@@ -103,18 +101,19 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableR
   std::vector<double>& slopes = table.SlopesPercent;
   for (const std::string& s : request.Sizes) {
     const auto v = PositiveNumber(s);
-    if (!v) return "--sizes: '" + s + "' is not a number above 0";
+    if (!v) return "--sizes: " + QuotedArgument(s) + " is not a number above 0";
     sizes.push_back(*v);
   }
   for (const std::string& s : request.Slopes) {
     const auto v = PositiveNumber(s);
-    if (!v) return "--slopes: '" + s + "' is not a number above 0";
+    if (!v) return "--slopes: " + QuotedArgument(s) + " is not a number above 0";
     slopes.push_back(*v);
   }
   std::vector<FixedSettings> withCoefficient;
   for (const std::string& c : request.Coefficients) {
     auto settings = WithCoefficient(request.Settings, c);
-    if (!settings) return "--dc: '" + c + "' is not 3/8, 1/2, 3/4, 1 or a number above 0";
+    if (!settings)
+      return "--dc: " + QuotedArgument(c) + " is not 3/8, 1/2, 3/4, 1 or a number above 0";
     table.CoefficientsInPerDay.push_back(DrainageCoeff(*settings));
     withCoefficient.push_back(std::move(*settings));
   }
@@ -256,7 +255,7 @@ std::string CapacityTableJson(const CapacityTable& table) {
   j["sizes_in"] = table.SizesInch;
   j["slopes_percent"] = table.SlopesPercent;
   j["rows"] = std::move(rows);
-  return j.dump();
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace tilewise

@@ -27,13 +27,8 @@
 
 namespace tilewise::mainline {
 
-// Where a section's size comes from.
-enum class SizeSource {
-  Slope,     // the size its own flow and slope call for
-  Upstream,  // kept from the section above, which is larger
-  Pinned,    // set by hand
-  None,      // unsized
-};
+// Where a section's size comes from (hydraulics/names.h).
+using tilewise::SizeSource;
 
 struct SectionResult {
   std::string Name;               // the section's name, or its 1-based number
@@ -64,6 +59,9 @@ struct SectionResult {
 struct BillLine {
   float SizeIn = 0;
   double LengthFt = 0;
+  // Above the 42-inch line a size is the calculator's whole inch, not one that can be ordered
+  // as standard tile: the bill marks it larger-than-42.
+  bool LargerThan42() const;
 };
 
 struct MainResult {

@@ -239,22 +239,11 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     return UsageError{"missing KIND (one of " + KindList() + ")"};
   }
 
-  std::array<bool, kQuantityCount> has{};
-  for (const auto& [q, text] : given) has[static_cast<std::size_t>(q)] = true;
-  const InputCombination* match = MatchCombination(*kind, has);
-  if (!match) {
-    std::string got;
-    for (Quantity q : order) got += (got.empty() ? "" : "+") + std::string(QuantityName(q));
-    return UsageError{std::string(KindName(*kind)) + " takes " + OfferedSets(*kind) +
-                      (got.empty() ? std::string(", none given") : ", not " + got)};
-  }
-
-  CalculationRequest r;
-  r.Kind = *kind;
-  r.Combination = match->Index;
-  r.InValue[static_cast<std::size_t>(FirstRowBox(*kind))] = given[match->First];
-  if (match->HasSecond)
-    r.InValue[static_cast<std::size_t>(SecondRowBox(*kind))] = given[match->Second];
+  std::vector<GivenQuantity> quantities;
+  for (Quantity q : order) quantities.push_back({q, given[q]});
+  auto request = RequestFor(*kind, quantities);
+  if (auto* complaint = std::get_if<std::string>(&request)) return UsageError{*complaint};
+  CalculationRequest r = std::get<CalculationRequest>(std::move(request));
   o.Request = std::move(r);
   if (o.SedimentInch) {
     if (auto e = ApplySedimentInch(o)) return *e;
@@ -276,13 +265,15 @@ std::string HelpText() {
       "       tilewise-cli import-layout LAYOUT [options] --out FILE.tilewise-system.json\n"
       "       tilewise-cli export-gis FILE.tilewise-system.json --out FILE.gpkg|.geojson|.kml|.shp|"
       ".dxf|.csv\n"
+      "       tilewise-cli spacing --k V --drain-depth V ... (tilewise-cli spacing --help)\n"
       "\n"
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
       "Computes KIND from the given quantities and prints the result as the result box shows\n"
       "it; messages go to standard error as 'TITLE: PROMPT'. The chart subcommand draws the\n"
-      "complete design chart (with the calculation's marks when a KIND is given) into FILE;\n"
-      "the report subcommand writes a one-page PDF design report: the settings, the inputs\n"
-      "and the result with their units, and the chart. When the calculation faults, neither\n"
+      "complete design chart (with the calculation's marks when a KIND is given) and a\n"
+      "caption line saying what it was drawn for into FILE; the report subcommand writes a\n"
+      "one-page PDF design report: the settings, the inputs and the result with their units,\n"
+      "the review (against --soil) and the chart. When the calculation faults, neither\n"
       "writes anything and any old FILE stays as it was. The main subcommand sizes the\n"
       "sections of a main design file (NAME.tilewise.json) and prints them with the bill of\n"
       "materials, and with --report also as a PDF of as many pages as they need; it exits 0\n"
@@ -309,7 +300,9 @@ std::string HelpText() {
     h += "  " + std::string(q.Name) + std::string(12 - std::string_view(q.Name).size(), ' ') +
          q.Unit + "\n";
   h += "\nOptions (defaults are the window's start settings):\n"
-       "  --material plastic|clay|smooth|other  tile material (default plastic)\n"
+       "  --material " +
+       MaterialKeyList("|", "|") +
+       "  tile material (default plastic)\n"
        "  --n TEXT            Manning's n of the other material (default 0.012)\n"
        "  --dc 3/8|1/2|3/4|1|other|NUMBER  drainage coefficient in in/day (default 3/8);\n"
        "                      a number is the other coefficient with that text (--dc 0.5)\n"
@@ -337,6 +330,13 @@ std::string HelpText() {
        "\n";
   h += BatchHelpText();
   h += "\n"
+       "Output files (chart and report --out, batch --out, main --report): a regular file is\n"
+       "replaced only once the whole output is in it, and one you may not write is kept\n"
+       "(Permission denied). A FIFO, /dev/null, a terminal or standard output or error (also\n"
+       "as /dev/stdout, /dev/fd/N) is written as the output is made, so a failure midway\n"
+       "leaves it partial; a reader that goes away is reported as Broken pipe. Any other\n"
+       "kind of file (a disk, another device, a socket) is refused: not a regular file.\n"
+       "\n"
        "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
        "file could not be written; 2 bad usage.\n"
        "\n"
