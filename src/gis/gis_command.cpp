@@ -198,7 +198,11 @@ int RunExport(std::span<const std::string> args) {
   }
   const auto& r = std::get<ExportResult>(exported);
   std::string files;
-  for (const auto& w : r.Written) files += (files.empty() ? "" : ", ") + TerminalText(w);
+  // The files named by the output's ending; a Shapefile's .shx, .dbf and .prj go with them.
+  const std::string ending = std::filesystem::path(out).extension().string();
+  for (const auto& w : r.Written) {
+    if (std::filesystem::path(w).extension().string() == ending) files += (files.empty() ? "" : ", ") + TerminalText(w);
+  }
   Print(stdout, TerminalText(in) + ": " + std::to_string(results.Segments.size()) + " segments and " +
                     std::to_string(results.Nodes.size()) + " nodes written to " + files);
   for (const std::string& n : r.Notes) Print(stdout, "note: " + n);
