@@ -330,6 +330,19 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
   } else {
     system.Bury.Method = haveGround ? sys::BuryingMethod::FollowGround : sys::BuryingMethod::Given;
   }
+  if (!haveGround) {
+    // Nothing to follow: every line needs its own slope.
+    for (const LayoutLine& l : layout.Lines) {
+      if (!l.SlopePercent) {
+        return "there is no ground to lay the tile by (no --dem, and the lines have no heights), and line " +
+               l.Drawn.Label + " has no " + options.Read.Fields.Slope + " attribute: give an elevation model with --dem, "
+               "or every line a slope";
+      }
+    }
+    if (system.Bury.Method == sys::BuryingMethod::FollowGround)
+      result.Notes.push_back("without ground the tile is laid at the lines' slopes, not following the ground");
+    system.Bury.Method = sys::BuryingMethod::Given;
+  }
   const bool followsGround = system.Bury.Method == sys::BuryingMethod::FollowGround;
   system.Name = options.Name;
   sys::Coordinates coordinates;

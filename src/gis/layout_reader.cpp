@@ -182,7 +182,7 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
           if (toSource && !toSource->Transform(1, &x, &y)) return "cannot transform the outlet point " + where + GdalReason();
           layout.OutletPoints.push_back({x, y});
         } else {
-          ++leftOut["features of the outlet layer that are not points"];
+          ++leftOut["feature|s of the outlet layer other than points"];
         }
         continue;
       }
@@ -190,9 +190,9 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
       CollectLines(g, g && g->Is3D(), parts);
       if (parts.empty()) {
         if (!g || g->IsEmpty()) {
-          ++leftOut["features without geometry"];
+          ++leftOut["feature|s without geometry"];
         } else {
-          ++leftOut[std::string(OGRGeometryTypeToName(wkbFlatten(g->getGeometryType()))) + " features"];
+          ++leftOut[std::string(OGRGeometryTypeToName(wkbFlatten(g->getGeometryType()))) + " feature|s"];
         }
         continue;
       }
@@ -275,7 +275,11 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
     if (auto e = readLayer(outletLayer, lineLayers.size(), true)) return *e;
   }
   for (const auto& [what, count] : leftOut) {
-    layout.Notes.push_back(std::to_string(count) + " " + what + " left out: only lines are drains");
+    // "feature|s" is "feature" for one, "features" for more.
+    std::string text = what;
+    const auto bar = text.find('|');
+    text = count == 1 ? text.erase(bar, 2) : text.erase(bar, 1);
+    layout.Notes.push_back(std::to_string(count) + " " + text + " left out: only lines are drains");
   }
   if (lines.empty()) return shown + " has no line features";
 
@@ -340,7 +344,7 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
   // Names: the attribute, else the feature; a repeated label gets its feature.
   std::map<std::string, std::size_t> nameCount;
   for (const auto& l : lines) {
-    if (l.NameAttribute) ++nameCount[*l.NameAttribute];
+    if (l.NameAttribute && l.Part <= 1) ++nameCount[*l.NameAttribute];  // once a feature
   }
   std::size_t feature = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {

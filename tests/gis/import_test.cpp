@@ -417,12 +417,27 @@ TEST(ImportLayout, OutletChoices) {
     }
   }
   EXPECT_EQ(given.File["segments"][0]["kind"], "main");
-  // Without ground or an outlet there is nothing to choose by.
+  // Without ground or an outlet there is nothing to choose by; without ground every line needs
+  // a slope, and with slopes the tile is laid at them.
   const std::string bare = (dir.Path() / "bare.gpkg").string();
   WriteLayout(bare, Format("GPKG"), Herringbone());
   const Imported none = Import(dir, bare, {});
   EXPECT_EQ(none.Run.Code, 2);
   EXPECT_NE(none.Run.Err.find("no outlet: give --outlet X,Y"), std::string::npos) << none.Run.Err;
+  const Imported slopeless = Import(dir, bare, {"--outlet", "450000,4594000"});
+  EXPECT_EQ(slopeless.Run.Code, 2);
+  EXPECT_NE(slopeless.Run.Err.find("there is no ground to lay the tile by (no --dem, and the lines have no heights), "
+                                   "and line \"Main\" has no slope attribute"),
+            std::string::npos)
+      << slopeless.Run.Err;
+  auto sloped = Herringbone();
+  for (auto& l : sloped) l.Numbers["slope"] = 0.2;
+  const std::string withSlopes = (dir.Path() / "sloped.gpkg").string();
+  WriteLayout(withSlopes, Format("GPKG"), sloped);
+  const Imported laid = Import(dir, withSlopes, {"--outlet", "450000,4594000"});
+  ASSERT_EQ(laid.Run.Code, 0) << laid.Run.Err;
+  EXPECT_EQ(laid.File["burying"]["method"], "given");
+  for (const auto& s : laid.File["segments"]) EXPECT_EQ(s["slope_percent"], 0.2);
 }
 
 // Without a raster the lines' own heights are the ground, and the lowest end the outlet.
@@ -445,6 +460,38 @@ TEST(ImportLayout, GroundFromTheLinesHeights) {
       EXPECT_NEAR(local.Y, 0, 0.01);
     }
   }
+}
+
+// A feature drawn in parts is one line; features that are not lines are left out with a note,
+// and text attributes are read as numbers.
+TEST(ImportLayout, PartsAndFeaturesThatAreNotLines) {
+  ScratchDir dir;
+  auto lonLat = [](XY local) {
+    const XY p = ToSystem(local, 4326);
+    return "[" + std::to_string(p.X) + "," + std::to_string(p.Y) + "]";
+  };
+  const std::string text =
+      R"({"type":"FeatureCollection","features":[)"
+      R"({"type":"Feature","properties":{"name":"Main"},"geometry":{"type":"MultiLineString","coordinates":[[)" +
+      lonLat({0, 0}) + "," + lonLat({0, 300}) + "],[" + lonLat({0, 300}) + "," + lonLat({0, 600}) +
+      R"(]]}},{"type":"Feature","properties":{"name":"L1","spacing":"60"},"geometry":{"type":"LineString","coordinates":[)" +
+      lonLat({150, 450}) + "," + lonLat({0, 450}) +
+      R"(]}},{"type":"Feature","properties":{"name":"Pond"},"geometry":{"type":"Polygon","coordinates":[[)" +
+      lonLat({50, 50}) + "," + lonLat({60, 50}) + "," + lonLat({60, 60}) + "," + lonLat({50, 50}) +
+      R"(]]}},{"type":"Feature","properties":{"name":"Nothing"},"geometry":null}]})";
+  const std::string layout = (dir.Path() / "parts.geojson").string();
+  std::ofstream(layout) << text;
+  const std::string dem = (dir.Path() / "plane.tif").string();
+  WritePlane(dem, Plane{});
+  const Imported r = Import(dir, layout, {"--dem", dem});
+  ASSERT_EQ(r.Run.Code, 0) << r.Run.Err;
+  EXPECT_NE(r.Run.Out.find("note: 1 Polygon feature left out: only lines are drains"), std::string::npos) << r.Run.Out;
+  EXPECT_NE(r.Run.Out.find("note: 1 feature without geometry left out"), std::string::npos) << r.Run.Out;
+  std::vector<std::string> ids;
+  for (const auto& s : r.File["segments"]) ids.push_back(s["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"Main.1", "Main.2", "Main.3", "L1"}));
+  EXPECT_EQ(r.File["segments"][3]["spacing_ft"], 60);
+  EXPECT_NEAR(LineLengths(r.File).at("Main"), 600 / kFt, 600 / kFt * 0.001);
 }
 
 // Attributes by other names, areas split along a feature by length, inflows at the upper end,
