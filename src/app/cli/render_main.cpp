@@ -89,7 +89,7 @@ int RunOutput(const CliOptions& options) {
   }
   QString error;
   if (!Write(options, run, &error)) {
-    PrintLine(stderr, "tilewise-cli: " + error.toStdString());
+    PrintLine(stderr, "tilewise-cli: " + ShownWriteFailure(error.toStdString(), options.OutPath));
     code = kExitNoResult;
   }
   return code;
