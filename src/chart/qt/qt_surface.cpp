@@ -105,6 +105,44 @@ QtPainterSurface::LabelState QtPainterSurface::Label(LabelGroup group, int index
   return it == labels_.end() ? LabelState{} : it->second;
 }
 
+std::optional<QtPainterSurface::DrawingState> QtPainterSurface::SaveDrawingState() const {
+  if (!fonts_.empty()) return std::nullopt;
+  DrawingState d;
+  d.ScaleLeft = scaleLeft_;
+  d.ScaleTop = scaleTop_;
+  d.ScaleWidth = scaleWidth_;
+  d.ScaleHeight = scaleHeight_;
+  d.Fore = fore_;
+  d.Back = back_;
+  d.Fill = fillColor_;
+  d.Filling = fillStyle_;
+  d.DrawWidth = drawWidth_;
+  d.Style = drawStyle_;
+  d.CurrentX = currentX_;
+  d.CurrentY = currentY_;
+  d.Bold = own_.Font.bold();
+  d.Labels = labels_;
+  return d;
+}
+
+void QtPainterSurface::RestoreDrawingState(const DrawingState& d) {
+  scaleLeft_ = d.ScaleLeft;
+  scaleTop_ = d.ScaleTop;
+  scaleWidth_ = d.ScaleWidth;
+  scaleHeight_ = d.ScaleHeight;
+  fore_ = d.Fore;
+  back_ = d.Back;
+  fillColor_ = d.Fill;
+  fillStyle_ = d.Filling;
+  drawWidth_ = d.DrawWidth;
+  drawStyle_ = d.Style;
+  currentX_ = d.CurrentX;
+  currentY_ = d.CurrentY;
+  own_.Font.setBold(d.Bold);
+  labels_ = d.Labels;
+  Changed();
+}
+
 void QtPainterSurface::SetChangeListener(std::function<void()> listener) {
   listener_ = std::move(listener);
 }
@@ -421,6 +459,11 @@ const QImage& QtImageSurface::Image() const {
     painter_->end();
     painter_.reset();
   }
+  return image_;
+}
+
+QImage& QtImageSurface::ImageToFill() {
+  Image();  // closes the painter
   return image_;
 }
 

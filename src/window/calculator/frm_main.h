@@ -90,6 +90,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
 
   const DesignState& State() const { return state_; }
   const CalculatorPresenter& Presenter() const { return presenter_; }
+  // Whether the start took the chart kept by an earlier one instead of drawing it.
+  bool StartedFromKeptChart() const { return startedFromKeptChart_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
   const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
   const QtImageSurface& GaugeSurface() const { return *gaugeSurface_; }
@@ -114,6 +116,11 @@ class frmMain final : public QMainWindow, public DesignSettings {
  private:
   // frm_main.cpp
   void StartUp();
+  // The default chart from the one kept at the last start, when it was kept for this program,
+  // Qt, pixel ratio, settings and fonts; false (nothing changed) when it must be drawn.
+  bool StartFromKeptChart();
+  // Keeps the chart just drawn for the next start.
+  void KeepChart();
   // DrawChart after a settings change; a fault is reported with the calculation's warning and
   // the program goes on with the choice made.
   void RedrawChartReporting();
@@ -274,6 +281,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   DesignState state_;
   // Decides what the window shows; holds every tab's inputs as data.
   CalculatorPresenter presenter_;
+  QString keptChartKey_;
+  bool startedFromKeptChart_ = false;
   std::unique_ptr<QtImageSurface> chartSurface_;
   std::unique_ptr<QtImageSurface> pipeSurface_;
   std::unique_ptr<QtImageSurface> gaugeSurface_;

@@ -80,8 +80,8 @@ ChartView::ChartView(QtImageSurface& surface, QWidget* parent) : SurfaceView(sur
     c.Rect = QRect(QPoint(0, 0), metrics.boundingRect(QRect(0, 0, 2000, 2000), 0, text).size());
   };
   for (int k = 0; k < static_cast<int>(dia_.size()); ++k)
-    make(dia_[k], QString::fromStdString(ChartLabelCaption(LabelGroup::Dia, k)),
-         QColor(0, 0, 255), false);
+    make(dia_[k], QString::fromStdString(ChartLabelCaption(LabelGroup::Dia, k)), QColor(0, 0, 255),
+         false);
   for (int k = 0; k < static_cast<int>(velocity_.size()); ++k)
     make(velocity_[k], QString::fromStdString(ChartLabelCaption(LabelGroup::Velocity, k)),
          QColor(128, 0, 0), true);
