@@ -42,7 +42,12 @@ namespace tilewise {
 class ChartView;
 class DecorStrip;
 class DocumentDialogs;
+class ButtonsPanel;
 class CapacityTableWindow;
+class DrainagePanel;
+class MaterialsPanel;
+class ResultPanel;
+class SedimentPanel;
 class MainLineWindow;
 class NotesStrip;
 class SedimentSlider;
@@ -221,21 +226,14 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void BuildEveryTab();
 
  private:
-  // The controls, by the names they carry.
+  // The panels, each owning its controls.
+  std::unique_ptr<MaterialsPanel> materials_;
+  std::unique_ptr<DrainagePanel> drainage_;
+  std::unique_ptr<ButtonsPanel> buttons_;
+  std::unique_ptr<SedimentPanel> sediment_;
+  std::unique_ptr<ResultPanel> result_;
+  // The controls the window holds itself, by the names they carry.
   ChartView* picPlottingArea = nullptr;
-  QGroupBox* fraKind = nullptr;
-  QRadioButton* optPlastic = nullptr;
-  QRadioButton* optClayConcrete = nullptr;
-  QRadioButton* optSmoothW = nullptr;
-  QRadioButton* optOtherM = nullptr;
-  QLineEdit* txtOthersN = nullptr;
-  QGroupBox* Frame1 = nullptr;
-  QRadioButton* optDC3_8 = nullptr;
-  QRadioButton* optDC1_2 = nullptr;
-  QRadioButton* optDC3_4 = nullptr;
-  QRadioButton* optDC_1 = nullptr;
-  QRadioButton* optOthers = nullptr;
-  QLineEdit* txtOthers = nullptr;
   QTabWidget* sstResults = nullptr;
   std::array<QGroupBox*, kResultKindCount> fraInput{};
   std::array<QGroupBox*, kResultKindCount> fraInValue{};
@@ -243,22 +241,6 @@ class frmMain final : public QMainWindow, public DesignSettings {
   std::map<int, QRadioButton*> optDInput;
   std::array<QLabel*, kInputBoxCount> lblInputName{};
   std::array<QLineEdit*, kInputBoxCount> txtInValue{};
-  SurfaceView* picPipe = nullptr;
-  SurfaceView* picDInch = nullptr;
-  QPushButton* cmdSaveGraph = nullptr;
-  DecorStrip* Picture1 = nullptr;
-  QPushButton* cmdCalculate = nullptr;
-  QPushButton* cmdExit = nullptr;
-  QGroupBox* fraSed = nullptr;
-  std::array<QRadioButton*, 2> optPer{};
-  QButtonGroup* optPerGroup = nullptr;
-  QLineEdit* txtDper = nullptr;
-  QLineEdit* txtDIn = nullptr;
-  QLineEdit* txtSediment = nullptr;
-  SedimentSlider* Slider1 = nullptr;
-  QGroupBox* Frame2 = nullptr;
-  QLabel* lblResult = nullptr;
-  QLineEdit* txtResult = nullptr;
   // The menus and their actions.
   QMenu* mnuFile = nullptr;
   QMenu* mnuEdit = nullptr;

@@ -15,6 +15,7 @@
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
 #include "window/calculator/frm_main.h"
+#include "window/calculator/panels.h"
 #include "window/common/controls.h"
 #include "window/common/palette.h"
 #include "window/common/qt_text.h"
@@ -222,33 +223,13 @@ void frmMain::FitTabCaptions(int tab) {
     FitCaption(static_cast<QRadioButton*>(button));
 }
 
-void frmMain::BuildResultPanel() {
-  Frame2 = new QGroupBox(QStringLiteral("Result"), form_);
-  Frame2->setObjectName(QStringLiteral("Frame2"));
-  QFont bold = WindowFont();
-  bold.setBold(true);
-  Frame2->setFont(bold);
-  SetTextColor(Frame2, QPalette::WindowText, kCaptionBlue);
-  PlaceTwips(Frame2, 7590, 7470, 4812, 705);
-
-  lblResult = new QLabel(Frame2);
-  lblResult->setObjectName(QStringLiteral("lblResult"));
-  PlaceTwips(lblResult, 120, 360, 2292, 252);
-
-  txtResult = new QLineEdit(Frame2);
-  txtResult->setObjectName(QStringLiteral("txtResult"));
-  // Locked, but the result can still be selected and copied.
-  txtResult->setReadOnly(true);
-  txtResult->setAlignment(Qt::AlignCenter);
-  SetTextColor(txtResult, QPalette::Text, kCaptionBlue);
-  PlaceTwips(txtResult, 2640, 360, 2052, 288);
-  txtResult->setToolTip(QStringLiteral("The result of the last calculation"));
-}
+void frmMain::BuildResultPanel() { result_ = std::make_unique<ResultPanel>(form_); }
 
 void frmMain::SetResultCaption() {
-  lblResult->setText(
+  result_->lblResult()->setText(
       QString::fromStdString(ResultCaption(static_cast<ResultKind>(sstResults->currentIndex()))));
-  txtResult->setAccessibleName(QStringLiteral("Result, ") + lblResult->text());
+  result_->txtResult()->setAccessibleName(QStringLiteral("Result, ") +
+                                          result_->lblResult()->text());
 }
 
 void frmMain::LayOutTabPages() {
@@ -295,14 +276,14 @@ void frmMain::ArrangeInputs() {
   if (!FindCombination(index)) return;
   const int box = presenter_.TileSizeBox();
   if (box < 0) {
-    optPer[1]->setEnabled(false);
+    sediment_->optPer(1)->setEnabled(false);
     return;
   }
   state_.TileDia = presenter_.TypedTileSize(box);
-  optPer[1]->setEnabled(true);
+  sediment_->optPer(1)->setEnabled(true);
   if (index == 28 || index == 27) {
-    txtDIn->setEnabled(true);
-    txtDIn->setReadOnly(false);
+    sediment_->txtDIn()->setEnabled(true);
+    sediment_->txtDIn()->setReadOnly(false);
   }
 }
 
