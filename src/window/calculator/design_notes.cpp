@@ -38,7 +38,7 @@ void frmMain::BuildNotesStrip() {
 
   // Every control a result depends on: a change may make the shown result out of date.
   auto update = [this] { UpdateNotes(); };
-  connect(sstResults, &QTabWidget::currentChanged, this, update);
+  connect(inputs_->sstResults(), &QTabWidget::currentChanged, this, update);
   // The tab pages connect their own controls as they are built.
   for (QRadioButton* option :
        {materials_->optPlastic(), materials_->optClayConcrete(), materials_->optSmoothW(),
@@ -77,9 +77,10 @@ void frmMain::FocusFault() {
 QWidget* frmMain::FaultyControl(const InputFault& fault) const {
   switch (fault.Where) {
     case FaultyInput::Box:
-      return txtInValue[fault.Box];
+      return inputs_->txtInValue(fault.Box);
     case FaultyInput::SedimentInch:
-      return fault.Box >= 0 ? static_cast<QWidget*>(txtInValue[fault.Box]) : sediment_->txtDIn();
+      return fault.Box >= 0 ? static_cast<QWidget*>(inputs_->txtInValue(fault.Box))
+                            : sediment_->txtDIn();
     case FaultyInput::OtherN:
       return materials_->txtOthersN();
     case FaultyInput::OtherCoefficient:

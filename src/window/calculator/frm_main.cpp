@@ -187,7 +187,7 @@ void frmMain::SyncChartLabels() { picPlottingArea->SyncLabels(); }
 void frmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // The tab control lays out its pages when it is shown; place their controls now.
-  LayOutTabPages();
+  inputs_->LayOutPages();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -211,8 +211,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     return key == 0;
   }
-  for (QLineEdit* box : txtInValue) {
-    if (watched == box && IsEnter(keyEvent)) {
+  for (int k = 0; k < kInputBoxCount; ++k) {
+    QLineEdit* box = inputs_->txtInValue(k);
+    if (box && watched == box && IsEnter(keyEvent)) {
       CalculateClick();
       return true;
     }

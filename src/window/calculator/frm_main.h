@@ -45,6 +45,7 @@ class DocumentDialogs;
 class ButtonsPanel;
 class CapacityTableWindow;
 class DrainagePanel;
+class InputsPanel;
 class MaterialsPanel;
 class ResultPanel;
 class SedimentPanel;
@@ -137,14 +138,10 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void BuildResultPanel();
   void SetResultCaption();
   void InputCombinationClick(int index);
-  void LayOutRows(int index);
   void ArrangeInputs();
   int SelectedCombination(int tab) const;
-  void LayOutTabPages();
   // The controls of a tab's page, once: at start for the first tab, else when it is shown.
   void BuildTabPage(int tab);
-  // Narrows the captions of tab's option buttons that do not fit, once, when it is first shown.
-  void FitTabCaptions(int tab);
 
   // materials_panel.cpp: the materials and drainage-coefficient frames.
   void BuildMaterialsPanel();
@@ -229,18 +226,12 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The panels, each owning its controls.
   std::unique_ptr<MaterialsPanel> materials_;
   std::unique_ptr<DrainagePanel> drainage_;
+  std::unique_ptr<InputsPanel> inputs_;
   std::unique_ptr<ButtonsPanel> buttons_;
   std::unique_ptr<SedimentPanel> sediment_;
   std::unique_ptr<ResultPanel> result_;
   // The controls the window holds itself, by the names they carry.
   ChartView* picPlottingArea = nullptr;
-  QTabWidget* sstResults = nullptr;
-  std::array<QGroupBox*, kResultKindCount> fraInput{};
-  std::array<QGroupBox*, kResultKindCount> fraInValue{};
-  std::array<QButtonGroup*, kResultKindCount> optDInputGroup{};
-  std::map<int, QRadioButton*> optDInput;
-  std::array<QLabel*, kInputBoxCount> lblInputName{};
-  std::array<QLineEdit*, kInputBoxCount> txtInValue{};
   // The menus and their actions.
   QMenu* mnuFile = nullptr;
   QMenu* mnuEdit = nullptr;
@@ -273,13 +264,6 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // Every redraw and calculation goes through it, so it holds the picture the chart on screen
   // was drawn from: the settings, the printed coefficient line and the marks.
   std::unique_ptr<PictureRecorder> recorder_;
-  // Controls on the tab pages, placed in twips within the tab control itself.
-  struct TabPlacement {
-    QWidget* Control;
-    QRect InTab;
-  };
-  std::vector<TabPlacement> tabPlacements_;
-  std::array<bool, kResultKindCount> captionsFitted_{};
   // txtResult's tool tip while its result matches its inputs.
   QString resultTip_;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The calculator's panels, each a class that makes and owns its controls on the form (placed
 // in twips, carrying their names as objectName) and answers what they show: the materials,
-// the drainage coefficient, the sediment depth with the pipe view and gauge, the buttons with
-// the decorative strip, and the result. frmMain builds them in visual order, so Tab runs down
-// the right column, and wires their events to itself.
+// the drainage coefficient, the tabs with the inputs, the sediment depth with the pipe view and
+// gauge, the buttons with the decorative strip, and the result. frmMain builds them in visual
+// order, so Tab runs down the right column, and wires their events to itself.
 #pragma once
 
+#include <QRect>
 #include <array>
+#include <map>
+#include <vector>
 
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
@@ -18,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 class QWidget;
 
 namespace tilewise {
@@ -122,6 +126,52 @@ class SedimentPanel {
   QLineEdit* txtDIn_;
   QLineEdit* txtSediment_;
   SedimentSlider* Slider1_;
+};
+
+// sstResults, the five tabs of the result kinds, each with its option group of input
+// combinations (fraInput) and its two input rows (fraInValue). A tab's controls are made by
+// BuildPage, once: the window builds the first at start and the others when first shown.
+class InputsPanel {
+ public:
+  explicit InputsPanel(QWidget* form);
+  // Makes tab's controls with combination selected and its rows laid out (empty); true when
+  // made now, false when they were made before.
+  bool BuildPage(int tab, int combination);
+  // Places the built pages' frames (the pages start below the tab bar).
+  void LayOutPages() const;
+  // Narrows the captions of tab's option buttons that do not fit, once, when first shown.
+  void FitCaptions(int tab);
+  // The rows of a combination's tab: emptied, captioned, the second shown or hidden.
+  void LayOutRows(int index);
+
+  QTabWidget* sstResults() const { return sstResults_; }
+  // The controls of a tab not yet built are null.
+  QGroupBox* fraInput(int tab) const { return fraInput_[static_cast<std::size_t>(tab)]; }
+  QGroupBox* fraInValue(int tab) const { return fraInValue_[static_cast<std::size_t>(tab)]; }
+  QButtonGroup* optDInputGroup(int tab) const {
+    return optDInputGroup_[static_cast<std::size_t>(tab)];
+  }
+  QRadioButton* optDInput(int index) const;
+  QLabel* lblInputName(int k) const { return lblInputName_[static_cast<std::size_t>(k)]; }
+  QLineEdit* txtInValue(int k) const { return txtInValue_[static_cast<std::size_t>(k)]; }
+
+ private:
+  // A frame on a tab page, placed in twips within the tab control itself.
+  struct Placement {
+    QWidget* Control;
+    QRect InTab;
+  };
+  void Place(const Placement& placement) const;
+
+  QTabWidget* sstResults_;
+  std::array<QGroupBox*, kResultKindCount> fraInput_{};
+  std::array<QGroupBox*, kResultKindCount> fraInValue_{};
+  std::array<QButtonGroup*, kResultKindCount> optDInputGroup_{};
+  std::map<int, QRadioButton*> optDInput_;
+  std::array<QLabel*, kInputBoxCount> lblInputName_{};
+  std::array<QLineEdit*, kInputBoxCount> txtInValue_{};
+  std::vector<Placement> placements_;
+  std::array<bool, kResultKindCount> captionsFitted_{};
 };
 
 // Frame2: the result's caption and the locked result box.
