@@ -107,7 +107,7 @@ const char* JunctionRuleKey(JunctionRule rule);  // "crowns", "inverts"
 struct Burying {
   BuryingMethod Method = BuryingMethod::Given;
   double TargetDepthFt = 4;  // invert below ground
-  double MinCoverFt = 2;     // ground to the tile's inside crown
+  double MinCoverFt = 2.5;   // ground to the tile's inside crown
   std::optional<double> MaxDepthFt;  // invert below ground; none: no limit
   // The least slope; none: 0.1 % where the ground is followed, and given grades are not checked
   // against any.
@@ -214,14 +214,9 @@ std::optional<double> SegmentLengthFt(const System& s, const Segment& seg);
 // ---------------------------------------------------------------------------------------------
 // The results
 
-// Where a segment's size comes from.
-enum class SizeSource {
-  Slope,     // the size its own flow and slope call for
-  Upstream,  // kept from the largest segment flowing into it
-  Pinned,    // set by hand
-  None,      // unsized
-};
-const char* SizeSourceKey(SizeSource s);  // "slope", "upstream", "pinned", "none"
+// Where a segment's size comes from: its slope, kept from the largest segment flowing into it
+// (Upstream), set by hand (Pinned) or unsized (None); SizeSourceName spells it.
+using tilewise::SizeSource;
 
 struct SegmentResult {
   std::size_t Index = 0;  // in System::Segments
