@@ -7,11 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +24,7 @@
 #include "calculation/command_words.h"
 #include "gis/gdal_support.h"
 #include "gis/text.h"
+#include "hydraulics/numbers.h"
 
 namespace tilewise::gis {
 
@@ -35,16 +34,6 @@ namespace fs = std::filesystem;
 namespace sys = tilewise::system;
 
 using Value = std::variant<std::monostate, double, std::string>;
-
-// A single as its shortest text read back as a double: 0.3151, not 0.31510001420974731.
-Value Short(const std::optional<float>& v) {
-  if (!v) return {};
-  std::array<char, 32> buf{};
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), *v);
-  if (ec != std::errc()) return static_cast<double>(*v);
-  return std::strtod(std::string(buf.data(), end).c_str(), nullptr);
-}
-Value Of(const std::optional<double>& v) { return v ? Value(*v) : Value(); }
 
 const std::vector<std::pair<std::string, const char*>>& SegmentFields() {
   // The name, and its Shapefile name.
@@ -82,38 +71,40 @@ const std::vector<std::pair<std::string, const char*>>& NodeFields() {
   return fields;
 }
 
-std::vector<Value> SegmentValues(const sys::SegmentResult& r) {
-  std::string checks;
-  for (const Check& c : r.Checks) checks += (checks.empty() ? "" : ";") + c.Code;
-  return {r.Id,
-          r.Line,
-          std::string(sys::SegmentKindKey(r.Kind)),
-          r.From,
-          r.To,
-          r.LengthFt,
-          r.AreaAcre,
-          r.CumulativeAreaAcre,
-          Short(r.FlowCfs),
-          Of(r.SlopePercent),
-          Short(r.RequiredIn),
-          Short(r.SizeIn),
-          std::string(sys::SizeSourceKey(r.Source)),
-          Short(r.CapacityCfs),
-          Of(r.CapacityUsedPercent),
-          Short(r.VelocityFtPerS),
-          Of(r.GroundUpperFt),
-          Of(r.GroundLowerFt),
-          Of(r.InvertUpperFt),
-          Of(r.InvertLowerFt),
-          Of(r.CoverMinFt),
-          Of(r.DepthMaxFt),
-          checks};
+// A field of the system's JSON as a value: a number, a text, nothing for null, and a list of
+// checks as their codes joined by ";".
+Value FromJson(const nlohmann::ordered_json& v) {
+  if (v.is_number()) return v.get<double>();
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_array()) {
+    std::string codes;
+    for (const auto& c : v) {
+      if (c.is_object() && c.contains("code") && c["code"].is_string())
+        codes += (codes.empty() ? "" : ";") + c["code"].get<std::string>();
+    }
+    return codes;
+  }
+  return {};
 }
 
-std::vector<Value> NodeValues(const sys::NodeResult& n) {
-  std::optional<double> depth;
-  if (n.GroundFt && n.InvertFt) depth = *n.GroundFt - *n.InvertFt;
-  return {n.Id, Of(n.GroundFt), Of(n.InvertFt), Of(depth)};
+std::vector<Value> SegmentValues(const nlohmann::ordered_json& segment) {
+  std::vector<Value> values;
+  for (const auto& [name, shortName] : SegmentFields())
+    values.push_back(segment.contains(name) ? FromJson(segment[name]) : Value());
+  return values;
+}
+
+// The node's fields of the system's JSON, and its depth (ground less invert) to 0.01 ft as the
+// elevations are.
+std::vector<Value> NodeValues(const nlohmann::ordered_json& node) {
+  std::vector<Value> values{FromJson(node.value("id", nlohmann::ordered_json())),
+                            FromJson(node.value("ground_ft", nlohmann::ordered_json())),
+                            FromJson(node.value("invert_ft", nlohmann::ordered_json()))};
+  const double* ground = std::get_if<double>(&values[1]);
+  const double* invert = std::get_if<double>(&values[2]);
+  values.push_back(ground && invert ? Value(std::strtod(FormatFixed(*ground - *invert, 2).c_str(), nullptr))
+                                    : Value());
+  return values;
 }
 
 std::string Lower(std::string s) {
@@ -227,9 +218,9 @@ struct Geometry {
 
 class Writer {
  public:
-  Writer(const sys::System& s, const sys::SystemResults& r, FormatInfo format, const OGRSpatialReference* srs,
-         OGRCoordinateTransformation* toOutput)
-      : system_(s), results_(r), format_(format), srs_(srs), toOutput_(toOutput) {}
+  Writer(const sys::System& s, const sys::SystemResults& r, const nlohmann::ordered_json& report, FormatInfo format,
+         const OGRSpatialReference* srs, OGRCoordinateTransformation* toOutput)
+      : system_(s), results_(r), report_(report), format_(format), srs_(srs), toOutput_(toOutput) {}
 
   std::optional<std::string> Open(const std::string& path) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(format_.Driver);
@@ -260,7 +251,9 @@ class Writer {
         return e;
     }
     const auto nodes = NodeIndex();
-    for (const sys::SegmentResult& r : results_.Segments) {
+    const auto& reported = report_.at("segments");
+    for (std::size_t i = 0; i < results_.Segments.size(); ++i) {
+      const sys::SegmentResult& r = results_.Segments[i];
       const sys::Segment& seg = system_.Segments[r.Index];
       OGRLineString line;
       std::vector<std::pair<double, double>> points{At(nodes, seg.From)};
@@ -272,7 +265,7 @@ class Writer {
       if (format_.Kind == Format::Dxf) {
         f.SetField("Layer", SizeLayer(r).c_str());
       } else {
-        SetValues(f, SegmentValues(r));
+        SetValues(f, SegmentValues(reported.at(i)));
         if (format_.Kind == Format::Kml) f.SetField("Name", r.Id.c_str());
       }
       f.SetGeometry(&line);
@@ -299,12 +292,13 @@ class Writer {
     OGRLayer* layer = CreateLayer(layerName, wkbPoint, options);
     if (!layer) return "cannot make the layer " + Quoted(layerName) + GdalReason();
     if (auto e = Fields(layer, NodeFields(), [](std::size_t i) { return i == 0 ? OFTString : OFTReal; })) return e;
+    const auto& reported = report_.at("nodes");
     for (std::size_t i = 0; i < results_.Nodes.size(); ++i) {
       const sys::Node& n = system_.Nodes[i];
       std::vector<std::pair<double, double>> p{{*n.X, *n.Y}};
       if (auto e = Project(p)) return e;
       OGRFeature f(layer->GetLayerDefn());
-      SetValues(f, NodeValues(results_.Nodes[i]));
+      SetValues(f, NodeValues(reported.at(i)));
       if (format_.Kind == Format::Kml) f.SetField("Name", n.Id.c_str());
       OGRPoint point(p[0].first, p[0].second);
       f.SetGeometry(&point);
@@ -415,6 +409,7 @@ class Writer {
 
   const sys::System& system_;
   const sys::SystemResults& results_;
+  const nlohmann::ordered_json& report_;
   FormatInfo format_;
   const OGRSpatialReference* srs_;
   OGRCoordinateTransformation* toOutput_;
@@ -450,7 +445,7 @@ std::string ShortFieldName(std::string_view name) {
 }
 
 std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s, const sys::SystemResults& results,
-                                                     const std::string& path) {
+                                                       const nlohmann::ordered_json& report, const std::string& path) {
   InitGdal();
   const auto format = FormatOf(path);
   if (!format) {
@@ -458,6 +453,11 @@ std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s, con
                              QuotedArgument(fs::path(path).extension().string()), true};
   }
   if (results.Refused) return ExportFailure{*results.Refused, true};
+  if (!report.contains("segments") || !report["segments"].is_array() ||
+      report["segments"].size() != results.Segments.size() || !report.contains("nodes") ||
+      !report["nodes"].is_array() || report["nodes"].size() != results.Nodes.size()) {
+    return ExportFailure{"the system's report does not list every segment and node", true};
+  }
   for (const sys::Node& n : s.Nodes) {
     if (!n.X || !n.Y) {
       return ExportFailure{"the system has no coordinates (" + sys::NodeLabel(n.Id) +
@@ -489,7 +489,7 @@ std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s, con
   auto write = [&](const fs::path& file, const std::function<std::optional<std::string>(Writer&)>& body)
       -> std::optional<std::string> {
     staged.push_back(std::make_unique<Staging>(file));
-    Writer writer(s, results, *format, output, toOutput.get());
+    Writer writer(s, results, report, *format, output, toOutput.get());
     if (auto e = writer.Open(staged.back()->Path())) return e;
     if (auto e = body(writer)) return e;
     return writer.Close();

@@ -16,6 +16,7 @@
 //             text label at each segment's middle
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,8 @@
 
 namespace tilewise::gis {
 
-// The fields of the line layer, in order: those of the system's segment JSON.
+// The fields of the line layer, in order: those of the system's segment JSON (checks as their
+// codes joined by ";").
 const std::vector<std::string>& SegmentFieldNames();
 // The fields of the node layer.
 const std::vector<std::string>& NodeFieldNames();
@@ -44,10 +46,13 @@ struct ExportFailure {
   bool Refused = false;  // the system or the name is refused; else a file could not be written
 };
 
-// Writes the system with its results to path in the format its ending names; the sentence when
-// it cannot (an unknown ending, a system without coordinates, a driver's failure).
+// Writes the system with its results to path in the format its ending names, each segment's and
+// node's fields as report (the system subcommand's JSON object of the same results) gives them;
+// the sentence when it cannot (an unknown ending, a system without coordinates, a driver's
+// failure).
 std::variant<ExportResult, ExportFailure> ExportSystem(const system::System& s,
-                                                     const system::SystemResults& results,
-                                                     const std::string& path);
+                                                       const system::SystemResults& results,
+                                                       const nlohmann::ordered_json& report,
+                                                       const std::string& path);
 
 }  // namespace tilewise::gis

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <variant>
 
@@ -162,7 +163,7 @@ int RunImport(std::span<const std::string> args) {
   return r.Warnings.empty() ? kGisExitDone : kGisExitWarnings;
 }
 
-int RunExport(std::span<const std::string> args) {
+int RunExport(std::span<const std::string> args, const SystemJson& report) {
   std::string in, out;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -191,7 +192,7 @@ int RunExport(std::span<const std::string> args) {
   if (auto* e = std::get_if<std::string>(&loaded)) return Refuse(*e + "; nothing was written");
   const auto& s = std::get<tilewise::system::System>(loaded);
   const auto results = tilewise::system::ComputeSystem(s);
-  auto exported = ExportSystem(s, results, out);
+  auto exported = ExportSystem(s, results, nlohmann::ordered_json::parse(report(s, results)), out);
   if (auto* e = std::get_if<ExportFailure>(&exported)) {
     Print(stderr, "tilewise-cli: " + e->Message + (e->Refused ? "; nothing was written" : ""));
     return e->Refused ? kGisExitRefused : kGisExitNotWritten;
@@ -254,10 +255,10 @@ std::string ImportHelpText() {
          "written), 3 the file could not be written.\n";
 }
 
-int RunGisCommand(std::span<const std::string> args) {
+int RunGisCommand(std::span<const std::string> args, const SystemJson& report) {
   if (args.empty()) return Refuse("tilewise-gis runs import-layout and export-gis for tilewise-cli");
   if (args[0] == "import-layout") return RunImport(args.subspan(1));
-  if (args[0] == "export-gis") return RunExport(args.subspan(1));
+  if (args[0] == "export-gis") return RunExport(args.subspan(1), report);
   return Refuse("tilewise-gis runs import-layout and export-gis, not " + QuotedArgument(args[0]));
 }
 

@@ -11,8 +11,11 @@
 // not be written.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
+
+#include "system/system.h"
 
 namespace tilewise::gis {
 
@@ -21,9 +24,12 @@ inline constexpr int kGisExitWarnings = 1;
 inline constexpr int kGisExitRefused = 2;
 inline constexpr int kGisExitNotWritten = 3;
 
+// The system's results as the system subcommand's JSON object (segments, nodes...).
+using SystemJson = std::function<std::string(const system::System&, const system::SystemResults&)>;
+
 // Runs the subcommand named by args[0] with the rest; writes to standard output and error and
-// returns the exit status.
-int RunGisCommand(std::span<const std::string> args);
+// returns the exit status. export-gis takes each segment's and node's fields from report.
+int RunGisCommand(std::span<const std::string> args, const SystemJson& report);
 
 // The --help texts of import-layout and export-gis.
 std::string ImportHelpText();

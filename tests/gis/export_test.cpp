@@ -4,6 +4,8 @@
 // refusals and a failed write that leaves the old files whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -84,22 +86,33 @@ TEST(ExportGis, GeoPackageRoundTrip) {
   const std::string out = (f.Dir.Path() / "sized.gpkg").string();
   const CliRun r = f.Export(out);
   ASSERT_EQ(r.Code, 0) << r.Err;
+  // Every field as tilewise-cli system --json gives it.
+  const CliRun system = RunCli({"system", f.System, "--json"});
+  ASSERT_LE(system.Code, 1) << system.Err;
+  const auto report = nlohmann::json::parse(system.Out);
   const auto segments = Features(out, "segments");
-  ASSERT_EQ(segments.size(), f.Results.Segments.size());
+  ASSERT_EQ(segments.size(), report["segments"].size());
   for (std::size_t i = 0; i < segments.size(); ++i) {
     const auto& got = segments[i];
-    const auto& want = f.Results.Segments[i];
-    SCOPED_TRACE(want.Id);
-    EXPECT_EQ(got.at("id"), want.Id);
-    EXPECT_EQ(got.at("line"), want.Line);
-    EXPECT_EQ(got.at("kind"), sys::SegmentKindKey(want.Kind));
-    ASSERT_TRUE(want.SizeIn && want.FlowCfs);
-    EXPECT_FLOAT_EQ(static_cast<float>(Number(got.at("size_in"))), *want.SizeIn);
-    EXPECT_FLOAT_EQ(static_cast<float>(Number(got.at("flow_cfs"))), *want.FlowCfs);
-    EXPECT_NEAR(Number(got.at("length_ft")), want.LengthFt, 1e-9);
-    EXPECT_NEAR(Number(got.at("invert_lower_ft")), *want.InvertLowerFt, 1e-9);
-    EXPECT_EQ(got.at("size_source"), sys::SizeSourceKey(want.Source));
-    EXPECT_EQ(got.count("checks"), 1u);
+    const auto& want = report["segments"][i];
+    SCOPED_TRACE(want["id"].get<std::string>());
+    for (const std::string& name : tilewise::gis::SegmentFieldNames()) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(got.count(name), 1u);
+      const auto& w = want[name];
+      if (w.is_null()) {
+        EXPECT_EQ(got.at(name), "(null)");
+      } else if (w.is_number()) {
+        EXPECT_NEAR(Number(got.at(name)), w.get<double>(), 1e-12 * std::max(1.0, std::abs(w.get<double>())));
+      } else if (w.is_string()) {
+        EXPECT_EQ(got.at(name), w.get<std::string>());
+      } else {
+        std::string codes;
+        for (const auto& c : w) codes += (codes.empty() ? "" : ";") + c["code"].get<std::string>();
+        EXPECT_EQ(got.count(name) ? got.at(name) : "", codes);
+      }
+    }
+    EXPECT_FALSE(want["size_in"].is_null());
   }
   const auto nodes = Features(out, "nodes");
   ASSERT_EQ(nodes.size(), f.Results.Nodes.size());
