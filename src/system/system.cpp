@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "hydraulics/numbers.h"
@@ -107,35 +108,47 @@ class IdIndex {
 
   IdIndex(std::size_t count, IdOf idOf) : idOf_(idOf) {
     std::size_t size = 16;
-    while (size < 2 * count) size *= 2;
-    slots_.assign(size, Slot{0, kNone});
+    while (size < count + count / 2) size *= 2;  // at most two thirds full
+    slots_.assign(size, Slot{0, kEmpty});
   }
   // Adds index under its id; the index already there when the id is taken.
   std::size_t Insert(std::size_t index) {
     const std::string_view id = idOf_(index);
-    const std::size_t hash = std::hash<std::string_view>{}(id);
-    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+    const std::size_t full = std::hash<std::string_view>{}(id);
+    const auto hash = static_cast<std::uint32_t>(full >> 32);
+    for (std::size_t at = full & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       Slot& slot = slots_[at];
-      if (slot.Index == kNone) {
-        slot = Slot{hash, index};
+      if (slot.Index == kEmpty) {
+        slot = Slot{hash, static_cast<std::uint32_t>(index)};
         return kNone;
       }
       if (slot.Hash == hash && idOf_(slot.Index) == id) return slot.Index;
     }
   }
+  // Asks the memory for the slot where id starts its search: a table much larger than the
+  // cache misses on nearly every lookup, and a few lookups ahead hide the wait.
+  void Prefetch(std::string_view id) const {
+    const std::size_t full = std::hash<std::string_view>{}(id);
+    __builtin_prefetch(&slots_[full & (slots_.size() - 1)]);
+  }
+  void PrefetchIndex(std::size_t index) const { Prefetch(idOf_(index)); }
   std::size_t Find(std::string_view id) const {
-    const std::size_t hash = std::hash<std::string_view>{}(id);
-    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+    const std::size_t full = std::hash<std::string_view>{}(id);
+    const auto hash = static_cast<std::uint32_t>(full >> 32);
+    for (std::size_t at = full & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[at];
-      if (slot.Index == kNone) return kNone;
+      if (slot.Index == kEmpty) return kNone;
       if (slot.Hash == hash && idOf_(slot.Index) == id) return slot.Index;
     }
   }
 
  private:
+  // Half the hash beside the index: eight bytes a slot. A system holds at most a million
+  // segments, so an index fits in 32 bits.
+  static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
   struct Slot {
-    std::size_t Hash;
-    std::size_t Index;
+    std::uint32_t Hash;
+    std::uint32_t Index;
   };
   IdOf idOf_;
   std::vector<Slot> slots_;
@@ -443,7 +456,9 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
       throw Refusal{"segments: more than " + std::to_string(kMaxSegments) + " segments"};
     const auto nodeId = [&s](std::size_t i) -> std::string_view { return s.Nodes[i].Id; };
     IdIndex nodeIndex(s.Nodes.size(), nodeId);
+    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < s.Nodes.size(); ++i) {
+      if (i + kAhead < s.Nodes.size()) nodeIndex.PrefetchIndex(i + kAhead);
       CheckNode(s.Nodes[i]);
       if (nodeIndex.Insert(i) != decltype(nodeIndex)::kNone)
         throw Refusal{"two nodes are called " + Quoted(s.Nodes[i].Id)};
@@ -456,6 +471,12 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
     std::vector<std::size_t> next(s.Nodes.size(), kNone);  // the node each node drains into
     for (std::size_t i = 0; i < s.Segments.size(); ++i) {
       const Segment& g = s.Segments[i];
+      if (i + kAhead < s.Segments.size()) {
+        const Segment& ahead = s.Segments[i + kAhead];
+        segmentIndex.PrefetchIndex(i + kAhead);
+        nodeIndex.Prefetch(ahead.From);
+        nodeIndex.Prefetch(ahead.To);
+      }
       if (segmentIndex.Insert(i) != kNone) throw Refusal{"two segments are called " + Quoted(g.Id)};
       if (g.From.empty()) throw Refusal{SegmentLabel(g.Id) + ": from must name a node"};
       if (g.To.empty()) throw Refusal{SegmentLabel(g.Id) + ": to must name a node"};
