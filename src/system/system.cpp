@@ -81,13 +81,13 @@ Range RangeOf(SystemField f) {
 
 std::optional<std::string> CheckRange(const Range& r, double v) {
   if (!std::isfinite(v)) return std::string("must be a finite number");
-  const std::string shown = PlainText(v);
-  if (std::fabs(v) > FLT_MAX) return "is too large, " + shown;
+  if (std::fabs(v) > FLT_MAX) return "is too large, " + PlainText(v);
   if (r.Unbounded) return std::nullopt;
   if (r.LowAllowed ? v < r.Low : v <= r.Low)
     return std::string(r.LowAllowed ? "must be 0 or more" : "must be greater than 0") + ", not " +
-           shown;
-  if (r.High && v > *r.High) return "must be at most " + PlainText(*r.High) + ", not " + shown;
+           PlainText(v);
+  if (r.High && v > *r.High)
+    return "must be at most " + PlainText(*r.High) + ", not " + PlainText(v);
   return std::nullopt;
 }
 
@@ -298,9 +298,7 @@ std::optional<std::string> CheckValue(NodeField f, double v) { return CheckRange
 std::optional<std::string> CheckValue(SegmentField f, double v) {
   return CheckRange(RangeOf(f), v);
 }
-std::optional<std::string> CheckValue(SystemField f, double v) {
-  return CheckRange(RangeOf(f), v);
-}
+std::optional<std::string> CheckValue(SystemField f, double v) { return CheckRange(RangeOf(f), v); }
 
 std::string NodeLabel(std::string_view id) { return "node " + Quoted(id); }
 std::string SegmentLabel(std::string_view id) { return "segment " + Quoted(id); }
@@ -341,8 +339,16 @@ std::optional<double> SegmentLengthFt(const System& s, const Segment& seg) {
 
 namespace {
 
-void CheckNumber(const std::string& where, const char* key, std::optional<std::string> why) {
-  if (why) throw Refusal{where + ": " + key + " " + *why};
+// How a refusal names a node or a segment, made only when there is one to say.
+struct Where {
+  const char* Kind;
+  std::string_view Id;
+  std::string Text() const { return std::string(Kind) + " " + Quoted(Id); }
+};
+std::string operator+(const Where& w, const char* s) { return w.Text() + s; }
+
+void CheckNumber(const Where& where, const char* key, std::optional<std::string> why) {
+  if (why) throw Refusal{where.Text() + ": " + key + " " + *why};
 }
 
 void CheckSettings(const System& s) {
@@ -375,13 +381,13 @@ void CheckSettings(const System& s) {
 }
 
 void CheckNode(const Node& n) {
-  const std::string where = NodeLabel(n.Id);
+  const Where where{"node", n.Id};
   if (n.Id.empty()) throw Refusal{"a node has an empty id"};
   if (n.X.has_value() != n.Y.has_value())
     throw Refusal{where + ": x and y go together; give both or neither"};
-  for (const auto& [f, v] : {std::pair{NodeField::X, n.X}, std::pair{NodeField::Y, n.Y},
-                             std::pair{NodeField::GroundFt, n.GroundFt},
-                             std::pair{NodeField::InvertFt, n.InvertFt}})
+  for (const auto& [f, v] :
+       {std::pair{NodeField::X, n.X}, std::pair{NodeField::Y, n.Y},
+        std::pair{NodeField::GroundFt, n.GroundFt}, std::pair{NodeField::InvertFt, n.InvertFt}})
     if (v) CheckNumber(where, FieldKey(f), CheckValue(f, *v));
   CheckNumber(where, "inflow_cfs", CheckValue(NodeField::InflowCfs, n.InflowCfs));
   CheckNumber(where, "area_acre", CheckValue(NodeField::AreaAcre, n.AreaAcre));
@@ -389,7 +395,7 @@ void CheckNode(const Node& n) {
 
 void CheckSegmentValues(const System& s, const Segment& g, const Node& fromNode,
                         const Node& toNode) {
-  const std::string where = SegmentLabel(g.Id);
+  const Where where{"segment", g.Id};
   if (g.Id.empty()) throw Refusal{"a segment has an empty id"};
   if (g.Line.empty()) throw Refusal{where + ": line must not be empty"};
   if (g.From.empty()) throw Refusal{where + ": from must name a node"};
@@ -403,8 +409,7 @@ void CheckSegmentValues(const System& s, const Segment& g, const Node& fromNode,
   opt(SegmentField::SlopePercent, g.SlopePercent);
   opt(SegmentField::SizeIn, g.SizeIn);
   opt(SegmentField::N, g.N);
-  if (g.AreaAcre && g.SpacingFt)
-    throw Refusal{where + ": give area_acre or spacing_ft, not both"};
+  if (g.AreaAcre && g.SpacingFt) throw Refusal{where + ": give area_acre or spacing_ft, not both"};
   if (g.Mat == Material::Other && !g.N)
     throw Refusal{where + ": n is required for the other material"};
   if (g.Path.size() > kMaxPathPoints || g.GroundProfile.size() > kMaxPathPoints)
@@ -415,10 +420,10 @@ void CheckSegmentValues(const System& s, const Segment& g, const Node& fromNode,
         throw Refusal{where + ": path point " + std::to_string(i + 1) + ": coordinate " + *e};
   const std::optional<double> length = detail::LengthFt(s, g, fromNode, toNode);
   if (!length)
-    throw Refusal{where + ": length_ft is missing and its nodes have no coordinates to take it "
-                          "from"};
-  if (!(*length > 0))
-    throw Refusal{where + " has zero length: its nodes lie at the same point"};
+    throw Refusal{where +
+                  ": length_ft is missing and its nodes have no coordinates to take it "
+                  "from"};
+  if (!(*length > 0)) throw Refusal{where + " has zero length: its nodes lie at the same point"};
   if (*length > FLT_MAX) throw Refusal{where + ": its length is too large"};
   double station = 0;
   for (std::size_t i = 0; i < g.GroundProfile.size(); ++i) {
@@ -501,8 +506,7 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
     }
     std::optional<std::size_t> outlet;
     for (std::size_t i = 0; i < s.Nodes.size(); ++i) {
-      if (!joined[i])
-        throw Refusal{NodeLabel(s.Nodes[i].Id) + " is joined to no segment"};
+      if (!joined[i]) throw Refusal{NodeLabel(s.Nodes[i].Id) + " is joined to no segment"};
       if (leaving[i] != kNone) continue;
       if (outlet)
         throw Refusal{"nodes " + Quoted(s.Nodes[*outlet].Id) + " and " + Quoted(s.Nodes[i].Id) +
@@ -534,10 +538,8 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
     }
     if (!outlet) throw Refusal{"the segments form no outlet"};  // a cycle is found first
     const Node& o = s.Nodes[*outlet];
-    if (o.InflowCfs != 0)
-      throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no inflow_cfs"};
-    if (o.AreaAcre != 0)
-      throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no area_acre"};
+    if (o.InflowCfs != 0) throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no inflow_cfs"};
+    if (o.AreaAcre != 0) throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no area_acre"};
     // What each way of burying needs.
     for (std::size_t i = 0; i < s.Segments.size(); ++i) {
       const Segment& g = s.Segments[i];
