@@ -364,6 +364,38 @@ TEST(SystemBurying, JunctionsKeepTheirRuleAndGradesNeverRise) {
     }
 }
 
+TEST(SystemBurying, RandomTreesOverRandomGroundKeepTheirRules) {
+  // The random trees laid over rough ground (each node 0 to 3 ft above the one it drains into,
+  // or up to 1 ft below it): every grade falls, and every junction keeps crowns matched.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  int checked = 0;
+  for (int round = 0; round < 20; ++round) {
+    RandomTree t = MakeTree(rng, 1 + static_cast<int>(rng() % 300));
+    System& s = t.Sys;
+    s.Bury.Method = BuryingMethod::FollowGround;
+    s.Bury.Junction = JunctionRule::Crowns;
+    std::map<std::string, double> ground{{"outlet", 100}};
+    std::map<std::string, std::string> below;
+    for (const Segment& g : s.Segments) below[g.From] = g.To;
+    const std::function<double(const std::string&)> groundOf = [&](const std::string& id) {
+      const auto it = ground.find(id);
+      if (it != ground.end()) return it->second;
+      const double v = groundOf(below[id]) + 4 * u(rng) - 1;
+      ground[id] = v;
+      return v;
+    };
+    for (Node& n : s.Nodes) n.GroundFt = groundOf(n.Id);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const SystemResults r = ComputeSystem(s);
+    ASSERT_FALSE(r.Refused) << *r.Refused;
+    if (!r.Checks.empty() || !r.AllSized()) continue;  // not settled, or a size beyond 120 inch
+    ExpectSoundGrades(s, r);
+    ++checked;
+  }
+  EXPECT_GE(checked, 10);  // most draws settle and size everything
+}
+
 TEST(SystemBurying, ASwaleLowersTheGradeToKeepTheCover) {
   // 1000 ft from ground 100 to 98 (0.2 %), 4 ft down at both ends; a swale at station 500 lies
   // at 97.5, 1.5 ft below the plane. A straight 0.2 % grade would leave 97.5 - (95 + D) there:
