@@ -263,6 +263,9 @@ std::string HelpText() {
       "       tilewise-cli system FILE [--json | --csv] [--out FILE]\n"
       "       tilewise-cli batch [FILE|-] [--out FILE] [--format csv|jsonl] [--review] [options]\n"
       "       tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] [options]\n"
+      "       tilewise-cli import-layout LAYOUT [options] --out FILE.tilewise-system.json\n"
+      "       tilewise-cli export-gis FILE.tilewise-system.json --out FILE.gpkg|.geojson|.kml|.shp|"
+      ".dxf|.csv\n"
       "       tilewise-cli spacing --k V --drain-depth V ... (tilewise-cli spacing --help)\n"
       "\n"
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
@@ -277,7 +280,8 @@ std::string HelpText() {
       "materials, and with --report also as a PDF of as many pages as they need; it exits 0\n"
       "when every section is sized, 1 when one is not, 2 for a bad file or bad usage, and 3\n"
       "when the report or the standard output cannot be written (whatever the sections; the\n"
-      "file and the reason on standard error).\n"
+      "file and the reason on standard error). import-layout and export-gis read and write\n"
+      "GIS layers through the companion tilewise-gis (tilewise-cli import-layout --help).\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";
   for (const auto& k : KindWords()) {
