@@ -280,7 +280,7 @@ int RunBatchCommand(std::span<const std::string> args) {
 
   Output out(options.OutPath);
   if (const auto failure = out.OpenFailure()) {
-    PrintLine(stderr, "tilewise-cli: " + *failure);
+    PrintLine(stderr, "tilewise-cli: " + ShownWriteFailure(*failure, options.OutPath));
     return kExitNoResult;
   }
 
@@ -330,7 +330,7 @@ int RunBatchCommand(std::span<const std::string> args) {
     return kExitUsage;
   }
   if (const auto failure = out.Finish()) {
-    PrintLine(stderr, "tilewise-cli: " + *failure);
+    PrintLine(stderr, "tilewise-cli: " + ShownWriteFailure(*failure, options.OutPath));
     return kExitNoResult;
   }
   return allOk ? kExitResult : kExitNoResult;
