@@ -114,6 +114,7 @@ std::variant<ElevationModel, std::string> ElevationModel::Open(
   return model;
 }
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::variant<std::vector<GroundSample>, std::string> ElevationModel::Sample(const std::vector<Point>& points) const {
   GDALDataset& ds = *dataset_;
   const int width = ds.GetRasterXSize();

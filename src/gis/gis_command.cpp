@@ -53,6 +53,7 @@ struct ImportArguments {
   bool Help = false;
 };
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::variant<ImportArguments, std::string> ParseImport(std::span<const std::string> args) {
   ImportArguments a;
   bool layoutGiven = false;

@@ -56,6 +56,7 @@ std::vector<Station> ProfileStations(const Piece& piece, double step) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& options) {
   auto read = ReadLayout(options.Read);
   if (auto* e = std::get_if<std::string>(&read)) return *e;

@@ -99,6 +99,7 @@ struct SourceLine {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
   InitGdal();
   ClearGdalError();

@@ -151,6 +151,7 @@ struct Tie {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::variant<Topology, std::string> BuildTopology(const TopologyInput& input) {
   const double snap = input.Snap;
   // Consecutive repeated vertices say nothing; a line needs two distinct ones and a length.
