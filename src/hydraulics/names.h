@@ -66,6 +66,18 @@ inline constexpr const char* kTwoSizesFit = "two-sizes-fit";
 // A derived quantity that could not be computed (its arithmetic faulted); the rest still shows.
 // The main line gives it, as a warning, to a section whose own arithmetic faulted (unsized).
 inline constexpr const char* kNotComputed = "not-computed";
+// The codes of the main line's and the drainage system's checks.
+inline constexpr const char* kOverCapacity = "over-capacity";
+inline constexpr const char* kKeptFromUpstream = "kept-from-upstream";
+inline constexpr const char* kSmallerThanUpstream = "smaller-than-upstream";
+inline constexpr const char* kNoTile = "no-tile";
+inline constexpr const char* kCoverLow = "cover-low";
+inline constexpr const char* kTooDeep = "too-deep";
+inline constexpr const char* kSlopeLow = "slope-low";
+inline constexpr const char* kAdverseSlope = "adverse-slope";
+inline constexpr const char* kBelowOutlet = "below-outlet";
+inline constexpr const char* kFixedInvertConflict = "fixed-invert-conflict";
+inline constexpr const char* kNotSettled = "not-settled";
 
 struct KindWord {
   ResultKind Kind;

@@ -75,11 +75,12 @@ struct MainResult {
 
 // The check codes of the main line beside the review's velocity checks, larger-than-42 and
 // not-computed (a section whose arithmetic faulted: unsized, its flow unknown).
-inline constexpr const char* kOverCapacity = system::kOverCapacity;
-inline constexpr const char* kKeptFromUpstream = system::kKeptFromUpstream;
-// A size set by hand below the size of the section above: the main narrows downstream.
-inline constexpr const char* kSmallerThanUpstream = system::kSmallerThanUpstream;
-inline constexpr const char* kNoTile = system::kNoTile;
+// (hydraulics/names.h). A size set by hand below the size of the section above is
+// smaller-than-upstream: the main narrows downstream.
+using tilewise::kKeptFromUpstream;
+using tilewise::kNoTile;
+using tilewise::kOverCapacity;
+using tilewise::kSmallerThanUpstream;
 
 // Computes every section, the bill and the outlet flow. The design must pass CheckDesign (a file
 // the reader accepted or a table edited through main_design.h does); a design that does not

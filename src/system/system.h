@@ -329,19 +329,6 @@ struct SystemResults {
   bool AllSized() const;
 };
 
-// The check codes beside the review's velocity checks, larger-than-42 and not-computed.
-inline constexpr const char* kOverCapacity = "over-capacity";
-inline constexpr const char* kKeptFromUpstream = "kept-from-upstream";
-inline constexpr const char* kSmallerThanUpstream = "smaller-than-upstream";
-inline constexpr const char* kNoTile = "no-tile";
-inline constexpr const char* kCoverLow = "cover-low";
-inline constexpr const char* kTooDeep = "too-deep";
-inline constexpr const char* kSlopeLow = "slope-low";
-inline constexpr const char* kAdverseSlope = "adverse-slope";
-inline constexpr const char* kBelowOutlet = "below-outlet";
-inline constexpr const char* kFixedInvertConflict = "fixed-invert-conflict";
-inline constexpr const char* kNotSettled = "not-settled";
-
 inline constexpr int kMaxPasses = 20;
 // The least slope of a follow-ground segment when the burying names none, percent.
 inline constexpr double kDefaultMinSlopePercent = 0.1;
