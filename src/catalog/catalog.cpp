@@ -210,6 +210,12 @@ double NominalInch(const Catalog& c, std::size_t i) {
   return c.SizeUnit == units::System::Si ? v / units::kMillimetresPerInch : v;
 }
 
+std::optional<std::size_t> PipeOfInch(const Catalog& c, double inch) {
+  for (std::size_t i = 0; i < c.Pipes.size(); ++i)
+    if (std::abs(NominalInch(c, i) - inch) <= 1e-7 * inch) return i;
+  return std::nullopt;
+}
+
 std::string PipeName(const Catalog& c, std::size_t i) {
   return NominalText(c, i) + " " + c.Series + ", " +
          (c.Pipes[i].Perforated ? "perforated" : "not perforated");

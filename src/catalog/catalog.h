@@ -35,6 +35,8 @@ struct Pipe {
   double N = 0;         // Manning's n
   std::optional<double> PricePerFt;
   bool Perforated = false;
+
+  bool operator==(const Pipe&) const = default;
 };
 
 struct Catalog {
@@ -73,6 +75,9 @@ std::string PipeName(const Catalog& c, std::size_t i);
 std::string NominalText(const Catalog& c, std::size_t i);
 // The nominal size in inch (mm / 25.4 for a metric catalog).
 double NominalInch(const Catalog& c, std::size_t i);
+// The pipe whose nominal size is `inch` (to 1e-9 relative, so a metric pipe's size read back
+// from single precision is found); nothing when there is none.
+std::optional<std::size_t> PipeOfInch(const Catalog& c, double inch);
 
 // The full flow of one pipe at a slope (fraction) with the design's sediment (percent of the
 // inside diameter), by Manning's formula on the silted section in the calculator's precision.

@@ -2,16 +2,20 @@
 #include "mainline/design_file.h"
 
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
+#include "catalog/catalog_file.h"
 #include "review/review_json.h"
 #include "storage/atomic_file.h"
+#include "units/units_json.h"
 
 namespace tilewise::mainline {
 
@@ -24,11 +28,11 @@ struct Refusal {
   std::string Message;
 };
 
-constexpr std::array<const char*, 10> kDesignKeys{
+constexpr std::array<const char*, 12> kDesignKeys{
     "format",           "version", "name",
     "material",         "n",       "coefficient_in_per_day",
     "sediment_percent", "soil",    "outlet_invert_ft",
-    "sections"};
+    "sections",         "units",   "catalog"};
 constexpr std::array<const char*, 6> kSectionKeys{
     "name", "length_ft", "slope_percent", "added_area_acre", "inflow_cfs", "size_in"};
 
@@ -173,6 +177,10 @@ MainDesign ReadDesign(const Json& root) {
     d.Soil = *soil;
   }
   d.OutletInvertFt = r.OptionalValue(DesignField::OutletInvertFt);
+  if (const Json* v = r.Find("catalog")) {
+    d.CatalogName = r.Text("catalog", *v);
+    if (d.CatalogName.empty()) r.Refuse("catalog", "must name a catalog, not \"\"");
+  }
   const Json& sections = r.Required("sections");
   if (!sections.is_array())
     r.Refuse("sections", "must be a list of sections, not " + Shown(sections));
@@ -209,6 +217,15 @@ Json NumberJson(double v) {
   return v;
 }
 
+// Whole numbers without a decimal point after a conversion, as NumberJson writes them.
+void WholeNumbers(Json& j) {
+  if (j.is_number_float()) {
+    j = NumberJson(j.get<double>());
+  } else if (j.is_structured()) {
+    for (Json& e : j) WholeNumbers(e);
+  }
+}
+
 void PutUnknown(Json& o, const UnknownMembers& members) {
   for (const auto& [key, text] : members) {
     if (o.contains(key)) continue;  // a known member's name: the known value wins
@@ -220,7 +237,8 @@ void PutUnknown(Json& o, const UnknownMembers& members) {
 
 }  // namespace
 
-std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes) {
+std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes,
+                                                          const std::string& baseDir) {
   DuplicateKeys duplicates;
   Json root;
   try {
@@ -245,11 +263,39 @@ std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes
   }
   if (duplicates.First)
     return DesignFileError{"the key \"" + *duplicates.First + "\" appears twice in one object"};
+  // The units first: an SI file is converted to the US keys the reader knows, once, here.
+  units::System system = units::System::Us;
+  if (root.is_object()) {
+    if (const auto it = root.find("units"); it != root.end()) {
+      const auto s = it->is_string() ? units::SystemFromKey(it->get<std::string>()) : std::nullopt;
+      if (!s) return DesignFileError{"units must be \"us\" or \"si\", not " + Shown(*it)};
+      system = *s;
+    }
+    if (auto foreign = system == units::System::Si ? units::JsonToUs(root)
+                                                   : units::FindForeignKey(root, system))
+      return DesignFileError{*foreign};
+  }
+  MainDesign d;
   try {
-    return ReadDesign(root);
+    d = ReadDesign(root);
   } catch (const Refusal& r) {
     return DesignFileError{r.Message};
   }
+  d.Units = system;
+  if (!d.CatalogName.empty()) {
+    FixedSettings settings;
+    settings.Mat = d.Mat;
+    if (d.N) {
+      std::array<char, 32> buf{};
+      const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), *d.N);
+      if (ec == std::errc()) settings.OtherN.assign(buf.data(), end);
+    }
+    auto resolved = catalog::ResolveCatalog(d.CatalogName, baseDir, settings);
+    if (auto* e = std::get_if<catalog::CatalogError>(&resolved))
+      return DesignFileError{"catalog: " + e->Message};
+    d.Pipes = std::move(std::get<catalog::Catalog>(resolved));
+  }
+  return d;
 }
 
 std::string DesignFileText(const MainDesign& d) {
@@ -263,6 +309,8 @@ std::string DesignFileText(const MainDesign& d) {
   o["sediment_percent"] = NumberJson(d.SedimentPercent);
   if (d.Soil != Soil::NotGiven) o["soil"] = SoilName(d.Soil);
   if (d.OutletInvertFt) o["outlet_invert_ft"] = NumberJson(*d.OutletInvertFt);
+  if (d.Units == units::System::Si) o["units"] = units::SystemKey(d.Units);
+  if (!d.CatalogName.empty()) o["catalog"] = d.CatalogName;
   Json sections = Json::array();
   for (const MainSection& s : d.Sections) {
     Json j;
@@ -277,6 +325,10 @@ std::string DesignFileText(const MainDesign& d) {
   }
   o["sections"] = std::move(sections);
   PutUnknown(o, d.Unknown);
+  if (d.Units == units::System::Si) {
+    units::JsonToSi(o);
+    WholeNumbers(o);
+  }
   return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -307,7 +359,7 @@ std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path
                            std::to_string(kMaxDesignFileBytes >> 20) +
                            " MiB, too large for a design file"};
   }
-  auto parsed = ParseDesignFile(bytes);
+  auto parsed = ParseDesignFile(bytes, std::filesystem::path(path).parent_path().string());
   if (auto* e = std::get_if<DesignFileError>(&parsed)) e->Message = path + ": " + e->Message;
   return parsed;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <charconv>
 #include <map>
 
@@ -80,6 +81,95 @@ SlopeSizing SizeForSlope(float flow, const Design& design) {
   return out;
 }
 
+// Sizes one section by the calculator's Tile Size rule: its own size, kept from the section
+// above where that is larger, or the size set by hand.
+void SizeFromCalculator(float flow, const MainSection& s, std::optional<float> above,
+                        const Design& design, SectionResult& r) {
+  const SlopeSizing own = SizeForSlope(flow, design);
+  r.SlopeSizeIn = own.SizeIn;
+  r.RequiredIn = own.RequiredIn;
+  if (s.SizeIn) {
+    r.SizeIn = ToSingle(*s.SizeIn);
+    r.Source = SizeSource::Pinned;
+  } else if (own.SizeIn) {
+    r.SizeIn = own.SizeIn;
+    r.Source = SizeSource::Slope;
+    if (above && *above > *own.SizeIn) {
+      r.SizeIn = above;
+      r.Source = SizeSource::Upstream;
+    }
+  }
+  if (r.SizeIn) {
+    const FullFlow full = FullFlowAt(*r.SizeIn, s.SlopePercent, design.Settings);
+    r.CapacityCfs = full.Cfs;
+    r.VelocityFtPerS = full.Fps;
+    r.CapacityUsedPercent = Mul(Div(flow, full.Cfs), 100);
+  }
+}
+
+// The inside diameter in inch at which a tile of roughness n carries flow at slope with the
+// design's sediment: bisected between 0.12 and 1200 inch (capacity rises with the diameter at
+// one n); 0 for no flow, none when even 1200 inch is too small.
+std::optional<float> RequiredAtN(float flow, float slope, double sediment, double n) {
+  if (flow == 0) return 0.0f;
+  catalog::Pipe p;
+  p.N = n;
+  const auto carries = [&](double inch) {
+    p.InsideIn = inch;
+    return catalog::FullFlow(p, slope, sediment).Cfs >= flow;
+  };
+  double lo = 0.12, hi = 1200;
+  if (!carries(hi)) return std::nullopt;
+  if (carries(lo)) return static_cast<float>(lo);
+  for (int i = 0; i < 60 && hi - lo > 1e-6; ++i) {
+    const double mid = (lo + hi) / 2;
+    (carries(mid) ? hi : lo) = mid;
+  }
+  return ToSingle(hi);
+}
+
+// Sizes one section from a catalog: the pipe, its source and its full flow, or the reason it
+// is unsized, as checks.
+void SizeFromCatalog(const catalog::Catalog& c, const MainDesign& d, const MainSection& s,
+                     float flow, float slope, std::optional<std::size_t> above,
+                     SectionResult& r) {
+  const catalog::Sizing own = catalog::SizeFrom(c, flow, slope, d.SedimentPercent, 0);
+  if (own.Index) r.SlopeSizeIn = ToSingle(catalog::NominalInch(c, *own.Index));
+  const double n = c.Pipes[own.Index.value_or(c.Pipes.size() - 1)].N;
+  r.RequiredIn = RequiredAtN(flow, slope, d.SedimentPercent, n);
+  if (s.SizeIn) {
+    r.Pipe = catalog::PipeOfInch(c, *s.SizeIn);
+    if (!r.Pipe) {
+      r.Checks.push_back(MakeCheck(kNotInCatalog, Severity::Warning,
+                                   "The size set by hand, " + InchText(ToSingle(*s.SizeIn)) +
+                                       ", is not a pipe of the " + c.Name + " catalog."));
+      return;
+    }
+    r.Source = SizeSource::Pinned;
+  } else if (own.Index) {
+    r.Pipe = std::max(*own.Index, above.value_or(0));
+    r.Source = *r.Pipe == *own.Index ? SizeSource::Slope : SizeSource::Upstream;
+  } else {
+    r.ParallelCount = own.ParallelCount;
+    const std::string carried =
+        d.Units == units::System::Si
+            ? FormatFixed(units::ToSi(units::Quantity::Flow, flow), 2) + " L/s"
+            : FormatFixed(flow, 3) + " cfs";
+    std::string text = "No pipe of the " + c.Name + " catalog carries " + carried + " at " +
+                       PlainText(s.SlopePercent) + " %";
+    if (own.ParallelCount)
+      text += "; " + std::to_string(*own.ParallelCount) + " of its largest, " +
+              catalog::NominalText(c, c.Pipes.size() - 1) + ", side by side would carry it";
+    r.Checks.push_back(MakeCheck(catalog::kLargerThanCatalog, Severity::Warning, text + "."));
+    return;
+  }
+  r.SizeIn = ToSingle(catalog::NominalInch(c, *r.Pipe));
+  const catalog::PipeFlow full = catalog::FullFlow(c.Pipes[*r.Pipe], slope, d.SedimentPercent);
+  r.CapacityCfs = full.Cfs;
+  r.VelocityFtPerS = full.Fps;
+  r.CapacityUsedPercent = Mul(Div(flow, full.Cfs), 100);
+}
+
 }  // namespace
 
 bool MainResult::AllSized() const {
@@ -104,9 +194,11 @@ MainResult ComputeMain(const MainDesign& d) {
     linesFault = f.what();
   }
 
+  const catalog::Catalog* pipes = d.Pipes && !d.Pipes->CalculatorRule ? &*d.Pipes : nullptr;
   double cumulativeAcre = 0;
   double cumulativeInflow = 0;
   std::optional<float> above;  // the size of the section above, when it is sized
+  std::optional<std::size_t> abovePipe;  // its catalog pipe
   for (std::size_t i = 0; i < d.Sections.size(); ++i) {
     const MainSection& s = d.Sections[i];
     SectionResult r;
@@ -122,28 +214,14 @@ MainResult ComputeMain(const MainDesign& d) {
       r.FlowCfs = flow;
       state.Discharge = flow;
       state.Slope = ToSingle(Div(s.SlopePercent, 100));
-      const SlopeSizing own = SizeForSlope(flow, design);
-      r.SlopeSizeIn = own.SizeIn;
-      r.RequiredIn = own.RequiredIn;
-      if (s.SizeIn) {
-        r.SizeIn = ToSingle(*s.SizeIn);
-        r.Source = SizeSource::Pinned;
-      } else if (own.SizeIn) {
-        r.SizeIn = own.SizeIn;
-        r.Source = SizeSource::Slope;
-        if (above && *above > *own.SizeIn) {
-          r.SizeIn = above;
-          r.Source = SizeSource::Upstream;
-        }
-      }
-      if (r.SizeIn) {
-        const FullFlow full = FullFlowAt(*r.SizeIn, s.SlopePercent, settings);
-        r.CapacityCfs = full.Cfs;
-        r.VelocityFtPerS = full.Fps;
-        r.CapacityUsedPercent = Mul(Div(flow, full.Cfs), 100);
-      }
+      if (pipes)
+        SizeFromCatalog(*pipes, d, s, flow, state.Slope, abovePipe, r);
+      else
+        SizeFromCalculator(flow, s, above, design, r);
     } catch (const ArithmeticFault& f) {
       r.FlowCfs.reset();
+      r.Pipe.reset();
+      r.ParallelCount.reset();
       r.SizeIn.reset();
       r.Source = SizeSource::None;
       r.CapacityCfs.reset();
@@ -158,7 +236,7 @@ MainResult ComputeMain(const MainDesign& d) {
       const float size = *r.SizeIn;
       const auto velocity = VelocityChecks(*r.VelocityFtPerS, d.Soil);
       r.Checks.insert(r.Checks.end(), velocity.begin(), velocity.end());
-      if (size > kLargestStandardIn)
+      if (size > kLargestStandardIn && !pipes)
         r.Checks.push_back(
             MakeCheck(kLargerThan42, Severity::Warning,
                       InchText(size) + " is larger than the largest standard tile, 42 inch."));
@@ -179,7 +257,8 @@ MainResult ComputeMain(const MainDesign& d) {
                                      "The slope alone allows " + InchText(*r.SlopeSizeIn) + "; " +
                                          InchText(size) + " is kept from the section above."));
       above = size;
-    } else if (r.FlowCfs) {
+      abovePipe = r.Pipe;
+    } else if (r.FlowCfs && !pipes) {
       r.Checks.push_back(MakeCheck(kNoTile, Severity::Warning,
                                    "No tile up to 120 inch carries " + FormatFixed(*r.FlowCfs, 3) +
                                        " cfs at " + PlainText(s.SlopePercent) + " %."));
