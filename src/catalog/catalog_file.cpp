@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "catalog/strict_json.h"
+#include "storage/json_reader.h"
 
 namespace tilewise::catalog {
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <vector>
 
 #include "catalog/catalog_file.h"
 #include "review/review_json.h"
 #include "storage/atomic_file.h"
+#include "storage/json_reader.h"
 #include "units/units_json.h"
 
 namespace tilewise::mainline {
@@ -191,25 +191,6 @@ MainDesign ReadDesign(const Json& root) {
   return d;
 }
 
-// Keeps the first repeated key it meets; the parse goes on and the caller refuses the file.
-struct DuplicateKeys {
-  std::vector<std::set<std::string>> Open;
-  std::optional<std::string> First;
-
-  bool operator()(int, nlohmann::json::parse_event_t event, Json& parsed) {
-    using E = nlohmann::json::parse_event_t;
-    if (event == E::object_start) {
-      Open.emplace_back();
-    } else if (event == E::object_end) {
-      if (!Open.empty()) Open.pop_back();
-    } else if (event == E::key && !Open.empty()) {
-      const auto& key = parsed.get_ref<const std::string&>();
-      if (!Open.back().insert(key).second && !First) First = key;
-    }
-    return true;
-  }
-};
-
 // A number as the file writes it: a whole number without a decimal point.
 Json NumberJson(double v) {
   if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0)  // 2^53
@@ -226,12 +207,15 @@ void WholeNumbers(Json& j) {
   }
 }
 
-void PutUnknown(Json& o, const UnknownMembers& members) {
+// Adds the members to an object that is depth levels deep in the file (the design is 1, a
+// section 3); a member nested so deep that the file could not be read again is refused.
+void PutUnknown(Json& o, const UnknownMembers& members, std::size_t depth) {
   for (const auto& [key, text] : members) {
     if (o.contains(key)) continue;  // a known member's name: the known value wins
-    Json v = Json::parse(text, nullptr, false);
-    if (v.is_discarded()) throw std::invalid_argument("the member " + key + " holds no JSON");
-    o[key] = std::move(v);
+    auto v = ParseJsonStrict(text, kMaxJsonDepth - depth);
+    if (auto* refused = std::get_if<std::string>(&v))
+      throw std::invalid_argument("the member " + key + " cannot be written: " + *refused);
+    o[key] = std::move(std::get<Json>(v));
   }
 }
 
@@ -239,30 +223,9 @@ void PutUnknown(Json& o, const UnknownMembers& members) {
 
 std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes,
                                                           const std::string& baseDir) {
-  DuplicateKeys duplicates;
-  Json root;
-  try {
-    root = Json::parse(bytes.begin(), bytes.end(), std::ref(duplicates));
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    if (const auto close = what.find("] ");
-        what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-      what = what.substr(close + 2);
-    return DesignFileError{"the file is not JSON: " + what};
-  } catch (const nlohmann::json::out_of_range& e) {
-    // A number beyond the double range: the parser stops before it knows the member. Its
-    // message quotes the literal ("number overflow parsing '1e999'").
-    const std::string what = e.what();
-    const auto open = what.find('\'');
-    const auto close = what.rfind('\'');
-    std::string number;
-    if (open != std::string::npos && close > open) number = what.substr(open + 1, close - open - 1);
-    if (number.size() > 40) number = number.substr(0, 37) + "...";
-    return DesignFileError{"the file holds a number too large to read" +
-                           (number.empty() ? std::string() : ": " + number)};
-  }
-  if (duplicates.First)
-    return DesignFileError{"the key \"" + *duplicates.First + "\" appears twice in one object"};
+  auto parsed = ParseJsonStrict(bytes);
+  if (auto* refused = std::get_if<std::string>(&parsed)) return DesignFileError{*refused};
+  Json& root = std::get<Json>(parsed);
   // The units first: an SI file is converted to the US keys the reader knows, once, here.
   units::System system = units::System::Us;
   if (root.is_object()) {
@@ -320,11 +283,11 @@ std::string DesignFileText(const MainDesign& d) {
     j["added_area_acre"] = NumberJson(s.AddedAreaAcre);
     j["inflow_cfs"] = NumberJson(s.InflowCfs);
     if (s.SizeIn) j["size_in"] = NumberJson(*s.SizeIn);
-    PutUnknown(j, s.Unknown);
+    PutUnknown(j, s.Unknown, 3);
     sections.push_back(std::move(j));
   }
   o["sections"] = std::move(sections);
-  PutUnknown(o, d.Unknown);
+  PutUnknown(o, d.Unknown, 1);
   if (d.Units == units::System::Si) {
     units::JsonToSi(o);
     WholeNumbers(o);

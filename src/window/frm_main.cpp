@@ -42,7 +42,7 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
       ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *ownDialogs_) {
   setObjectName(QStringLiteral("frmMain"));
-  SetMaterialTitle(QStringLiteral("Plastic Tubing"));
+  SetMaterialTitle(QString::fromLatin1(MaterialCaption(Material::Plastic)));
   setFont(WindowFont());
 
   // The form on top, the lower area under it; the window is as large as they are together.

@@ -63,7 +63,7 @@ TEST(CatalogFile, RefusedWithOneSentence) {
   const Case cases[] = {
       {"not JSON", "{\"format\": ", ""},
       {"repeated key", head + R"("pipes": [{"size_in": 4, "size_in": 5, "inside_in": 4, "n": 0.01}]})",
-       "the JSON repeats the key \"size_in\" in one object"},
+       "the key \"size_in\" appears twice in one object (at pipes[0])"},
       {"another format", R"({"format": "tilewise-main", "version": 1, "name": "X", "pipes": []})",
        "format must be \"tilewise-catalog\", not \"tilewise-main\""},
       {"newer version", R"({"format": "tilewise-catalog", "version": 2, "name": "X", "pipes": []})",
@@ -89,16 +89,21 @@ TEST(CatalogFile, RefusedWithOneSentence) {
        "pipe 1: price_per_ft must be 0 or more, not -1"},
       {"deep nesting", head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "x": )" +
                            std::string(100, '[') + std::string(100, ']') + "}]}",
-       "the JSON is nested deeper than 64 levels"},
+       "nested deeper than 64 levels"},
   };
   for (const Case& c : cases) {
     auto r = ParseCatalogFile(c.Text);
     const auto* e = std::get_if<CatalogError>(&r);
     ASSERT_TRUE(e) << c.What;
     if (*c.Sentence) {
-      EXPECT_EQ(e->Message, c.Sentence) << c.What;
+      // The reader's sentences end with where they are; ours are whole.
+      if (std::string(c.What) == "deep nesting") {
+        EXPECT_NE(e->Message.find(c.Sentence), std::string::npos) << e->Message;
+      } else {
+        EXPECT_EQ(e->Message, c.Sentence) << c.What;
+      }
     } else {
-      EXPECT_NE(e->Message.find("not valid JSON"), std::string::npos) << e->Message;
+      EXPECT_EQ(e->Message.rfind("the file is not JSON", 0), 0u) << e->Message;
     }
   }
 }

@@ -423,6 +423,16 @@ void MainLineTest::RefusedFileLeavesTheDesign() {
   QCOMPARE(t.Window->UndoStack().count(), 1);  // the history is kept too
   QVERIFY(t.Window->FilePath().isEmpty());
 
+  // 140 kB of "[" in a member this program does not know: one sentence, no crash.
+  QByteArray deep = ThreeSectionFile();
+  deep.replace("\"future_field\"", "\"x-survey\": " + QByteArray(140000, '[') + ", \"f\"");
+  QVERIFY(!t.Window->OpenFile(WriteFile(dir, QStringLiteral("deep.tilewise.json"), deep)));
+  QCOMPARE(t.Dialogs.Warnings.size(), std::size_t{2});
+  QVERIFY2(t.Dialogs.Warnings[1].contains(
+               QStringLiteral("the member \"x-survey\" is nested deeper than 64 levels")),
+           qPrintable(t.Dialogs.Warnings[1]));
+  QCOMPARE(t.Window->Design(), before);
+
   // A good file with a member this program does not know keeps it through a save.
   const QString good = WriteFile(dir, QStringLiteral("good.tilewise.json"), ThreeSectionFile());
   QVERIFY(t.Window->OpenFile(good));

@@ -274,6 +274,7 @@ std::string HelpText() {
       "                         [--catalog NAME|FILE] [--units us|si]\n"
       "       tilewise-cli batch [FILE|-] [--out FILE] [--format csv|jsonl] [--review] [options]\n"
       "       tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] [options]\n"
+      "       tilewise-cli spacing --k V --drain-depth V ... (tilewise-cli spacing --help)\n"
       "\n"
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
       "Computes KIND from the given quantities and prints the result as the result box shows\n"
@@ -308,7 +309,9 @@ std::string HelpText() {
     h += "  " + std::string(q.Name) + std::string(12 - std::string_view(q.Name).size(), ' ') +
          q.Unit + "\n";
   h += "\nOptions (defaults are the window's start settings):\n"
-       "  --material plastic|clay|smooth|other  tile material (default plastic)\n"
+       "  --material " +
+       MaterialKeyList("|", "|") +
+       "  tile material (default plastic)\n"
        "  --n TEXT            Manning's n of the other material (default 0.012)\n"
        "  --dc 3/8|1/2|3/4|1|other|NUMBER  drainage coefficient in in/day (default 3/8);\n"
        "                      a number is the other coefficient with that text (--dc 0.5)\n"

@@ -138,10 +138,8 @@ std::string JsonString(std::string_view s) {
 }
 
 std::string JsonNumber(float v) {
-  if (!std::isfinite(v)) return "null";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-  return buf;
+  const std::string text = NineDigitText(v);
+  return text.empty() ? "null" : text;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "app/cli/cli_session.h"
 #include "app/cli/companion.h"
 #include "app/cli/main_command.h"
+#include "app/cli/spacing_command.h"
 #include "app/cli/table_command.h"
 #include "chart/null_surface.h"
 #include "hydraulics/design.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
       return kExitNoResult;
     }
   }
+  if (argc > 1 && std::string_view(argv[1]) == "spacing")
+    return RunSpacingCommand(std::vector<std::string>(argv + 2, argv + argc));
   // batch and table have options of their own; --help anywhere shows the one help.
   if (argc > 1 && (std::string_view(argv[1]) == "batch" || std::string_view(argv[1]) == "table")) {
     const std::vector<std::string> args(argv + 2, argv + argc);

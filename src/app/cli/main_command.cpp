@@ -114,14 +114,6 @@ std::variant<MainOptions, std::string> ParseMainArguments(std::span<const std::s
 
 void Write(std::FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size(), f); }
 
-// A single as its shortest text, read back as a double: 0.3151 for the single nearest 0.3151.
-double ShortDouble(float v) {
-  std::array<char, 32> buf{};
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  if (ec != std::errc()) return v;
-  return std::strtod(std::string(buf.data(), end).c_str(), nullptr);
-}
-
 // Falls and inverts to 0.01 ft, the hundredths the table shows, so 660 ft at 2 % is written as a
 // fall of 13.2 ft, not as its double 13.200000000000001, and the inverts summed from it as
 // 118.48, not 118.47999999999999.
@@ -137,16 +129,13 @@ std::string ShortText(double v) {
   return ec == std::errc() ? std::string(buf.data(), end) : std::string("0");
 }
 
-Json Number(const std::optional<float>& v) { return v ? Json(ShortDouble(*v)) : Json(nullptr); }
+Json Number(const std::optional<float>& v) { return v ? Json(ShortestDouble(*v)) : Json(nullptr); }
 Json Number(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
 
 // The shortest exact text of a number for CSV; empty when absent.
 template <typename T>
 std::string Cell(const std::optional<T>& v) {
-  if (!v) return {};
-  std::array<char, 32> buf{};
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), *v);
-  return ec == std::errc() ? std::string(buf.data(), end) : std::string();
+  return v ? ShortestText(*v) : std::string();
 }
 
 // A CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
@@ -158,20 +147,6 @@ std::string CsvField(const std::string& s) {
     out += c;
   }
   return out + "\"";
-}
-
-const char* SourceName(SizeSource s) {
-  switch (s) {
-    case SizeSource::Slope:
-      return "slope";
-    case SizeSource::Upstream:
-      return "upstream";
-    case SizeSource::Pinned:
-      return "pinned";
-    case SizeSource::None:
-      break;
-  }
-  return "none";
 }
 
 std::string CheckCodes(const SectionResult& r, const char* separator) {
@@ -241,7 +216,7 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
     s["fall_ft"] = Number(Hundredths(r.FallFt));
     s["required_in"] = Number(r.RequiredIn);
     s["size_in"] = Number(r.SizeIn);
-    s["size_source"] = SourceName(r.Source);
+    s["size_source"] = SizeSourceName(r.Source);
     if (pipes) {
       s["pipe"] = r.Pipe ? Json(catalog::PipeName(*pipes, *r.Pipe)) : Json(nullptr);
       if (r.ParallelCount) s["parallel_count"] = *r.ParallelCount;
@@ -261,7 +236,7 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
   o["sections"] = std::move(sections);
   Json bill = Json::array();
   for (const BillLine& b : result.Bill) {
-    Json line{{"size_in", ShortDouble(b.SizeIn)}, {"length_ft", b.LengthFt}};
+    Json line{{"size_in", ShortestDouble(b.SizeIn)}, {"length_ft", b.LengthFt}};
     if (pipes) {
       const auto pipe = catalog::PipeOfInch(*pipes, b.SizeIn);
       line["pipe"] = pipe ? Json(catalog::PipeName(*pipes, *pipe)) : Json(nullptr);
@@ -341,7 +316,7 @@ std::string MainCsvText(const MainDesign& d, const MainResult& result) {
   };
   const auto single = [](const std::optional<float>& v) -> std::optional<double> {
     if (!v) return std::nullopt;
-    return ShortDouble(*v);
+    return ShortestDouble(*v);
   };
   for (const SectionResult& r : result.Sections) {
     std::optional<double> size = shown(single(r.SizeIn), Quantity::Diameter);

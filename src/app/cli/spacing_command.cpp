@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+#include "app/cli/spacing_command.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <variant>
+
+#include "app/cli/cli_options.h"
+#include "app/cli/cli_session.h"
+#include "spacing/spacing_design.h"
+
+namespace tilewise::cli {
+
+namespace {
+
+using namespace tilewise::spacing;
+using Json = nlohmann::ordered_json;
+
+int Usage(const std::string& message) {
+  PrintLine(stderr, "tilewise-cli: " + message + " (see tilewise-cli spacing --help)");
+  return kExitUsage;
+}
+
+// A value wholly a number ("0.5", "1e-3"); "12abc", "", "nan" and "inf" are not.
+std::optional<double> ParseNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+    return std::nullopt;
+  return v;
+}
+
+// "59.4", "3.10", "0.554", "1235": three significant digits, never an exponent.
+std::string Digits(double v) {
+  const double a = std::fabs(v);
+  int decimals = a > 0 ? 2 - static_cast<int>(std::floor(std::log10(a))) : 2;
+  if (decimals < 0) decimals = 0;
+  if (decimals > 12) decimals = 12;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+// The option a field is typed in.
+std::string_view OptionOf(Field f) {
+  switch (f) {
+    case Field::KAbove: return "--k";
+    case Field::KBelow: return "--k-below";
+    case Field::DrainDepth: return "--drain-depth";
+    case Field::BarrierDepth: return "--barrier-depth";
+    case Field::EquivalentDepth: return "--equivalent-depth";
+    case Field::Radius: return "--radius";
+    case Field::WaterTable: return "--water-table";
+    case Field::Head: return "--head";
+    case Field::Rate: return "--rate";
+    case Field::Spacing: return "--spacing";
+    case Field::Coefficient: return "--dc";
+    case Field::Method: break;
+  }
+  return "";
+}
+
+struct Given {
+  Field About;
+  std::string Text;
+};
+
+struct SpacingOptions {
+  bool Help = false;
+  bool Json = false;
+  SpacingInputs Inputs;
+  std::vector<Given> Texts;  // each value as typed, for the messages
+};
+
+std::variant<SpacingOptions, UsageError> ParseSpacingArguments(std::span<const std::string> args) {
+  static constexpr std::string_view kValued[] = {
+      "units",  "k",           "k-below", "drain-depth", "barrier-depth", "equivalent-depth",
+      "radius", "water-table", "head",    "rate",        "spacing",       "dc"};
+  static constexpr std::string_view kFlags[] = {"json", "help"};
+  SpacingOptions o;
+  std::vector<std::string> seen;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      o.Help = true;
+      return o;
+    }
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!IsOption(args[i])) return UsageError{"spacing takes no " + QuotedArgument(args[i])};
+    const auto parsed = ReadOption(args, i, kValued, kFlags);
+    if (const auto* e = std::get_if<UsageError>(&parsed)) return *e;
+    const auto& [name, value] = std::get<OptionArg>(parsed);
+    for (const auto& s : seen)
+      if (s == name) return UsageError{"option --" + name + " given twice"};
+    seen.push_back(name);
+    if (name == "json") {
+      o.Json = true;
+      continue;
+    }
+    if (name == "units") {
+      const auto u = UnitsFromName(*value);
+      if (!u) return UsageError{"--units must be us or si, not " + QuotedArgument(*value)};
+      o.Inputs.UnitSystem = *u;
+      continue;
+    }
+    auto number = ParseNumber(*value);
+    if (const auto slash = value->find('/'); name == "dc" && slash != std::string::npos) {
+      // A coefficient as the calculator names it: 3/8, 1/2, 3/4.
+      const auto top = ParseNumber(std::string_view(*value).substr(0, slash));
+      const auto bottom = ParseNumber(std::string_view(*value).substr(slash + 1));
+      if (top && bottom && *bottom != 0) number = *top / *bottom;
+    }
+    if (!number) return UsageError{"--" + name + " needs a number, not " + QuotedArgument(*value)};
+    SpacingInputs& in = o.Inputs;
+    Field f = Field::Method;
+    if (name == "k") in.KAbove = *number, f = Field::KAbove;
+    else if (name == "k-below") in.KBelow = *number, f = Field::KBelow;
+    else if (name == "drain-depth") in.DrainDepth = *number, f = Field::DrainDepth;
+    else if (name == "barrier-depth") in.BarrierDepth = *number, f = Field::BarrierDepth;
+    else if (name == "equivalent-depth") in.EquivalentDepth = *number, f = Field::EquivalentDepth;
+    else if (name == "radius") in.Radius = *number, f = Field::Radius;
+    else if (name == "water-table") in.WaterTable = *number, f = Field::WaterTable;
+    else if (name == "head") in.Head = *number, f = Field::Head;
+    else if (name == "rate") in.Rate = *number, f = Field::Rate;
+    else if (name == "spacing") in.Spacing = *number, f = Field::Spacing;
+    else if (name == "dc") in.Coefficient = *number, f = Field::Coefficient;
+    o.Texts.push_back({f, *value});
+  }
+  const auto has = [&](std::string_view n) {
+    for (const auto& s : seen)
+      if (s == n) return true;
+    return false;
+  };
+  if (!has("k")) return UsageError{"spacing needs --k, the hydraulic conductivity"};
+  if (!has("drain-depth")) return UsageError{"spacing needs --drain-depth"};
+  return o;
+}
+
+// "--k '0': the hydraulic conductivity must be above 0"; for a pair that takes one of two,
+// the options of the pair.
+std::string RefusalMessage(const Refusal& r, const SpacingOptions& o) {
+  if (r.About == Field::Method) {
+    if (r.Code == "barrier-or-equivalent-depth")
+      return "spacing takes one of --barrier-depth and --equivalent-depth";
+    if (r.Code == "water-table-or-head") return "spacing takes one of --water-table and --head";
+    return "spacing takes one of --rate and --spacing";
+  }
+  std::string text;
+  for (const auto& g : o.Texts)
+    if (g.About == r.About) text = g.Text;
+  if (r.Code == "missing")
+    return "--barrier-depth needs --radius, the drains' effective radius (it has no default)";
+  return std::string(OptionOf(r.About)) + (text.empty() ? "" : " " + QuotedArgument(text)) +
+         ": " + r.Sentence;
+}
+
+std::string_view SeverityWord(spacing::Severity s) { return s == spacing::Severity::Warning ? "warning" : "note"; }
+
+std::string Percent(double share) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.0f", share * 100);
+  return buf;
+}
+
+std::string TextOutput(const SpacingInputs& in, const SpacingResult& r) {
+  const UnitNames n = NamesOf(in.UnitSystem);
+  const std::string sp(n.Spacing), rate(n.Rate), depth(n.Depth);
+  const std::string where =
+      in.WaterTable ? "the water table " + Digits(*in.WaterTable) + " " + depth +
+                          " below the surface midway"
+                    : "the water table " + Digits(r.Head) + " " + depth + " above the drains midway";
+  std::string out;
+  if (r.SolvedForSpacing) {
+    out += "Spacing: " + Digits(r.Spacing) + " " + sp + " for " + Digits(r.Rate) + " " + rate +
+           " with " + where + "\n";
+  } else {
+    out += "Rate: " + Digits(r.Rate) + " " + rate + " at " + Digits(r.Spacing) + " " + sp +
+           " with " + where + "\n";
+  }
+  out += "Equivalent depth: " + Digits(r.EquivalentDepth) + " " + depth +
+         (in.EquivalentDepth ? " (given)"
+                             : " (" + Digits(r.BarrierGap) + " " + depth +
+                                   " from the drains to the impermeable layer)") +
+         "\n";
+  out += "Drainage intensity: " + Digits(r.Intensity) + " " + rate +
+         " (the water table at the surface midway)\n";
+  out += "Flow: " + Percent(r.ShareBelow) + " % below drain level, " + Percent(r.ShareAbove) +
+         " % above\n";
+  if (r.SolvedForSpacing) {
+    out += "Checks: none (the spacing is designed for the rate)\n";
+  } else if (r.Checks.empty()) {
+    out += "Checks: none (the intensity equals the drainage coefficient " +
+           Digits(r.Coefficient) + " " + rate + ")\n";
+  } else {
+    for (const spacing::Check& c : r.Checks)
+      out += std::string(SeverityWord(c.Level)) + " " + c.Code + ": " + c.Sentence + "\n";
+  }
+  return out;
+}
+
+std::string JsonOutput(const SpacingInputs& in, const SpacingResult& r) {
+  const bool us = in.UnitSystem == Units::Us;
+  const std::string len = us ? "_ft" : "_m";
+  const std::string rate = us ? "_in_per_day" : "_mm_per_day";
+  const std::string k = us ? "_in_per_hr" : "_m_per_day";
+  const std::string rad = us ? "_in" : "_m";
+  Json inputs = Json::object();
+  inputs["k_above" + k] = in.KAbove;
+  inputs["k_below" + k] = in.KBelow.value_or(in.KAbove);
+  inputs["drain_depth" + len] = in.DrainDepth;
+  if (in.BarrierDepth) inputs["barrier_depth" + len] = *in.BarrierDepth;
+  if (in.EquivalentDepth) inputs["equivalent_depth" + len] = *in.EquivalentDepth;
+  if (in.Radius) inputs["radius" + rad] = *in.Radius;
+  if (in.WaterTable) inputs["water_table" + len] = *in.WaterTable;
+  inputs["head" + len] = r.Head;
+  if (in.Rate) inputs["rate" + rate] = *in.Rate;
+  if (in.Spacing) inputs["spacing" + len] = *in.Spacing;
+  inputs["coefficient" + rate] = r.Coefficient;
+  Json checks = Json::array();
+  for (const spacing::Check& c : r.Checks)
+    checks.push_back({{"code", c.Code}, {"severity", SeverityWord(c.Level)}, {"text", c.Sentence}});
+  Json j = Json::object();
+  j["method"] = "hooghoudt";
+  j["units"] = UnitsName(in.UnitSystem);
+  j["solved_for"] = r.SolvedForSpacing ? "spacing" : "rate";
+  j["spacing" + len] = r.Spacing;
+  j["rate" + rate] = r.Rate;
+  j["equivalent_depth" + len] = r.EquivalentDepth;
+  j["intensity" + rate] = r.Intensity;
+  j["flow_below_drains_percent"] = r.ShareBelow * 100;
+  j["flow_above_drains_percent"] = r.ShareAbove * 100;
+  j["inputs"] = std::move(inputs);
+  j["checks"] = std::move(checks);
+  return j.dump() + "\n";
+}
+
+}  // namespace
+
+std::string SpacingHelpText() {
+  return "Usage: tilewise-cli spacing [--units us|si] --k V [--k-below V] --drain-depth V\n"
+         "           (--barrier-depth V --radius V | --equivalent-depth V)\n"
+         "           (--water-table V | --head V) (--rate V | --spacing V) [--dc V] [--json]\n"
+         "\n"
+         "The spacing of parallel drains for a drainage rate, or the rate a spacing removes, by\n"
+         "Hooghoudt's steady-state equation q L^2 = 8 Kb d h + 4 Ka h^2, with the equivalent\n"
+         "depth d of the flow converging on the drains (the van der Molen-Wesseling series).\n"
+         "Also the drainage intensity (the rate with the water table at the surface midway) and\n"
+         "the shares of the flow below and above drain level. All depths are below the ground\n"
+         "surface.\n"
+         "\n"
+         "  --units us|si         US (default): K in in/hr, depths in ft, radius in inch, rate\n"
+         "                        in in/day, spacing in ft; SI: K in m/day, depths and radius\n"
+         "                        in m, rate in mm/day, spacing in m\n"
+         "  --k V                 hydraulic conductivity above the drains (and below them too,\n"
+         "                        unless --k-below)\n"
+         "  --k-below V           hydraulic conductivity below the drains\n"
+         "  --drain-depth V       depth of the drains\n"
+         "  --barrier-depth V     depth of the impermeable layer (at or below the drains; at\n"
+         "                        the drains, all the flow is above drain level)\n"
+         "  --radius V            the drains' effective radius; needed with --barrier-depth.\n"
+         "                        There is no default: no published effective radius of 4-inch\n"
+         "                        corrugated tubing could be confirmed for this program, and the\n"
+         "                        effective radius of a drain depends on its perforations and\n"
+         "                        envelope (a sock, gravel) more than on its size\n"
+         "  --equivalent-depth V  the equivalent depth given outright, as textbooks often do\n"
+         "  --water-table V       the design water-table depth midway between the drains\n"
+         "  --head V              the water table's height above the drains midway\n"
+         "  --rate V              the drainage rate to remove: gives the spacing\n"
+         "  --spacing V           the spacing: gives the rate, and checks the intensity against\n"
+         "                        the drainage coefficient\n"
+         "  --dc V                the drainage coefficient the tile is sized for, in the rate's\n"
+         "                        unit (default 3/8 in/day, 9.525 mm/day)\n"
+         "  --json                one JSON object: method, units, solved_for, spacing_ft|_m,\n"
+         "                        rate_in_per_day|_mm_per_day, equivalent_depth_ft|_m,\n"
+         "                        intensity_in_per_day|_mm_per_day, flow_below_drains_percent,\n"
+         "                        flow_above_drains_percent, inputs, checks\n"
+         "\n"
+         "Checks (with --spacing): intensity-below-coefficient (warning: the laterals cannot\n"
+         "deliver the flow the tile is sized for), coefficient-below-intensity (note).\n"
+         "Exit status: 0 a result; 1 the output could not be written; 2 bad usage or an input\n"
+         "that cannot be designed for (the message names the option).\n"
+         "\n"
+         "Example: tilewise-cli spacing --k 0.5 --drain-depth 4 --barrier-depth 10 --radius 0.6\n"
+         "             --water-table 1 --rate 0.375\n"
+         "         Spacing: 59.4 ft for 0.375 in/day with the water table 1.00 ft below ...\n";
+}
+
+int RunSpacingCommand(std::span<const std::string> args) {
+  const auto parsed = ParseSpacingArguments(args);
+  if (const auto* e = std::get_if<UsageError>(&parsed)) return Usage(e->Message);
+  const SpacingOptions& o = std::get<SpacingOptions>(parsed);
+  if (o.Help) {
+    std::fputs(SpacingHelpText().c_str(), stdout);
+    return FlushedExit(kExitResult);
+  }
+  const auto designed = DesignSpacing(o.Inputs);
+  if (const auto* refusal = std::get_if<Refusal>(&designed))
+    return Usage(RefusalMessage(*refusal, o));
+  const SpacingResult& r = std::get<SpacingResult>(designed);
+  const std::string text = o.Json ? JsonOutput(o.Inputs, r) : TextOutput(o.Inputs, r);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return FlushedExit(kExitResult);
+}
+
+}  // namespace tilewise::cli

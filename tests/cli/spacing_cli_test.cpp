@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+// tilewise-cli spacing, run as a user would: the text and JSON of both directions, the units,
+// the checks, and a usage error naming the option for each kind of bad input.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+
+namespace {
+
+using cli_run::CliRun;
+using cli_run::RunCli;
+using Json = nlohmann::json;
+
+std::vector<std::string> Field(std::vector<std::string> more) {
+  std::vector<std::string> args = {"spacing",          "--k",           "0.5", "--drain-depth",
+                                   "4",                "--barrier-depth", "10", "--radius",
+                                   "0.6",              "--water-table", "1"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(SpacingCli, TextNamesEveryUnit) {
+  const CliRun r = RunCli(Field({"--rate", "0.375"}));
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(r.Out.rfind("Spacing: 59.4 ft for 0.375 in/day", 0), 0u) << r.Out;
+  EXPECT_NE(r.Out.find("Equivalent depth: 3.10 ft (6.00 ft from the drains"), std::string::npos);
+  EXPECT_NE(r.Out.find("Drainage intensity: 0.554 in/day"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("Flow: 67 % below drain level, 33 % above"), std::string::npos) << r.Out;
+}
+
+TEST(SpacingCli, JsonCarriesTheUnitInEveryKey) {
+  const CliRun us = RunCli(Field({"--spacing", "100", "--json"}));
+  ASSERT_EQ(us.Code, 0) << us.Err;
+  const Json j = Json::parse(us.Out);
+  EXPECT_EQ(j["method"], "hooghoudt");
+  EXPECT_EQ(j["units"], "us");
+  EXPECT_EQ(j["solved_for"], "rate");
+  EXPECT_EQ(j["spacing_ft"], 100.0);
+  EXPECT_GT(j["rate_in_per_day"].get<double>(), 0);
+  EXPECT_GT(j["intensity_in_per_day"].get<double>(), j["rate_in_per_day"].get<double>());
+  EXPECT_TRUE(j.contains("equivalent_depth_ft"));
+  EXPECT_EQ(j["inputs"]["k_above_in_per_hr"], 0.5);
+  EXPECT_EQ(j["inputs"]["radius_in"], 0.6);
+  EXPECT_EQ(j["inputs"]["coefficient_in_per_day"], 0.375);
+  ASSERT_EQ(j["checks"].size(), 1u);
+  EXPECT_EQ(j["checks"][0]["code"], "intensity-below-coefficient");
+  EXPECT_EQ(j["checks"][0]["severity"], "warning");
+
+  // The same field in SI gives the same spacing in m for the same rate in mm/day.
+  const CliRun si = RunCli({"spacing", "--units", "si", "--k", "0.3048", "--drain-depth",
+                            "1.2192", "--barrier-depth", "3.048", "--radius", "0.01524",
+                            "--water-table", "0.3048", "--rate", "9.525", "--json"});
+  ASSERT_EQ(si.Code, 0) << si.Err;
+  const Json k = Json::parse(si.Out);
+  const Json usRate = Json::parse(RunCli(Field({"--rate", "0.375", "--json"})).Out);
+  EXPECT_NEAR(k["spacing_m"].get<double>(), usRate["spacing_ft"].get<double>() * 0.3048, 1e-8);
+  EXPECT_TRUE(k.contains("rate_mm_per_day"));
+  EXPECT_TRUE(k.contains("intensity_mm_per_day"));
+  EXPECT_TRUE(k["inputs"].contains("k_above_m_per_day"));
+  EXPECT_TRUE(k["checks"].empty());
+}
+
+TEST(SpacingCli, CloseSpacingNotesTheTileLimits) {
+  const CliRun r = RunCli(Field({"--spacing", "30", "--dc", "1/2"}));
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Out.find("note coefficient-below-intensity: the drainage coefficient 0.5 in/day"),
+            std::string::npos)
+      << r.Out;
+}
+
+TEST(SpacingCli, GivenEquivalentDepthAndDrainsOnTheBarrier) {
+  // L^2 = 8*0.8*2*0.8/0.007 + 4*0.8*0.64/0.007 = 1755.43 m^2
+  const CliRun given = RunCli({"spacing", "--units", "si", "--k", "0.8", "--drain-depth", "1.8",
+                               "--equivalent-depth", "2", "--head", "0.8", "--rate", "7"});
+  ASSERT_EQ(given.Code, 0) << given.Err;
+  EXPECT_EQ(given.Out.rfind("Spacing: 41.9 m for 7.00 mm/day", 0), 0u) << given.Out;
+  const CliRun onBarrier = RunCli({"spacing", "--k", "0.5", "--drain-depth", "4",
+                                   "--barrier-depth", "4", "--radius", "0.6", "--head", "3",
+                                   "--rate", "0.375", "--json"});
+  ASSERT_EQ(onBarrier.Code, 0) << onBarrier.Err;
+  const Json j = Json::parse(onBarrier.Out);
+  EXPECT_EQ(j["equivalent_depth_ft"], 0.0);
+  EXPECT_EQ(j["flow_below_drains_percent"], 0.0);
+}
+
+struct BadUsage {
+  const char* Name;
+  std::vector<std::string> Args;
+  const char* Message;  // the whole line on standard error
+};
+
+TEST(SpacingCli, BadInputExitsTwoNamingTheOption) {
+  const std::string see = " (see tilewise-cli spacing --help)\n";
+  const BadUsage cases[] = {
+      {"K of 0",
+       {"spacing", "--k", "0", "--drain-depth", "4", "--equivalent-depth", "1", "--head", "1",
+        "--rate", "0.5"},
+       "tilewise-cli: --k '0': the hydraulic conductivity must be above 0"},
+      {"K below not a number", Field({"--k-below", "fast", "--rate", "0.5"}),
+       "tilewise-cli: --k-below needs a number, not 'fast'"},
+      {"drain below the barrier",
+       {"spacing", "--k", "1", "--drain-depth", "4", "--barrier-depth", "3", "--radius", "0.6",
+        "--head", "1", "--rate", "0.5"},
+       "tilewise-cli: --barrier-depth '3': the impermeable layer lies above the drains"},
+      {"water table below the drains",
+       {"spacing", "--k", "1", "--drain-depth", "4", "--equivalent-depth", "1",
+        "--water-table", "5", "--rate", "0.5"},
+       "tilewise-cli: --water-table '5': the water table lies below the drains, which then "
+       "remove nothing"},
+      {"radius as deep as the drains",
+       {"spacing", "--k", "1", "--drain-depth", "0.5", "--barrier-depth", "3", "--radius", "6",
+        "--head", "0.2", "--rate", "0.5"},
+       "tilewise-cli: --radius '6': the effective radius must be less than the drain depth"},
+      {"radius reaching the barrier",
+       {"spacing", "--k", "1", "--drain-depth", "4", "--barrier-depth", "4.25", "--radius",
+        "3", "--head", "1", "--rate", "0.5"},
+       "tilewise-cli: --radius '3': the effective radius must be less than the depth from the "
+       "drains to the impermeable layer"},
+      {"no radius with a barrier",
+       {"spacing", "--k", "1", "--drain-depth", "4", "--barrier-depth", "8", "--head", "1",
+        "--rate", "0.5"},
+       "tilewise-cli: --barrier-depth needs --radius, the drains' effective radius (it has no "
+       "default)"},
+      {"both rate and spacing", Field({"--rate", "0.5", "--spacing", "50"}),
+       "tilewise-cli: spacing takes one of --rate and --spacing"},
+      {"unknown units", Field({"--units", "metric", "--rate", "0.5"}),
+       "tilewise-cli: --units must be us or si, not 'metric'"},
+      {"an option twice", Field({"--rate", "0.5", "--k", "2"}),
+       "tilewise-cli: option --k given twice"},
+      {"unknown option", Field({"--rate", "0.5", "--depth", "2"}),
+       "tilewise-cli: unknown option '--depth'"},
+      {"no K", {"spacing", "--drain-depth", "4"},
+       "tilewise-cli: spacing needs --k, the hydraulic conductivity"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = RunCli(c.Args);
+    EXPECT_EQ(r.Code, 2) << c.Name;
+    EXPECT_EQ(r.Out, "") << c.Name;
+    EXPECT_EQ(r.Err, c.Message + see) << c.Name;
+  }
+}
+
+TEST(SpacingCli, HelpStatesTheRadiusAndAnExample) {
+  const CliRun r = RunCli({"spacing", "--help"});
+  ASSERT_EQ(r.Code, 0);
+  EXPECT_NE(r.Out.find("--radius V"), std::string::npos);
+  EXPECT_NE(r.Out.find("There is no default"), std::string::npos);
+  EXPECT_NE(r.Out.find("Example: tilewise-cli spacing"), std::string::npos);
+  EXPECT_NE(RunCli({"--help"}).Out.find("tilewise-cli spacing"), std::string::npos);
+}
+
+}  // namespace
