@@ -14,7 +14,9 @@ using Json = nlohmann::ordered_json;
 void Scale(Json& v, Quantity q, bool toSi) {
   if (v.is_number()) {
     const double x = v.get<double>();
-    v = Tidy(toSi ? ToSi(q, x) : ToUs(q, x));
+    // Into the program exactly; out of it at 12 digits, which hides the last bit a round trip
+    // may leave (200 m read and written back is 200, not 200.00000000000003).
+    v = toSi ? Tidy(ToSi(q, x)) : ToUs(q, x);
   } else if (v.is_array()) {
     for (Json& e : v) Scale(e, q, toSi);
   }

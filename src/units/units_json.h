@@ -16,7 +16,8 @@ namespace tilewise::units {
 // 660 ft is written 201.168, not 201.16800000000001.
 void JsonToSi(nlohmann::ordered_json& doc);
 
-// Rewrites an SI document as US for a reader that knows US keys. A US key in it is refused with
+// Rewrites an SI document as US for a reader that knows US keys, converting the numbers exactly
+// (no rounding). A US key in it is refused with
 // ForeignKey's sentence, prefixed with where ("sections[2]: "); nothing on success.
 std::optional<std::string> JsonToUs(nlohmann::ordered_json& doc);
 
