@@ -2,6 +2,9 @@
 #include "units/units.h"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tilewise::units {
 
@@ -91,6 +94,13 @@ double ToSi(Quantity q, double us) {
 double ToUs(Quantity q, double si) {
   if (q == Quantity::PricePerLength) return si * kMetresPerFoot;
   return si / SiPerUs(q);
+}
+
+double Tidy(double v) {
+  if (!std::isfinite(v) || v == 0) return v;
+  std::array<char, 40> buf{};
+  std::snprintf(buf.data(), buf.size(), "%.12g", v);
+  return std::strtod(buf.data(), nullptr);
 }
 
 std::optional<std::string> ForeignKey(std::string_view key, System system) {

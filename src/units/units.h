@@ -64,6 +64,11 @@ double SiPerUs(Quantity q);
 double ToSi(Quantity q, double us);
 double ToUs(Quantity q, double si);
 
+// A converted number for output, kept to 12 significant digits: the last bit a conversion and
+// its reverse may leave is dropped (200 m read and written back is 200, not
+// 200.00000000000003; 660 ft is 201.168 m). Not finite or 0: as it is.
+double Tidy(double v);
+
 // The complaint about a key of the other unit system in a file whose units are `system`:
 // "length_m is a metric key in a file in US units; write length_ft, or set \"units\": \"si\"";
 // nothing when the key fits.

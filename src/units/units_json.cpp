@@ -55,12 +55,6 @@ std::optional<std::string> Convert(Json& doc, System to, const std::string& wher
 
 }  // namespace
 
-double Tidy(double v) {
-  if (!std::isfinite(v) || v == 0) return v;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.12g", v);
-  return std::strtod(buf, nullptr);
-}
 
 std::optional<std::string> FindForeignKey(const Json& doc, System system) {
   if (doc.is_array()) {

@@ -25,7 +25,4 @@ std::optional<std::string> JsonToUs(nlohmann::ordered_json& doc);
 // ForeignKey's sentence; nothing when there is none.
 std::optional<std::string> FindForeignKey(const nlohmann::ordered_json& doc, System system);
 
-// A key's value read back after conversion: the 12-significant-digit rounding above.
-double Tidy(double v);
-
 }  // namespace tilewise::units

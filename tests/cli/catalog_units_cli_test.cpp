@@ -304,4 +304,30 @@ TEST_F(CatalogUnitsCli, AnSiTableIsTheUsTableConverted) {
   EXPECT_NEAR(std::stod(rows[5][8]), 3.4750, 5e-4);
 }
 
+TEST_F(CatalogUnitsCli, TheReportNamesTheCatalogAndItsPipesInTheDesignsUnits) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string si = File("si.tilewise.json", MainFile(true, "dual-wall"));
+  const fs::path pdf = dir_ / "si.pdf";
+  const CliRun r = Cli({"main", si, "--report", pdf.string()});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  std::string page;
+  {
+    const std::string command = "pdftotext -layout '" + pdf.string() + "' '" +
+                                (dir_ / "si.txt").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    page = Read(dir_ / "si.txt");
+  }
+  for (const char* want : {"Pipe catalog: dual-wall (dual-wall corrugated polyethylene pipe)",
+                           "Manning's n: each pipe's own, from the dual-wall catalog",
+                           "Drainage coefficient: 9.525 mm/day", "Outlet invert: 30.48 m",
+                           "dual-wall corrugated polyethylene pipe, not perforated", "L/s"})
+    EXPECT_NE(page.find(want), std::string::npos) << want << "\n" << page;
+  // The outlet flow as the table prints it.
+  const std::string table = Cli({"main", si}).Out;
+  const auto at = table.find("Outlet flow: ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(page.find(table.substr(at, table.find('\n', at) - at)), std::string::npos) << page;
+}
+
 }  // namespace
