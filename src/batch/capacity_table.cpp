@@ -169,20 +169,21 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableR
   } else {
     for (const std::string& s : request.Sizes) {
       const auto v = PositiveNumber(s);
-      if (!v) return "--sizes: '" + s + "' is not a number above 0";
+      if (!v) return "--sizes: " + QuotedArgument(s) + " is not a number above 0";
       sizes.push_back(si ? units::ToUs(units::Quantity::Diameter, *v) : *v);
       inchTexts.push_back(si ? ShortestText(sizes.back()) : s);
     }
   }
   for (const std::string& s : request.Slopes) {
     const auto v = PositiveNumber(s);
-    if (!v) return "--slopes: '" + s + "' is not a number above 0";
+    if (!v) return "--slopes: " + QuotedArgument(s) + " is not a number above 0";
     slopes.push_back(*v);
   }
   std::vector<FixedSettings> withCoefficient;
   for (const std::string& c : request.Coefficients) {
     auto settings = WithCoefficient(request.Settings, c);
-    if (!settings) return "--dc: '" + c + "' is not 3/8, 1/2, 3/4, 1 or a number above 0";
+    if (!settings)
+      return "--dc: " + QuotedArgument(c) + " is not 3/8, 1/2, 3/4, 1 or a number above 0";
     table.CoefficientsInPerDay.push_back(DrainageCoeff(*settings));
     withCoefficient.push_back(std::move(*settings));
   }
@@ -387,7 +388,7 @@ std::string CapacityTableJson(const CapacityTable& table) {
       for (std::size_t i = 0; i < sizes.size(); ++i) sizes[i] = table.Catalog->Pipes[i].Nominal;
     }
   }
-  return j.dump();
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace tilewise

@@ -37,7 +37,6 @@ class CalculationHost : public MessageSink {
   virtual void MarkVelocityLine(float fps) = 0;  // velocity in ft/s
 };
 
-
 // What one Calculate produced, as numbers in fixed units: acre, inch, percent, cfs, ft/s.
 struct CalculationOutcome {
   ResultKind Kind = ResultKind::DrainageArea;

@@ -37,14 +37,43 @@ const InputCombination* MatchCombination(ResultKind kind,
   return nullptr;
 }
 
+CalculationRequest RequestFor(const InputCombination& c, std::string first, std::string second) {
+  CalculationRequest r;
+  r.Kind = c.Kind;
+  r.Combination = c.Index;
+  r.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))] = std::move(first);
+  if (c.HasSecond) r.InValue[static_cast<std::size_t>(SecondRowBox(c.Kind))] = std::move(second);
+  return r;
+}
+
+std::variant<CalculationRequest, std::string> RequestFor(ResultKind kind,
+                                                         std::span<const GivenQuantity> given) {
+  std::array<bool, kQuantityCount> has{};
+  std::array<const std::string*, kQuantityCount> text{};
+  std::string got;
+  for (const GivenQuantity& g : given) {
+    has[static_cast<std::size_t>(g.Q)] = true;
+    text[static_cast<std::size_t>(g.Q)] = &g.Text;
+    got += (got.empty() ? "" : "+") + std::string(QuantityName(g.Q));
+  }
+  const InputCombination* match = MatchCombination(kind, has);
+  if (!match) {
+    return std::string(KindName(kind)) + " takes " + OfferedSets(kind) +
+           (got.empty() ? std::string(", none given") : ", not " + got);
+  }
+  const std::string* second =
+      match->HasSecond ? text[static_cast<std::size_t>(match->Second)] : nullptr;
+  return RequestFor(*match, *text[static_cast<std::size_t>(match->First)],
+                    second ? *second : std::string());
+}
+
 std::optional<std::string> ApplySetting(std::string_view name, const std::string& value,
                                         FixedSettings& settings, bool* known,
                                         std::string (*quote)(std::string_view)) {
   *known = true;
   if (name == "material") {
     const auto m = MaterialFromKey(value);
-    if (!m)
-      return "unknown material " + quote(value) + " (" + MaterialKeyList(", ", " or ") + ")";
+    if (!m) return "unknown material " + quote(value) + " (" + MaterialKeyList(", ", " or ") + ")";
     settings.Mat = *m;
   } else if (name == "n") {
     settings.OtherN = value;
@@ -106,6 +135,14 @@ std::string Hex(const char* prefix, unsigned v, int digits) {
   return out;
 }
 
+constexpr const char* kEllipsis = "\xE2\x80\xA6";  // …
+
+// How many characters a shown unit takes: one for a character (however many bytes its UTF-8
+// has), the length of an escape.
+std::size_t ShownWidth(const std::string& unit) {
+  return unit.size() > 1 && unit[0] != '\\' ? 1 : unit.size();
+}
+
 // One character of the argument as it is shown: itself, or its escape.
 std::string Shown(std::string_view s, std::size_t& i) {
   const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -143,15 +180,41 @@ std::string QuotedArgument(std::string_view arg) {
   std::size_t i = 0;
   while (i < arg.size()) {
     const std::string next = Shown(arg, i);
-    const std::size_t width = next.size() > 1 && next[0] != '\\' ? 1 : next.size();
+    const std::size_t width = ShownWidth(next);
     if (shown + width > kQuotedLength || (i < arg.size() && shown + width == kQuotedLength)) {
-      out += "\xE2\x80\xA6";  // …
+      out += kEllipsis;
       break;
     }
     out += next;
     shown += width;
   }
   return out + "'";
+}
+
+std::string ShownFileName(std::string_view path) {
+  std::vector<std::string> units;
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < path.size();) {
+    units.push_back(Shown(path, i));
+    total += ShownWidth(units.back());
+  }
+  std::string out;
+  if (total <= kFileNameLength) {
+    for (const std::string& u : units) out += u;
+    return out;
+  }
+  // A third of the room for the start, the rest for the end, where the file's own name is.
+  const std::size_t head = (kFileNameLength - 1) / 3, tail = kFileNameLength - 1 - head;
+  std::size_t width = 0, first = 0;
+  for (; first < units.size() && width + ShownWidth(units[first]) <= head; ++first) {
+    width += ShownWidth(units[first]);
+    out += units[first];
+  }
+  std::size_t last = units.size(), kept = 0;
+  while (last > first && kept + ShownWidth(units[last - 1]) <= tail) kept += ShownWidth(units[--last]);
+  out += kEllipsis;
+  for (std::size_t k = last; k < units.size(); ++k) out += units[k];
+  return out;
 }
 
 std::string TerminalText(std::string_view text) {

@@ -5,7 +5,8 @@
 // or a cell sets.
 //
 //   kind "velocity" with discharge and slope given -> combination 26
-//   kind "area" with tile alone -> none: "area takes tile+slope, discharge or tile+velocity, not tile"
+//   kind "area" with tile alone -> none:
+//     "area takes tile+slope, discharge or tile+velocity, not tile"
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "calculation/calculation.h"
 #include "hydraulics/design.h"
@@ -27,6 +29,23 @@ std::string OfferedSets(ResultKind kind);
 // The combination of kind whose quantities are exactly those given (given[q] true), or nullptr.
 const InputCombination* MatchCombination(ResultKind kind,
                                          const std::array<bool, kQuantityCount>& given);
+
+// A quantity as given outside the window: "slope=0.1" is {Quantity::Slope, "0.1"}.
+struct GivenQuantity {
+  Quantity Q;
+  std::string Text;
+};
+
+// The request of combination c: the text of its first quantity in its kind's first-row box, the
+// second's (when it has one) in the second-row box, every other box empty.
+CalculationRequest RequestFor(const InputCombination& c, std::string first,
+                              std::string second = {});
+// The request of the combination of kind that takes exactly the given quantities (each given
+// once), their texts going into the boxes as typed; or the complaint, naming the given
+// quantities in their order: "area takes tile+slope, discharge or tile+velocity, not tile"
+// (", none given" when there are none).
+std::variant<CalculationRequest, std::string> RequestFor(ResultKind kind,
+                                                         std::span<const GivenQuantity> given);
 
 // Sets one of the settings by its option name (material, n, dc, dc-value, sediment) to value as
 // the command line takes it; returns the complaint about a value it cannot take ("unknown
@@ -44,6 +63,13 @@ std::optional<std::string> ApplySetting(std::string_view name, const std::string
 //   "\e]0;x\a"  -> '\e]0;x\x07'      a 100 kB argument -> its first 59 characters and '…'
 inline constexpr std::size_t kQuotedLength = 60;
 std::string QuotedArgument(std::string_view arg);
+
+// A file name as a diagnostic line shows it: escaped as TerminalText, and when longer than
+// kFileNameLength characters once escaped, cut in the middle with "…" so its start and its end
+// (the file's own name) stay: a 5,000-character path shows as its first 39 characters, "…" and
+// its last 80.
+inline constexpr std::size_t kFileNameLength = 120;
+std::string ShownFileName(std::string_view path);
 
 // Text as a diagnostic line shows it: every control character escaped as QuotedArgument
 // escapes it, nothing cut and no quotes added, so a file name that holds terminal sequences

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "calculation/command_words.h"
 #include "catalog/catalog_file.h"
 #include "review/review_json.h"
 #include "storage/atomic_file.h"
@@ -102,7 +103,8 @@ class ObjectReader {
   UnknownMembers Unknown(const std::array<const char*, N>& keys) const {
     UnknownMembers out;
     for (auto it = o_.begin(); it != o_.end(); ++it)
-      if (!Known(keys, it.key())) out.emplace_back(it.key(), it.value().dump());
+      if (!Known(keys, it.key()))
+        out.emplace_back(it.key(), it.value().dump(-1, ' ', false, Json::error_handler_t::replace));
     return out;
   }
 
@@ -297,7 +299,7 @@ std::string DesignFileText(const MainDesign& d) {
 
 std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path) {
   const auto refuse = [&path](int err) {
-    return DesignFileError{"cannot read " + path + ": " + std::strerror(err)};
+    return DesignFileError{"cannot read " + ShownFileName(path) + ": " + std::strerror(err)};
   };
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return refuse(errno);
@@ -318,12 +320,13 @@ std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path
   std::fclose(f);
   if (err != 0) return refuse(err);
   if (tooLarge) {
-    return DesignFileError{path + ": the file is larger than " +
+    return DesignFileError{ShownFileName(path) + ": the file is larger than " +
                            std::to_string(kMaxDesignFileBytes >> 20) +
                            " MiB, too large for a design file"};
   }
   auto parsed = ParseDesignFile(bytes, std::filesystem::path(path).parent_path().string());
-  if (auto* e = std::get_if<DesignFileError>(&parsed)) e->Message = path + ": " + e->Message;
+  if (auto* e = std::get_if<DesignFileError>(&parsed))
+    e->Message = ShownFileName(path) + ": " + e->Message;
   return parsed;
 }
 

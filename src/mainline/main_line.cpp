@@ -177,6 +177,8 @@ bool MainResult::AllSized() const {
                      [](const SectionResult& s) { return s.Sized(); });
 }
 
+bool BillLine::LargerThan42() const { return SizeIn > kLargestStandardIn; }
+
 MainResult ComputeMain(const MainDesign& d) {
   MainResult out;
   const FixedSettings settings = SettingsOf(d);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "chart/picture.h"
 #include "chart/qt/qt_surface.h"
@@ -52,6 +53,19 @@ void PaintChartLabels(QPainter& painter, const QtPainterSurface& surface);
 void RenderChart(QPainter& painter, const QRectF& target, const ChartDrawing& draw);
 void RenderChart(QPainter& painter, const QRectF& target, const ChartPicture& picture);
 
+// The caption line below the exported, printed and reported chart: what it was drawn for,
+// "Drawn for plastic, n 0.015 to 8 in, 0.017 to 12 in, 0.02 above; 0.375 in/day; sediment 0 %".
+// The chart drawing above it is unchanged; the window's chart and Save Plot's bitmap have none.
+std::string ChartCaption(const DesignSettings& settings);
+// The height of the caption line, logical pixels; a captioned chart is the box and that line:
+// 489 x 545.
+inline constexpr int kChartCaptionHeight = 16;
+QSize CaptionedChartSize();
+// Paints the complete chart of picture and its caption below it, the two scaled together to
+// fit target with their aspect kept (centred across, at target's top), clipped to it. An
+// ArithmeticFault of the drawing passes through.
+void RenderCaptionedChart(QPainter& painter, const QRectF& target, const ChartPicture& picture);
+
 enum class ChartFormat { Bmp, Png, Svg, Pdf };
 
 // The format a file name asks for by its ending, in any letter case (".PNG" is PNG); nothing
@@ -77,12 +91,15 @@ std::optional<QByteArray> RenderChartFile(ChartFormat format, int scale, const C
 // "cannot write PATH: No space left on device", and an old file at path stays byte for byte.
 bool ExportChart(const QString& path, int scale, const ChartDrawing& draw, QString* error);
 
-// The same for a picture; a picture the chart cannot draw (an Other n of 0) is the error
-// "cannot draw the chart for PATH: REASON" and writes nothing.
+// The same for a picture, with its caption line below the chart (the image, view box or page
+// one line taller: 489 x 545 at scale 1, a PDF page of 366.75 x 408.75 pt); a picture the
+// chart cannot draw (an Other n of 0) is the error "cannot draw the chart for PATH: REASON" and
+// writes nothing.
 bool ExportChart(const QString& path, const ChartPicture& picture, int scale, QString* error);
 
-// Prints the complete chart of picture on one page of printer (as set up by a print dialog or
-// a preview), as vectors, scaled to the page's paintable area with its aspect kept. A picture
+// Prints the complete chart of picture and its caption on one page of printer (as set up by a
+// print dialog or a preview), as vectors, scaled to the page's paintable area with its aspect
+// kept. A picture
 // that cannot be drawn prints nothing: false and the reason in *error, as does a printer that
 // will not start.
 bool PrintChart(QPrinter& printer, const ChartPicture& picture, QString* error);

@@ -265,12 +265,23 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
     for (const mainline::BillLine& b : line.Bill)
       blocks.push_back({Block::BillRow,
                         {Shortest(static_cast<double>(b.SizeIn)) + QStringLiteral(" inch"),
-                         Fixed(b.LengthFt, 0) + QStringLiteral(" ft")},
+                         Fixed(b.LengthFt, 0) + QStringLiteral(" ft"),
+                         // The report speaks in words where the text output gives the code.
+                         b.LargerThan42() ? QStringLiteral("larger than 42 inch: no standard size")
+                                          : QString()},
                         text});
   } else {
-    // By the pipes as ordered and in the design's units, as the command line's bill.
-    for (const auto& row : mainline::BillTable(d, line).Rows)
-      blocks.push_back({Block::BillRow, {Q(row[0]), Q(row[1])}, text});
+    // By the pipes as ordered and in the design's units, as the command line's bill; a
+    // catalog's sizes are its own, so none is beyond a standard.
+    const auto rows = mainline::BillTable(d, line).Rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      blocks.push_back(
+          {Block::BillRow,
+           {Q(rows[i][0]), Q(rows[i][1]),
+            !PipesOf(d) && line.Bill[i].LargerThan42()
+                ? QStringLiteral("larger than 42 inch: no standard size")
+                : QString()},
+           text});
   }
   blocks.push_back(
       {Block::Text,
@@ -295,15 +306,12 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
     }
     if (!current.isEmpty()) blocks.push_back({Block::Text, {current}, text});
   };
-  bool anyCheck = false;
-  for (std::size_t r = 0; r < line.Sections.size(); ++r) {
-    for (const Check& c : line.Sections[r].Checks) {
-      if (!anyCheck) blocks.push_back({Block::Subheading, {QStringLiteral("Checks")}, text + kGap});
-      anyCheck = true;
-      wrapped(QStringLiteral("%1: %2 %3: %4")
-                  .arg(MainLineCell(d, line, r, MlName),
-                       QString::fromLatin1(SeverityName(c.Severity)), Q(c.Code), Q(c.Text)));
-    }
+  // The checks in words, a run of sections with the same one on one line.
+  const std::vector<mainline::CheckGroup> checks = mainline::GroupedChecks(line);
+  if (!checks.empty()) blocks.push_back({Block::Subheading, {QStringLiteral("Checks")}, text + kGap});
+  for (const mainline::CheckGroup& c : checks) {
+    wrapped(QStringLiteral("%1, %2: %3")
+                .arg(QString::fromLatin1(SeverityWord(c.Severity)), Q(c.Sections), Q(c.Text)));
   }
 
   // Onto pages; a table that runs on repeats its heading, and a heading never ends a page.
@@ -397,6 +405,8 @@ void PaintPage(QPainter& painter, const QRectF& paper, const std::vector<Block>&
                          b.Cells[0]);
         painter.drawText(QRectF(x + billName, y, 80, b.Height), Qt::AlignRight | Qt::AlignVCenter,
                          b.Cells[1]);
+        painter.drawText(QRectF(x + billName + 90, y, width - billName - 90, b.Height),
+                         Qt::AlignLeft | Qt::AlignVCenter, b.Cells[2]);
         break;
     }
     y += b.Height;

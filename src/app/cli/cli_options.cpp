@@ -239,22 +239,11 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     return UsageError{"missing KIND (one of " + KindList() + ")"};
   }
 
-  std::array<bool, kQuantityCount> has{};
-  for (const auto& [q, text] : given) has[static_cast<std::size_t>(q)] = true;
-  const InputCombination* match = MatchCombination(*kind, has);
-  if (!match) {
-    std::string got;
-    for (Quantity q : order) got += (got.empty() ? "" : "+") + std::string(QuantityName(q));
-    return UsageError{std::string(KindName(*kind)) + " takes " + OfferedSets(*kind) +
-                      (got.empty() ? std::string(", none given") : ", not " + got)};
-  }
-
-  CalculationRequest r;
-  r.Kind = *kind;
-  r.Combination = match->Index;
-  r.InValue[static_cast<std::size_t>(FirstRowBox(*kind))] = given[match->First];
-  if (match->HasSecond)
-    r.InValue[static_cast<std::size_t>(SecondRowBox(*kind))] = given[match->Second];
+  std::vector<GivenQuantity> quantities;
+  for (Quantity q : order) quantities.push_back({q, given[q]});
+  auto request = RequestFor(*kind, quantities);
+  if (auto* complaint = std::get_if<std::string>(&request)) return UsageError{*complaint};
+  CalculationRequest r = std::get<CalculationRequest>(std::move(request));
   o.Request = std::move(r);
   if (o.SedimentInch) {
     if (auto e = ApplySedimentInch(o)) return *e;
@@ -279,9 +268,10 @@ std::string HelpText() {
       "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
       "Computes KIND from the given quantities and prints the result as the result box shows\n"
       "it; messages go to standard error as 'TITLE: PROMPT'. The chart subcommand draws the\n"
-      "complete design chart (with the calculation's marks when a KIND is given) into FILE;\n"
-      "the report subcommand writes a one-page PDF design report: the settings, the inputs\n"
-      "and the result with their units, and the chart. When the calculation faults, neither\n"
+      "complete design chart (with the calculation's marks when a KIND is given) and a\n"
+      "caption line saying what it was drawn for into FILE; the report subcommand writes a\n"
+      "one-page PDF design report: the settings, the inputs and the result with their units,\n"
+      "the review (against --soil) and the chart. When the calculation faults, neither\n"
       "writes anything and any old FILE stays as it was. The main subcommand sizes the\n"
       "sections of a main design file (NAME.tilewise.json) and prints them with the bill of\n"
       "materials, and with --report also as a PDF of as many pages as they need; it exits 0\n"
@@ -339,6 +329,13 @@ std::string HelpText() {
        "\n";
   h += BatchHelpText();
   h += "\n"
+       "Output files (chart and report --out, batch --out, main --report): a regular file is\n"
+       "replaced only once the whole output is in it, and one you may not write is kept\n"
+       "(Permission denied). A FIFO, /dev/null, a terminal or standard output or error (also\n"
+       "as /dev/stdout, /dev/fd/N) is written as the output is made, so a failure midway\n"
+       "leaves it partial; a reader that goes away is reported as Broken pipe. Any other\n"
+       "kind of file (a disk, another device, a socket) is refused: not a regular file.\n"
+       "\n"
        "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
        "file could not be written; 2 bad usage.\n"
        "\n"

@@ -2,6 +2,7 @@
 #include "app/cli/cli_session.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <exception>
 #include <variant>
@@ -104,37 +105,10 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptio
 std::string MessageLine(const RecordedMessage& m) { return OneLineMessage(m.Prompt, m.Title); }
 
 std::string JsonString(std::string_view s) {
-  std::string out = "\"";
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-  return out;
+  // Bytes that are not UTF-8 (a cell of FF FE) are written as U+FFFD, so every line stays
+  // valid JSON, as the design file writes them.
+  return nlohmann::json(std::string(s)).dump(-1, ' ', false,
+                                            nlohmann::json::error_handler_t::replace);
 }
 
 std::string JsonNumber(float v) {
@@ -152,10 +126,9 @@ std::string JsonArray(const std::array<float, kStandardTileCount>& a) {
 
 }  // namespace
 
-std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
-                        const DesignState& state, std::string_view more) {
-  std::string j = "{";
-  j += "\"kind\":" + JsonString(KindName(request.Kind));
+std::string OutcomeMembers(const CalculationRequest& request, const Outcome& outcome,
+                           const DesignState& state, std::string_view more) {
+  std::string j = "\"kind\":" + JsonString(KindName(request.Kind));
   j += ",\"kindIndex\":" + std::to_string(static_cast<int>(request.Kind));
   j += ",\"combination\":" + std::to_string(request.Combination);
   j += ",\"result\":" + (outcome.Result() ? JsonString(*outcome.Result()) : std::string("null"));
@@ -171,8 +144,7 @@ std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcom
     const RecordedMessage& m = outcome.Messages[i];
     j += std::string(i ? "," : "") + "{\"title\":" + JsonString(m.Title) +
          ",\"prompt\":" + JsonString(m.Prompt) +
-         ",\"icon\":" + JsonString(m.Icon == MessageIcon::Critical ? "critical" : "exclamation") +
-         "}";
+         ",\"icon\":" + JsonString(MessageIconName(m.Icon)) + "}";
   }
   j += "],\"state\":{";
   j += "\"Pi\":" + JsonNumber(state.Pi);
@@ -187,8 +159,12 @@ std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcom
   j += std::string(",\"SolutionFound\":") + (state.SolutionFound ? "true" : "false");
   j += "}";
   j += more;
-  j += "}";
   return j;
+}
+
+std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
+                        const DesignState& state, std::string_view more) {
+  return "{" + OutcomeMembers(request, outcome, state, more) + "}";
 }
 
 }  // namespace tilewise::cli

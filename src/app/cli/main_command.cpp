@@ -15,6 +15,7 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "batch/csv.h"
 #include "hydraulics/numbers.h"
 #include "mainline/design_file.h"
 #include "mainline/main_text.h"
@@ -138,17 +139,6 @@ std::string Cell(const std::optional<T>& v) {
   return v ? ShortestText(*v) : std::string();
 }
 
-// A CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
-std::string CsvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string CheckCodes(const SectionResult& r, const char* separator) {
   std::string s;
   for (const Check& c : r.Checks) s += (s.empty() ? "" : separator) + c.Code;
@@ -192,7 +182,7 @@ std::string MainTableText(const MainDesign& d, const MainResult& result) {
 
   out += "\nBill of materials:\n";
   std::vector<std::vector<std::string>> bill;
-  for (const auto& row : BillTable(d, result).Rows) bill.push_back({"", row[0], row[1]});
+  for (const auto& row : BillTable(d, result).Rows) bill.push_back({"", row[0], row[1], row[2]});
   out += Columns(bill);
   out += OutletFlowLine(d, result) + "\n";
 
@@ -236,7 +226,10 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
   o["sections"] = std::move(sections);
   Json bill = Json::array();
   for (const BillLine& b : result.Bill) {
-    Json line{{"size_in", ShortestDouble(b.SizeIn)}, {"length_ft", b.LengthFt}};
+    Json line{{"size_in", ShortestDouble(b.SizeIn)},
+              {"length_ft", b.LengthFt},
+              {"checks", b.LargerThan42() && !pipes ? Json::array({kLargerThan42})
+                                                    : Json::array()}};
     if (pipes) {
       const auto pipe = catalog::PipeOfInch(*pipes, b.SizeIn);
       line["pipe"] = pipe ? Json(catalog::PipeName(*pipes, *pipe)) : Json(nullptr);
@@ -262,25 +255,16 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
 }
 
 std::string MainCsvText(const MainResult& result) {
-  std::string out =
-      "name,cumulative_area_acre,flow_cfs,fall_ft,required_in,size_in,capacity_cfs,"
-      "capacity_used_percent,velocity_ft_per_s,invert_upper_ft,invert_lower_ft,checks\r\n";
+  std::string out;
+  AppendCsvRecord(out, {"name", "cumulative_area_acre", "flow_cfs", "fall_ft", "required_in",
+                        "size_in", "capacity_cfs", "capacity_used_percent", "velocity_ft_per_s",
+                        "invert_upper_ft", "invert_lower_ft", "checks"});
   for (const SectionResult& r : result.Sections) {
-    const std::vector<std::string> cells{CsvField(r.Name),
-                                         Cell(std::optional<double>(r.CumulativeAreaAcre)),
-                                         Cell(r.FlowCfs),
-                                         Cell(Hundredths(r.FallFt)),
-                                         Cell(r.RequiredIn),
-                                         Cell(r.SizeIn),
-                                         Cell(r.CapacityCfs),
-                                         Cell(r.CapacityUsedPercent),
-                                         Cell(r.VelocityFtPerS),
-                                         Cell(Hundredths(r.InvertUpperFt)),
-                                         Cell(Hundredths(r.InvertLowerFt)),
-                                         CheckCodes(r, ";")};
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
-    out += line + "\r\n";
+    AppendCsvRecord(out, {r.Name, ShortestText(r.CumulativeAreaAcre), Cell(r.FlowCfs),
+                          Cell(Hundredths(r.FallFt)), Cell(r.RequiredIn), Cell(r.SizeIn),
+                          Cell(r.CapacityCfs), Cell(r.CapacityUsedPercent), Cell(r.VelocityFtPerS),
+                          Cell(Hundredths(r.InvertUpperFt)), Cell(Hundredths(r.InvertLowerFt)),
+                          CheckCodes(r, ";")});
   }
   return out;
 }
@@ -304,12 +288,14 @@ std::string MainCsvText(const MainDesign& d, const MainResult& result) {
                               {"velocity_ft_per_s", Quantity::Velocity},
                               {"invert_upper_ft", Quantity::Length},
                               {"invert_lower_ft", Quantity::Length}};
-  std::string out = "name";
+  std::vector<std::string> head{"name"};
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    out += "," + (si ? units::KeyIn(columns[c].Key, units::System::Si) : columns[c].Key);
-    if (pipes && c == 4) out += ",pipe";
+    head.push_back(si ? units::KeyIn(columns[c].Key, units::System::Si) : columns[c].Key);
+    if (pipes && c == 4) head.push_back("pipe");
   }
-  out += ",checks\r\n";
+  head.push_back("checks");
+  std::string out;
+  AppendCsvRecord(out, head);
   const auto shown = [si](std::optional<double> v, Quantity q) -> std::optional<double> {
     if (!v || !si || q == Quantity::None) return v;
     return units::Tidy(units::ToSi(q, *v));
@@ -333,13 +319,13 @@ std::string MainCsvText(const MainDesign& d, const MainResult& result) {
         shown(single(r.VelocityFtPerS), Quantity::Velocity),
         shown(Hundredths(r.InvertUpperFt), Quantity::Length),
         shown(Hundredths(r.InvertLowerFt), Quantity::Length)};
-    std::string line = CsvField(r.Name);
+    std::vector<std::string> fields{r.Name};
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      line += "," + Cell(values[c]);
-      if (pipes && c == 4)
-        line += "," + (r.Pipe ? CsvField(catalog::PipeName(*pipes, *r.Pipe)) : std::string());
+      fields.push_back(Cell(values[c]));
+      if (pipes && c == 4) fields.push_back(r.Pipe ? catalog::PipeName(*pipes, *r.Pipe) : "");
     }
-    out += line + "," + CheckCodes(r, ";") + "\r\n";
+    fields.push_back(CheckCodes(r, ";"));
+    AppendCsvRecord(out, fields);
   }
   return out;
 }
