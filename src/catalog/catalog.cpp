@@ -216,6 +216,30 @@ std::optional<std::size_t> PipeOfInch(const Catalog& c, double inch) {
   return std::nullopt;
 }
 
+std::size_t FirstAtLeast(const Catalog& c, double inch) {
+  for (std::size_t i = 0; i < c.Pipes.size(); ++i)
+    if (NominalInch(c, i) >= inch * (1 - 1e-7)) return i;
+  return c.Pipes.size();
+}
+
+std::optional<float> RequiredInside(float flow, float slope, double sedimentPercent, double n) {
+  if (flow == 0) return 0.0f;
+  Pipe p;
+  p.N = n;
+  const auto carries = [&](double inch) {
+    p.InsideIn = inch;
+    return FullFlow(p, slope, sedimentPercent).Cfs >= flow;
+  };
+  double lo = 0.12, hi = 1200;
+  if (!carries(hi)) return std::nullopt;
+  if (carries(lo)) return static_cast<float>(lo);
+  for (int i = 0; i < 60 && hi - lo > 1e-6; ++i) {
+    const double mid = (lo + hi) / 2;
+    (carries(mid) ? hi : lo) = mid;
+  }
+  return ToSingle(hi);
+}
+
 std::string PipeName(const Catalog& c, std::size_t i) {
   return NominalText(c, i) + " " + c.Series + ", " +
          (c.Pipes[i].Perforated ? "perforated" : "not perforated");

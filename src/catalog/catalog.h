@@ -101,8 +101,17 @@ struct Sizing {
 // ArithmeticFault where the arithmetic faults.
 Sizing SizeFrom(const Catalog& c, float flow, float slope, double sedimentPercent,
                 std::size_t atLeast = 0);
+// The first pipe whose nominal size is at least `inch` (a line above of that size): where a
+// line below starts its search. The count of pipes when none is.
+std::size_t FirstAtLeast(const Catalog& c, double inch);
+// The inside diameter in inch at which a tile of roughness n carries flow at slope with the
+// sediment: bisected between 0.12 and 1200 inch (capacity rises with the diameter at one n);
+// 0 for no flow, nothing when even 1200 inch is too small.
+std::optional<float> RequiredInside(float flow, float slope, double sedimentPercent, double n);
 
 // The check code of a line larger than the catalog's largest pipe.
 inline constexpr const char* kLargerThanCatalog = "larger-than-catalog";
+// The check code of a size set by hand that the catalog does not hold.
+inline constexpr const char* kNotInCatalog = "not-in-catalog";
 
 }  // namespace tilewise::catalog

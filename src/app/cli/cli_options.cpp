@@ -261,6 +261,7 @@ std::string HelpText() {
       "...]\n"
       "       tilewise-cli main FILE [--json | --csv] [--report FILE.pdf [--page letter|a4]]\n"
       "                         [--catalog NAME|FILE] [--units us|si]\n"
+      "       tilewise-cli system FILE [--json | --csv] [--out FILE]\n"
       "       tilewise-cli batch [FILE|-] [--out FILE] [--format csv|jsonl] [--review] [options]\n"
       "       tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] [options]\n"
       "       tilewise-cli spacing --k V --drain-depth V ... (tilewise-cli spacing --help)\n"
