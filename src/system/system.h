@@ -174,6 +174,7 @@ struct System {
   // smaller than the pipe above; beyond the largest: unsized, larger-than-catalog with the
   // count of the largest side by side). None, or the calculator's: the calculator's sizes.
   std::optional<catalog::Catalog> Pipes;
+  std::string CatalogName;  // as the file names it ("dual-wall", a path); "" for none
   // The units the file is in and its outputs are given in; inside, every field is US.
   units::System Units = units::System::Us;
   bool operator==(const System&) const = default;

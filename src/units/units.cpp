@@ -18,7 +18,8 @@ struct Suffixes {
 
 // Longest first where one ends another: price_per_ft is a price, not a length; the velocity's
 // _ft_per_s and the coefficient's _in_per_day are matched before _ft and _in could be.
-constexpr std::array<Suffixes, 7> kSuffixes{{
+constexpr std::array<Suffixes, 8> kSuffixes{{
+    {Quantity::PricePerArea, "_per_acre", "_per_ha"},
     {Quantity::Velocity, "_ft_per_s", "_m_per_s"},
     {Quantity::Coefficient, "_in_per_day", "_mm_per_day"},
     {Quantity::Flow, "_cfs", "_l_per_s"},
@@ -80,6 +81,8 @@ double SiPerUs(Quantity q) {
       return kMetresPerFoot;
     case Quantity::PricePerLength:
       return 1 / kMetresPerFoot;
+    case Quantity::PricePerArea:
+      return 1 / kHectaresPerAcre;
   }
   return 1;
 }
@@ -88,11 +91,13 @@ double ToSi(Quantity q, double us) {
   // A price per foot is divided by the metres in a foot rather than multiplied by the rounded
   // reciprocal, so 1 per ft is 3.280839895013123 per m to the last bit.
   if (q == Quantity::PricePerLength) return us / kMetresPerFoot;
+  if (q == Quantity::PricePerArea) return us / kHectaresPerAcre;
   return us * SiPerUs(q);
 }
 
 double ToUs(Quantity q, double si) {
   if (q == Quantity::PricePerLength) return si * kMetresPerFoot;
+  if (q == Quantity::PricePerArea) return si * kHectaresPerAcre;
   return si / SiPerUs(q);
 }
 
@@ -133,6 +138,8 @@ const char* UnitText(Quantity q, System s) {
       return si ? "mm/day" : "in/day";
     case Quantity::PricePerLength:
       return si ? "/m" : "/ft";
+    case Quantity::PricePerArea:
+      return si ? "/ha" : "/acre";
   }
   return "";
 }

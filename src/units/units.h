@@ -40,6 +40,7 @@ enum class Quantity {
   Velocity,        // _ft_per_s | _m_per_s
   Coefficient,     // _in_per_day | _mm_per_day
   PricePerLength,  // _per_ft | _per_m
+  PricePerArea,    // _per_acre | _per_ha (a cost per acre drained)
 };
 
 struct KeyUnit {
@@ -75,7 +76,7 @@ double Tidy(double v);
 std::optional<std::string> ForeignKey(std::string_view key, System system);
 
 // The unit a quantity is written in, for text: "ft", "m", "in", "mm", "acre", "ha", "cfs",
-// "L/s", "ft/s", "m/s", "in/day", "mm/day", "/ft", "/m"; "" for none.
+// "L/s", "ft/s", "m/s", "in/day", "mm/day", "/ft", "/m", "/acre", "/ha"; "" for none.
 const char* UnitText(Quantity q, System s);
 
 }  // namespace tilewise::units

@@ -26,6 +26,7 @@ TEST(Units, KeysOfOneQuantityInBothSystems) {
       {"sizes_in", "sizes_mm"},
       {"price_per_ft", "price_per_m"},
       {"cumulative_area_acre", "cumulative_area_ha"},
+      {"cost_per_acre", "cost_per_ha"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeyIn(c.Us, System::Si), c.Si) << c.Us;
@@ -41,6 +42,9 @@ TEST(Units, KeysOfOneQuantityInBothSystems) {
   EXPECT_EQ(UnitOfKey("price_per_ft").What, Quantity::PricePerLength);
   EXPECT_EQ(UnitOfKey("velocity_m_per_s").What, Quantity::Velocity);
   EXPECT_EQ(UnitOfKey("coefficient_in_per_day").What, Quantity::Coefficient);
+  // A cost per acre drained is a cost per area: 100 per acre is 247.1 per ha, not 40.5.
+  EXPECT_EQ(UnitOfKey("cost_per_acre").What, Quantity::PricePerArea);
+  EXPECT_NEAR(ToSi(Quantity::PricePerArea, 100), 247.105381, 1e-6);
 }
 
 TEST(Units, ExactFactorsByDefinition) {
@@ -53,7 +57,8 @@ TEST(Units, ExactFactorsByDefinition) {
   EXPECT_DOUBLE_EQ(ToSi(Quantity::Coefficient, 0.375), 9.525);
   EXPECT_DOUBLE_EQ(ToSi(Quantity::PricePerLength, 0.3048), 1);
   for (const Quantity q : {Quantity::Length, Quantity::Diameter, Quantity::Area, Quantity::Flow,
-                           Quantity::Velocity, Quantity::Coefficient, Quantity::PricePerLength})
+                           Quantity::Velocity, Quantity::Coefficient, Quantity::PricePerLength,
+                           Quantity::PricePerArea})
     for (const double v : {0.001, 0.375, 1.0, 660.0, 12345.678})
       EXPECT_NEAR(ToUs(q, ToSi(q, v)), v, v * 1e-15);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -328,6 +329,114 @@ TEST_F(CatalogUnitsCli, TheReportNamesTheCatalogAndItsPipesInTheDesignsUnits) {
   const auto at = table.find("Outlet flow: ");
   ASSERT_NE(at, std::string::npos);
   EXPECT_NE(page.find(table.substr(at, table.find('\n', at) - at)), std::string::npos) << page;
+}
+
+// Every number of an SI document against its US original: same keys with their units replaced,
+// texts and codes alike, numbers times their factor to 1e-6.
+void ExpectSameInSi(const Json& us, const Json& si, const std::string& at) {
+  if (us.is_object()) {
+    ASSERT_TRUE(si.is_object()) << at;
+    for (auto it = us.begin(); it != us.end(); ++it) {
+      std::string key = it.key();
+      double factor = 1;
+      const struct {
+        const char *Us, *Si;
+        double Factor;
+      } suffixes[] = {{"_ft_per_s", "_m_per_s", kM}, {"_per_acre", "_per_ha", 1 / kHa},
+                      {"_cfs", "_l_per_s", kLps},    {"_acre", "_ha", kHa},
+                      {"_ft", "_m", kM},             {"_in", "_mm", kMm}};
+      for (const auto& x : suffixes)
+        if (key.ends_with(x.Us)) {
+          key = key.substr(0, key.size() - std::string(x.Us).size()) + x.Si;
+          factor = x.Factor;
+          break;
+        }
+      ASSERT_TRUE(si.contains(key)) << at << "." << key;
+      const Json& a = it.value();
+      const Json& b = si[key];
+      if (a.is_number() && factor != 1)
+        ExpectConverted(a.get<double>(), b.get<double>(), factor, at + "." + key);
+      else if (a.is_array() && factor != 1)
+        for (std::size_t i = 0; i < a.size(); ++i)
+          ExpectConverted(a[i].get<double>(), b[i].get<double>(), factor, at + "." + key);
+      else
+        ExpectSameInSi(a, b, at + "." + key);
+    }
+  } else if (us.is_array()) {
+    ASSERT_EQ(us.size(), si.size()) << at;
+    for (std::size_t i = 0; i < us.size(); ++i)
+      ExpectSameInSi(us[i], si[i], at + "[" + std::to_string(i) + "]");
+  } else if (us.is_string() && us.get<std::string>().find(" cfs at ") != std::string::npos) {
+    // larger-than-catalog's sentence is worded in the output's units.
+  } else {
+    EXPECT_EQ(us, si) << at;
+  }
+}
+
+TEST_F(CatalogUnitsCli, ASystemSizedFromACatalogAndPrintedInSi) {
+  const std::string example = std::string(TILEWISE_EXAMPLES) + "/two-submains.tilewise-system.json";
+  for (const char* name : {"dual-wall", "metric-corrugated"}) {
+    SCOPED_TRACE(name);
+    const CliRun us = Cli({"system", example, "--catalog", name, "--json"});
+    ASSERT_NE(us.Code, 2) << us.Err;
+    const Json a = Json::parse(us.Out);
+    EXPECT_EQ(a["system"]["catalog"]["name"], name);
+    // Never smaller downstream: each segment at least as large as any flowing into its upper
+    // node, and every sized one carries its flow.
+    std::map<std::string, double> sizeInto;
+    for (const Json& g : a["segments"])
+      if (g["size_in"].is_number())
+        sizeInto[g["to"]] = std::max(sizeInto[g["to"]], g["size_in"].get<double>());
+    for (const Json& g : a["segments"]) {
+      ASSERT_TRUE(g["size_in"].is_number()) << g["id"];
+      EXPECT_GE(g["size_in"].get<double>(), sizeInto[g["from"]]) << g["id"];
+      EXPECT_GE(g["capacity_cfs"].get<double>(), g["flow_cfs"].get<double>()) << g["id"];
+      EXPECT_TRUE(g["pipe"].is_string()) << g["id"];
+    }
+    const Json b = Json::parse(Cli({"system", example, "--catalog", name, "--json", "--units", "si"}).Out);
+    ExpectSameInSi(a, b, "");
+    if (std::string(name) == "metric-corrugated") {
+      EXPECT_EQ(b["segments"][0]["size_mm"].get<double>(), 250);
+    }
+  }
+  // A flow beyond the catalog's largest pipe: larger-than-catalog with the count.
+  Json big = Json::parse(Read(example));
+  for (Json& n : big["nodes"])
+    if (n.contains("inflow_cfs")) n["inflow_cfs"] = 500;
+  const CliRun r =
+      Cli({"system", File("big.tilewise-system.json", big.dump()), "--catalog", "dual-wall", "--json"});
+  EXPECT_EQ(r.Code, 1) << r.Err;
+  bool counted = false;
+  const Json result = Json::parse(r.Out);
+  for (const Json& g : result["segments"])
+    for (const Json& c : g["checks"])
+      if (c["code"] == "larger-than-catalog") {
+        counted = true;
+        EXPECT_GE(g["parallel_count"].get<long long>(), 2);
+        EXPECT_TRUE(g["size_in"].is_null());
+      }
+  EXPECT_TRUE(counted);
+}
+
+TEST_F(CatalogUnitsCli, ASystemFileNamesItsCatalogAndStaysInUsUnits) {
+  const std::string example = std::string(TILEWISE_EXAMPLES) + "/two-submains.tilewise-system.json";
+  Json j = Json::parse(Read(example));
+  j["catalog"] = "dual-wall";
+  const std::string named = File("named.tilewise-system.json", j.dump());
+  EXPECT_EQ(Json::parse(Cli({"system", named, "--json"}).Out),
+            Json::parse(Cli({"system", example, "--json", "--catalog", "dual-wall"}).Out));
+  j["units"] = "si";
+  const CliRun si = Cli({"system", File("si.tilewise-system.json", j.dump())});
+  EXPECT_EQ(si.Code, 2);
+  EXPECT_EQ(si.Err, "tilewise-cli: " + (dir_ / "si.tilewise-system.json").string() +
+                        ": units must be \"us\" in a drainage system file, not \"si\" (system "
+                        "files are read in ft, acre, cfs and inch)\n");
+  j.erase("units");
+  j["segments"][0]["length_m"] = 10;
+  const CliRun metric = Cli({"system", File("m.tilewise-system.json", j.dump())});
+  EXPECT_EQ(metric.Code, 2);
+  EXPECT_NE(metric.Err.find("length_m is a metric key in a file in US units"), std::string::npos)
+      << metric.Err;
 }
 
 }  // namespace
