@@ -74,6 +74,7 @@ class CapacityTableTest final : public QObject {
   void SizeAndSlopeLists();
   void AFaultIsSaid();
   void CopyAndExportCsv();
+  void ACatalogGivesItsPipes();
 };
 
 void CapacityTableTest::FollowsTheMainWindow() {
@@ -205,6 +206,34 @@ void CapacityTableTest::CopyAndExportCsv() {
 }  // namespace
 
 std::unique_ptr<QObject> MakeCapacityTableTest() { return std::make_unique<CapacityTableTest>(); }
+
+void CapacityTableTest::ACatalogGivesItsPipes() {
+  TableUnderTest t;
+  CapacityTableWindow& w = *t.Window;
+  QComboBox* pipes = w.cboCatalog;
+  const int dual = pipes->findData(QStringLiteral("dual-wall"));
+  QVERIFY(dual > 0);
+  pipes->setCurrentIndex(dual);
+  emit pipes->activated(dual);
+  const CapacityTableModel& m = w.Model();
+  QCOMPARE(m.rowCount(), 14);
+  QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("4 in"));
+  QCOMPARE(m.index(13, 0).data().toString(), QStringLiteral("60 in"));
+  QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Pipe"));
+  QVERIFY(!w.txtSizes->isEnabled());
+  QVERIFY(w.lblSettings->text().startsWith(
+      QStringLiteral("dual-wall corrugated polyethylene pipe (catalog dual-wall), n by pipe")));
+  // 12 in at n 0.012 and 0.5 %: 2.729 cfs full.
+  Pick(w, QStringLiteral("Capacity, cfs"));
+  QCOMPARE(Cell(w, QStringLiteral("12 in"), QStringLiteral("0.5")), QStringLiteral("2.729"));
+  // Back to the calculator's sizes and material: 12 in plastic at 0.5 %, 0.86156 cfs at 0.1 %
+  // times √5, 1.9265 cfs.
+  pipes->setCurrentIndex(0);
+  emit pipes->activated(0);
+  QVERIFY(w.txtSizes->isEnabled());
+  QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Tile in"));
+  QCOMPARE(Cell(w, QStringLiteral("12"), QStringLiteral("0.5")), QStringLiteral("1.927"));
+}
 
 }  // namespace tilewise
 

@@ -80,7 +80,11 @@ QVariant CapacityTableModel::data(const QModelIndex& index, int role) const {
     return QVariant();
   const auto size = static_cast<std::size_t>(index.row());
   if (index.column() == 0) {
-    if (role == Qt::DisplayRole) return QString::fromStdString(table_.Sizes[size]);
+    if (role == Qt::DisplayRole)
+      return QString::fromStdString(table_.Catalog ? catalog::NominalText(*table_.Catalog, size)
+                                                   : table_.Sizes[size]);
+    if (role == Qt::ToolTipRole && table_.Catalog)
+      return QString::fromStdString(catalog::PipeName(*table_.Catalog, size));
     if (role == Qt::FontRole) {
       QFont bold;
       bold.setBold(true);
@@ -120,9 +124,12 @@ QVariant CapacityTableModel::headerData(int section, Qt::Orientation orientation
   if (orientation == Qt::Vertical) return QVariant();
   // The first heading names the cells' quantity in full for a copy of the grid.
   if (section == 0 && role == Qt::UserRole)
-    return unit_.isEmpty() ? QVariant() : QVariant(QStringLiteral("Tile in \\ ") + unit_);
+    return unit_.isEmpty() ? QVariant()
+                           : QVariant((table_.Catalog ? QStringLiteral("Pipe \\ ")
+                                                      : QStringLiteral("Tile in \\ ")) +
+                                      unit_);
   if (role != Qt::DisplayRole) return QVariant();
-  if (section == 0) return QStringLiteral("Tile in");
+  if (section == 0) return table_.Catalog ? QStringLiteral("Pipe") : QStringLiteral("Tile in");
   if (section < 1 || section > static_cast<int>(table_.Slopes.size())) return QVariant();
   return QString::fromStdString(table_.Slopes[static_cast<std::size_t>(section - 1)]) +
          QStringLiteral(" %");

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "catalog/catalog.h"
 #include "chart/picture.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/hydraulics.h"
@@ -72,6 +73,15 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   column->addWidget(lblSettings);
 
   auto* form = new QFormLayout;
+  cboCatalog = new QComboBox(central);
+  cboCatalog->setObjectName(QStringLiteral("cboCatalog"));
+  cboCatalog->addItem(QStringLiteral("The calculator's sizes and material"), QString());
+  for (const std::string& name : catalog::BuiltInNames()) {
+    if (name == catalog::kCalculatorCatalog) continue;
+    const auto c = catalog::BuiltIn(name, settings_);
+    cboCatalog->addItem(QString::fromStdString(c->Series + " (" + name + ")"),
+                        QString::fromStdString(name));
+  }
   cboQuantity = new QComboBox(central);
   cboQuantity->setObjectName(QStringLiteral("cboQuantity"));
   txtSizes = new QLineEdit(Join(DefaultTableSizes()), central);
@@ -80,6 +90,7 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   txtSlopes = new QLineEdit(Join(DefaultTableSlopes()), central);
   txtSlopes->setObjectName(QStringLiteral("txtSlopes"));
   txtSlopes->setToolTip(QStringLiteral("Slopes, percent, separated by commas; Enter applies"));
+  form->addRow(QStringLiteral("&Pipes"), cboCatalog);
   form->addRow(QStringLiteral("&Show"), cboQuantity);
   form->addRow(QStringLiteral("Si&zes in"), txtSizes);
   form->addRow(QStringLiteral("Sl&opes %"), txtSlopes);
@@ -110,6 +121,7 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   connect(cboQuantity, &QComboBox::activated, this,
           [this] { model_->ShowQuantity(cboQuantity->currentData().toInt(), QuantityUnit()); });
   connect(txtSizes, &QLineEdit::returnPressed, this, [this] { Refresh(); });
+  connect(cboCatalog, &QComboBox::activated, this, [this] { Refresh(); });
   connect(txtSlopes, &QLineEdit::returnPressed, this, [this] { Refresh(); });
 
   Refresh();
@@ -161,6 +173,10 @@ void CapacityTableWindow::Refresh() {
     }
   }
   wanted.Coefficients = coefficients_;
+  // A catalog's rows are its own pipes: the size list is the calculator's only.
+  const std::string catalogName = cboCatalog->currentData().toString().toStdString();
+  if (!catalogName.empty()) wanted.Catalog = catalog::BuiltIn(catalogName, wanted.Settings);
+  txtSizes->setEnabled(!wanted.Catalog);
   std::optional<std::string> complaint;
   for (auto [box, list, what] : {std::tuple{txtSizes, &wanted.Sizes, "sizes"},
                                  std::tuple{txtSlopes, &wanted.Slopes, "slopes"}}) {
@@ -182,7 +198,16 @@ void CapacityTableWindow::Refresh() {
   } else {
     statusBar()->clearMessage();
   }
-  lblSettings->setText(SettingsLine(wanted.Settings));
+  if (wanted.Catalog) {
+    // The catalog in place of the calculator's material: each pipe at its own n.
+    const std::vector<std::string> lines = ReportSettingsLines(wanted.Settings);
+    lblSettings->setText(QString::fromStdString(wanted.Catalog->Series + " (catalog " +
+                                                wanted.Catalog->Name + "), n by pipe; " +
+                                                lines[3]) +
+                         QStringLiteral("; flowing full"));
+  } else {
+    lblSettings->setText(SettingsLine(wanted.Settings));
+  }
   FillPicker();
 }
 

@@ -41,6 +41,9 @@ class CapacityTableWindow final : public QMainWindow {
 
   QLabel* lblSettings = nullptr;
   QComboBox* cboQuantity = nullptr;
+  // The pipe catalog of the rows: the calculator's sizes and material (the first entry, data
+  // ""), or a built-in catalog by its name; a catalog's rows are its pipes.
+  QComboBox* cboCatalog = nullptr;
   QLineEdit* txtSizes = nullptr;
   QLineEdit* txtSlopes = nullptr;
   QTableView* tblCapacity = nullptr;
