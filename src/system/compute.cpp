@@ -734,10 +734,14 @@ void Engine::BuildTakeoff() {
   Takeoff& t = r_.Bill;
   const Prices* prices = s_.Price ? &*s_.Price : nullptr;
   if (prices) t.Currency = prices->Currency;
-  const auto perFt = [prices](float size) -> std::optional<double> {
-    if (!prices) return std::nullopt;
-    for (const auto& [key, price] : prices->PerFt)
-      if (NormalKey(key) == SizeKey(size)) return price;
+  // The system's own price for a size, else the catalog's for its pipe of that size.
+  const auto perFt = [prices, this](float size) -> std::optional<double> {
+    if (prices)
+      for (const auto& [key, price] : prices->PerFt)
+        if (NormalKey(key) == SizeKey(size)) return price;
+    if (pipes_)
+      if (const auto pipe = catalog::PipeOfInch(*pipes_, size))
+        return pipes_->Pipes[*pipe].PricePerFt;
     return std::nullopt;
   };
   const auto fittingPrice = [prices](FittingKind kind,
@@ -752,6 +756,9 @@ void Engine::BuildTakeoff() {
     return std::nullopt;
   };
 
+  bool catalogPriced = false;
+  if (pipes_)
+    for (const catalog::Pipe& p : pipes_->Pipes) catalogPriced = catalogPriced || p.PricePerFt;
   std::map<std::pair<float, Material>, double> lengths;
   for (const SegmentResult& r : r_.Segments)
     if (r.SizeIn) {
@@ -766,7 +773,7 @@ void Engine::BuildTakeoff() {
       line.Cost = *p * length;
       total += *line.Cost;
       priced = true;
-    } else if (prices) {
+    } else if (prices || catalogPriced) {
       ++t.UnpricedLines;
     }
     t.Bill.push_back(line);
@@ -835,7 +842,7 @@ void Engine::BuildTakeoff() {
     }
     t.Fittings.push_back(std::move(f));
   }
-  if (prices && priced) {
+  if (priced) {
     t.TotalCost = total;
     if (r_.AreaAcre > 0) t.CostPerAcre = total / r_.AreaAcre;
   }

@@ -439,4 +439,27 @@ TEST_F(CatalogUnitsCli, ASystemFileNamesItsCatalogAndStaysInUsUnits) {
       << metric.Err;
 }
 
+TEST_F(CatalogUnitsCli, ACatalogPricesTheTakeoffWhereTheSystemHasNoPrice) {
+  const std::string example = std::string(TILEWISE_EXAMPLES) + "/two-submains.tilewise-system.json";
+  // Every pipe of this catalog at 1.5 per ft but the 6 in at 2.25; the system prices none.
+  std::string pipes;
+  for (const int size : {4, 6, 8, 10, 12, 15, 18, 24})
+    pipes += std::string(pipes.empty() ? "" : ",") + "{\"size_in\": " + std::to_string(size) +
+             ", \"inside_in\": " + std::to_string(size) + ", \"n\": 0.012, \"price_per_ft\": " +
+             (size == 6 ? "2.25" : "1.5") + "}";
+  const std::string cat = File("priced.json", R"({"format": "tilewise-catalog", "version": 1,
+    "name": "Priced", "pipes": [)" + pipes + "]}");
+  Json j = Json::parse(Read(example));
+  j.erase("prices");
+  const std::string file = File("s.tilewise-system.json", j.dump());
+  const Json r = Json::parse(Cli({"system", file, "--catalog", cat, "--json"}).Out);
+  double total = 0;
+  for (const Json& b : r["bill"]) {
+    const double price = b["size_in"] == 6 ? 2.25 : 1.5;
+    EXPECT_NEAR(b["cost"].get<double>(), price * b["length_ft"].get<double>(), 0.01) << b;
+    total += b["cost"].get<double>();
+  }
+  EXPECT_NEAR(r["system"]["cost"].get<double>(), total, 0.02);
+}
+
 }  // namespace
