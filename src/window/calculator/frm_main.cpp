@@ -9,10 +9,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
+#include "window/calculator/chart_cache.h"
 #include "window/common/palette.h"
 #include "window/common/qt_text.h"
 #include "window/common/surface_view.h"
@@ -40,7 +42,8 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
       ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
-      dialogs_(dialogs ? *dialogs : *ownDialogs_) {
+      dialogs_(dialogs ? *dialogs : *ownDialogs_),
+      presenter_(*this, state_) {
   setObjectName(QStringLiteral("frmMain"));
   SetMaterialTitle(QString::fromLatin1(MaterialCaption(Material::Plastic)));
   setFont(WindowFont());
@@ -108,10 +111,37 @@ frmMain::~frmMain() = default;
 
 void frmMain::StartUp() {
   state_.Pi = SinglePi();
-  RedrawChartReporting();
+  if (!StartFromKeptChart()) {
+    RedrawChartReporting();
+    KeepChart();
+  }
   SetResultCaption();
   DrawEmptyPipe();
   ArrangeInputs();
+}
+
+bool frmMain::StartFromKeptChart() {
+  QImage& image = chartSurface_->ImageToFill();
+  keptChartKey_ = KeptChartKey(image.devicePixelRatio(), *this, picPlottingArea->lblDC()->text());
+  const std::optional<KeptDrawing> kept = ReadKeptChart(keptChartKey_, image);
+  if (!kept) return false;
+  // The chart as its drawing left it: pixels, scale and labels, the tile lines, the picture.
+  chartSurface_->RestoreDrawingState(kept->Drawing);
+  chartSurface_->PixelsChanged();
+  state_ = kept->State;
+  recorder_->RecordRedraw();
+  SyncChartLabels();
+  startedFromKeptChart_ = true;
+  return true;
+}
+
+void frmMain::KeepChart() {
+  const std::optional<QtPainterSurface::DrawingState> drawing = chartSurface_->SaveDrawingState();
+  if (!drawing) return;
+  // Written once the window is up, so the first start is not held up by it.
+  QTimer::singleShot(0, this,
+                     [key = keptChartKey_, kept = KeptDrawing{*drawing, state_},
+                      image = chartSurface_->Image()] { WriteKeptChart(key, kept, image); });
 }
 
 Material frmMain::CurrentMaterial() const {
@@ -136,28 +166,15 @@ std::string frmMain::OtherCoefficientText() const { return Utf8Text(txtOthers); 
 
 std::string frmMain::SedimentPercentText() const { return Utf8Text(txtSediment); }
 
-CalculationRequest frmMain::ReadRequest() const {
-  CalculationRequest request;
-  const int tab = sstResults->currentIndex();
-  request.Kind = static_cast<ResultKind>(tab);
-  request.Combination = SelectedCombination(tab);
-  for (int k = 0; k < kInputBoxCount; ++k) request.InValue[k] = Utf8Text(txtInValue[k]);
-  return request;
-}
+CalculationRequest frmMain::ReadRequest() const { return presenter_.Request(); }
 
 void frmMain::RunCalculate() {
   // Calculate redraws the chart itself, so the button adds no redraw of its own.
   const CalculationRequest request = ReadRequest();
   CalculationOutcome outcome = CalculateOutcome(request, *this, state_, *recorder_);
   SyncChartLabels();
-  if (outcome.Faulted()) {
-    failedOutcome_ = outcome;
-    CalculationFailed(request);
-  } else {
-    failedOutcome_.reset();
-    txtResult->setText(QString::fromStdString(*outcome.Text));
-    ResultShown(request, std::move(outcome));
-  }
+  if (!outcome.Faulted()) txtResult->setText(QString::fromStdString(*outcome.Text));
+  ShowCalculated(request, std::move(outcome));
 }
 
 void frmMain::RedrawChartReporting() {

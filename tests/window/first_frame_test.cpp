@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// The window's first frame, pixel for pixel, against the frame the window drew before its
+// start-up was made lighter (tests/window/data/first_frame.png): building the controls later,
+// painting the chart's captions itself or sizing fonts another way must not change a pixel.
+// The default chart comes from the one kept by an earlier start when there is one: the frame
+// is compared with the cache cold and warm, and a window started from it goes on drawing as
+// one that drew its chart. TILEWISE_WRITE_FIRST_FRAME=1 writes the frame of the build under
+// test in place of the reference.
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdlib>
+
+#include "test_classes.h"
+#include "window_fixture.h"
+
+namespace tilewise {
+
+namespace {
+
+const QString kReference = QStringLiteral(TILEWISE_TEST_DATA "/first_frame.png");
+
+// The first frame as the screen gets it: the whole window, rendered once it is exposed.
+QImage FrameOf(const WindowUnderTest& t) {
+  return t.Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage FirstFrame() {
+  WindowUnderTest t;
+  return FrameOf(t);
+}
+
+void ForgetKeptCharts() {
+  QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+}
+
+// The worked example, calculated; the chart with its marks.
+QImage ExampleChart(const WindowUnderTest& t) {
+  QTest::keyClicks(t.InValue(0), QStringLiteral("12"));
+  QTest::keyClicks(t.InValue(1), QStringLiteral("0.1"));
+  t.Click(t.Find<QPushButton>("cmdCalculate"));
+  return t.Window->ChartSurface().Image();
+}
+
+}  // namespace
+
+class FirstFrameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sameAsDrawnBefore() {
+    ForgetKeptCharts();
+    const QImage frame = FirstFrame();
+    if (std::getenv("TILEWISE_WRITE_FIRST_FRAME")) {
+      QVERIFY(frame.save(kReference));
+      return;
+    }
+    QImage reference(kReference);
+    QVERIFY2(!reference.isNull(), qPrintable(kReference));
+    reference = reference.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(frame.size(), reference.size());
+    int differing = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x)
+        if (frame.pixel(x, y) != reference.pixel(x, y)) {
+          if (differing++ == 0) first = QPoint(x, y);
+        }
+    if (differing > 0) frame.save(QDir::temp().filePath(QStringLiteral("first_frame_now.png")));
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at %2, %3")
+                                            .arg(differing)
+                                            .arg(first.x())
+                                            .arg(first.y())));
+    // The next start takes the chart kept by this one, and shows the same frame.
+    QCoreApplication::processEvents();
+    WindowUnderTest warm;
+    QVERIFY(warm.Window->StartedFromKeptChart());
+    QCOMPARE(FrameOf(warm), reference);
+  }
+
+  void keptChartColdAndWarm() {
+    ForgetKeptCharts();
+    WindowUnderTest cold;
+    QVERIFY(!cold.Window->StartedFromKeptChart());
+    const QImage coldFrame = FrameOf(cold);
+    QCoreApplication::processEvents();  // the chart is kept once the window is up
+
+    WindowUnderTest warm;
+    QVERIFY(warm.Window->StartedFromKeptChart());
+    QCOMPARE(FrameOf(warm), coldFrame);
+    QCOMPARE(warm.Window->ChartSurface().Image(), cold.Window->ChartSurface().Image());
+    QCOMPARE(warm.Window->State().TileLineLow, cold.Window->State().TileLineLow);
+    QCOMPARE(warm.Window->State().TileLineHigh, cold.Window->State().TileLineHigh);
+    // Started from the kept chart, the window draws on as one that drew it.
+    QCOMPARE(ExampleChart(warm), ExampleChart(cold));
+    QCOMPARE(warm.ResultText(), QStringLiteral("54.7"));
+
+    // A kept chart that does not read back whole is drawn afresh.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    for (const QFileInfo& kept : QDir(folder).entryInfoList(QDir::Files)) {
+      QFile f(kept.filePath());
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      f.resize(f.size() / 2);
+    }
+    WindowUnderTest broken;
+    QVERIFY(!broken.Window->StartedFromKeptChart());
+    QCOMPARE(FrameOf(broken), coldFrame);
+  }
+};
+
+std::unique_ptr<QObject> MakeFirstFrameTest() { return std::make_unique<FirstFrameTest>(); }
+
+}  // namespace tilewise
+
+#include "first_frame_test.moc"
