@@ -12,7 +12,7 @@ bool MainResult::AllSized() const {
                      [](const SectionResult& s) { return s.Sized(); });
 }
 
-bool BillLine::LargerThan42() const { return SizeIn > kLargestStandardInch; }
+bool BillLine::LargerThan42() const { return SizeIn > 42; }
 
 // The main is a system of one line: the one sizing engine computes it, and its sentences speak
 // of sections.

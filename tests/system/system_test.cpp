@@ -492,6 +492,30 @@ const CheckCase kCheckCases[] = {
        return s;
      },
      "down", kKeptFromUpstream, Severity::Note, "kept from the segment above"},
+    {"larger-than-42 for a big outlet",
+     [] {
+       System s;
+       s.Nodes = {N("A"), N("O", std::nullopt, 90)};
+       s.Segments = {S("S", "A", "O", 500, 0.2, 3000)};  // 47 cfs
+       return s;
+     },
+     "S", kLargerThan42, Severity::Warning, "larger than the largest standard tile"},
+    {"no-tile where nothing up to 120 inch carries the flow",
+     [] {
+       System s;
+       s.Nodes = {N("A"), N("O", std::nullopt, 90)};
+       s.Segments = {S("S", "A", "O", 500, 0.01, 1e6)};
+       return s;
+     },
+     "S", kNoTile, Severity::Warning, "No tile up to 120 inch carries"},
+    {"not-computed where the area overflows single precision",
+     [] {
+       System s;
+       s.Nodes = {N("A"), N("O", std::nullopt, 90)};
+       s.Segments = {S("S", "A", "O", 500, 0.2, 3e38)};
+       return s;
+     },
+     "S", kNotComputed, Severity::Warning, "This segment cannot be computed"},
     {"over-capacity of a size pinned too small",
      [] {
        System s;
