@@ -14,6 +14,7 @@
 #include "render/system_report.h"
 #include "system/system_file.h"
 #include "system_fixture.h"
+#include "window/system/system_presenter.h"
 
 namespace tilewise {
 namespace {
@@ -82,6 +83,21 @@ void BM_ReportFiveHundred(benchmark::State& state) {
   state.counters["goal_ms"] = 2000;
 }
 BENCHMARK(BM_ReportFiveHundred)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the table of a 10,000-segment system: the typed spacing checked, the system
+// sized and buried again whole (goal 50 ms).
+void BM_KeystrokeTenThousand(benchmark::State& state) {
+  SystemPresenter p;
+  p.Replace(systemtest::Herringbone(kTenThousand));
+  int k = 0;
+  for (auto _ : state) {
+    auto edit = p.WithInput(1, SegmentInput::SpacingFt, std::to_string(50 + (k++ % 20)));
+    p.Replace(std::move(*edit.Result));
+    benchmark::DoNotOptimize(p.Results().OutletFlowCfs);
+  }
+  state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_KeystrokeTenThousand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tilewise

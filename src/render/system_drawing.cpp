@@ -207,7 +207,8 @@ QTransform PlanTransform(const PlanGeometry& g, const QRectF& target, const Plan
   const double extent = std::max({world.width(), world.height(), 1e-9});
   if (world.width() < extent * 1e-3) world.adjust(-extent / 2, 0, extent / 2, 0);
   if (world.height() < extent * 1e-3) world.adjust(0, -extent / 2, 0, extent / 2);
-  const double margin = std::min(target.width(), target.height()) * 0.06 + 12;
+  const double margin =
+      style.Margin ? std::min(target.width(), target.height()) * 0.06 + 12 : 0.0;
   const QRectF box = target.adjusted(margin, margin, -margin, -margin);
   const double scale = std::min(box.width() / world.width(), box.height() / world.height());
   QTransform t;

@@ -55,6 +55,7 @@ struct PlanStyle {
   std::optional<std::size_t> Selected;  // a segment drawn with a halo
   std::optional<QRectF> World;          // the part of the world shown; none: all of it
   bool Legend = true;
+  bool Margin = true;  // a margin round the world; none in the window, which pans and zooms
 };
 
 // The map from world units to the target, y flipped, the world's part centred and scaled to
