@@ -9,8 +9,8 @@
 // device, a terminal, standard output or error by any of its names (/dev/stdout, /dev/fd/1,
 // /proc/self/fd/1, a link to one of them) — is written directly, every write checked; what
 // reaches it may be partial, and a reader that has gone is "Broken pipe" (SIGPIPE is ignored
-// from the first stream on). Any other kind of file (a disk, another device, a socket) is
-// refused: "cannot write PATH: not a regular file".
+// from the first stream on). Any other kind of file (a folder, a disk, another device, a
+// socket) is refused: "cannot write PATH: not a regular file".
 //
 // Each temporary file is locked (flock) by its writer for as long as it exists. A save first
 // removes the temporary files of its target that a killed save left behind: those whose lock
@@ -25,7 +25,8 @@ namespace tilewise {
 
 // Writes bytes to path as one step. Returns nothing on success; on failure the message
 // "cannot write PATH: REASON", where REASON is the operating system's own ("No space left on
-// device", "Permission denied", "Is a directory", "No such file or directory"), the temporary
+// device", "Permission denied", "No such file or directory"), or "not a regular file" for a
+// folder, a disk or another device that is not a stream; the temporary
 // file is removed and an existing file at path stays byte for byte. A new file gets the
 // permissions a plain create would give (0666 less the umask); a replaced one keeps the old
 // file's. A file the user may not write is not replaced ("Permission denied"; root may). A
