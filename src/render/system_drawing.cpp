@@ -736,9 +736,12 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
         crown = Thinned(crown);
         QPolygonF fill = invert;
         for (auto it = crown.rbegin(); it != crown.rend(); ++it) fill << *it;
+        // The fill under its own outlines: unsmoothed, which its edges do not show.
+        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(Qt::NoPen);
         painter.setBrush(kPipeFill);
         painter.drawPolygon(fill);
+        painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(kPipe, 1.6));
         painter.drawPolyline(invert);
