@@ -369,7 +369,10 @@ SystemWindow::SystemWindow(DocumentDialogs* dialogs, QWidget* parent)
   ReplaceSystem(SystemPresenter::NewSystem(), QString());
 }
 
-SystemWindow::~SystemWindow() = default;
+SystemWindow::~SystemWindow() {
+  // The stack outlives the members its signals would read as it goes.
+  disconnect(&undo_, nullptr, this, nullptr);
+}
 
 QWidget* SystemWindow::BuildSettings() {
   auto* panel = new QWidget;
