@@ -806,7 +806,7 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
   // Each segment's size and slope below its invert, and its warnings above its crown (a mark
   // within 8 px of the last one is left out: a run of segments with one warning shows a row).
   painter.setFont(small);
-  double lastMark = -std::numeric_limits<double>::infinity();
+  double lastMark = -std::numeric_limits<double>::infinity(), lastMarkText = lastMark;
   for (std::size_t k = 0; k < path.Segments.size(); ++k) {
     const SegmentResult& seg = r.Segments[path.Segments[k]];
     const double up = path.LowerStationFt[k] + seg.LengthFt, low = path.LowerStationFt[k];
@@ -843,9 +843,12 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
       painter.setBrush(ToneColor(worst));
       painter.drawPolygon(QPolygonF() << c - QPointF(0, 14) << c - QPointF(5, 5)
                                       << c - QPointF(-5, 5));
-      if (sm.horizontalAdvance(marks) + 6 <= std::max(room, 60.0))
+      // The codes where they keep clear of the last ones written.
+      if (std::abs(c.x() - lastMarkText) >= 120) {
+        lastMarkText = c.x();
         painter.drawText(QRectF(c.x() - 150, c.y() - 16 - sm.height(), 300, sm.height()),
                          Qt::AlignCenter, marks);
+      }
     }
   }
 
@@ -855,7 +858,8 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
   into.reserve(s.Segments.size());
   for (std::size_t i = 0; i < s.Segments.size(); ++i) into[s.Segments[i].To].push_back(i);
   double lastTick = -std::numeric_limits<double>::infinity(), lastLabel = lastTick;
-  const QPen tickPen(QColor(175, 175, 175), 0.7);
+  QPen tickPen(QColor(175, 175, 175));
+  tickPen.setWidthF(0.7);
   for (std::size_t k = path.Segments.size(); k-- > 0;) {
     const SegmentResult& seg = r.Segments[path.Segments[k]];
     const double station = path.LowerStationFt[k];
