@@ -2,7 +2,7 @@
 // The drainage system window, driven through its menus offscreen: opened from Tools on an
 // example, a click in the plan selects the segment in the table and the profile; a spacing
 // typed changes the flows below it and nothing beside it, and undoes; a save reopens byte for
-// byte; Add opens the new segment's length for typing.
+// byte; the GIS entries run the companion; Add opens the new segment's length for typing.
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -165,6 +165,38 @@ class SystemWindowTest final : public QObject {
     QVERIFY(o.Docs.Warnings.empty());
     QVERIFY(!w.actImportLayout->isEnabled());
     QVERIFY(!w.actExportGis->isEnabled());
+  }
+
+  void TheGisEntriesRunTheCompanion() {
+#ifdef TILEWISE_GIS
+    Opened o("two-submains");
+    SystemWindow& w = *o.Window;
+    w.SetGisCompanion(QStringLiteral(TILEWISE_GIS));
+    QVERIFY(w.actImportLayout->isEnabled());
+    QVERIFY(w.actExportGis->isEnabled());
+    QTemporaryDir dir;
+    // The system as its file holds it goes out as GIS layers.
+    const QString layers = dir.filePath("two.geojson");
+    o.Docs.SaveAnswers = {layers};
+    w.actExportGis->trigger();
+    QVERIFY2(o.Docs.Warnings.empty(), o.Docs.Warnings.empty() ? "" : qPrintable(o.Docs.Warnings.back()));
+    QVERIFY(Bytes(layers).contains("FeatureCollection"));
+    // A file that is no layout is refused with the companion's sentence, and nothing opens.
+    const QString bogus = dir.filePath("bogus.geojson");
+    QFile f(bogus);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a layout");
+    f.close();
+    o.Docs.OpenAnswers = {bogus, QString()};
+    o.Docs.SaveAnswers = {dir.filePath("imported.tilewise-system.json")};
+    const std::size_t before = w.Presenter().Design().Segments.size();
+    w.actImportLayout->trigger();
+    QCOMPARE(o.Docs.Warnings.size(), std::size_t{1});
+    QVERIFY(!o.Docs.Warnings.back().isEmpty());
+    QCOMPARE(w.Presenter().Design().Segments.size(), before);
+#else
+    QSKIP("tilewise-gis is not built here");
+#endif
   }
 
   void AddOpensTheNewSegmentsLengthForTyping() {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -424,13 +426,22 @@ void SystemWindow::BuildMenus() {
   add(file, actSave, "actSave", "&Save", QKeySequence::Save, [this] { SaveClick(); });
   add(file, actSaveAs, "actSaveAs", "Save &As\u2026", QKeySequence::SaveAs, [this] { SaveAsClick(); });
   file->addSeparator();
-  add(file, actImportLayout, "actImportLayout", "&Import Layout\u2026", QKeySequence(), [] {});
-  add(file, actExportGis, "actExportGis", "Export to &GIS\u2026", QKeySequence(), [] {});
-  // The GIS companion is not part of this build: the entries say so and stay off.
-  for (QAction* a : {actImportLayout, actExportGis}) {
-    a->setEnabled(false);
-    a->setStatusTip(QStringLiteral("Needs the GIS companion, tilewise-gis, which is not installed"));
+  add(file, actImportLayout, "actImportLayout", "&Import Layout\u2026", QKeySequence(),
+      [this] { ImportLayoutClick(); });
+  add(file, actExportGis, "actExportGis", "Export to &GIS\u2026", QKeySequence(),
+      [this] { ExportGisClick(); });
+  QString found;
+  const QString here = QCoreApplication::applicationDirPath();
+  for (const QString& place : {here + QStringLiteral("/tilewise-gis"),
+                               here + QStringLiteral("/../libexec/tilewise/tilewise-gis"),
+                               here + QStringLiteral("/../cli/tilewise-gis")}) {
+    const QFileInfo info(place);
+    if (info.isFile() && info.isExecutable()) {
+      found = info.canonicalFilePath();
+      break;
+    }
   }
+  SetGisCompanion(found);
   file->addSeparator();
   add(file, actExportCsv, "actExportCsv", "Export &CSV\u2026", QKeySequence(), [this] { ExportCsvClick(); });
   add(file, actExportPlan, "actExportPlan", "Export P&lan\u2026", QKeySequence(), [this] { ExportPlanClick(); });
@@ -721,6 +732,73 @@ void SystemWindow::RemoveClick() {
   }
   presenter_.Select(std::nullopt);
   PushSystem(QStringLiteral("Remove Segment"), *edit.Result);
+}
+
+void SystemWindow::SetGisCompanion(const QString& path) {
+  gis_ = path;
+  for (QAction* a : {actImportLayout, actExportGis}) {
+    a->setEnabled(!gis_.isEmpty());
+    a->setStatusTip(gis_.isEmpty()
+                        ? QStringLiteral("Needs the GIS companion, tilewise-gis, which is not installed")
+                        : QString());
+  }
+}
+
+std::pair<int, QString> SystemWindow::RunGis(const QStringList& args) {
+  QProcess process;
+  process.start(gis_, args);
+  if (!process.waitForStarted(10000))
+    return {-1, QStringLiteral("cannot start %1: %2").arg(gis_, process.errorString())};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  process.waitForFinished(-1);
+  QApplication::restoreOverrideCursor();
+  const QString err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+  if (process.exitStatus() != QProcess::NormalExit)
+    return {-1, QStringLiteral("%1 stopped: %2").arg(gis_, err)};
+  return {process.exitCode(), err};
+}
+
+void SystemWindow::ImportLayoutClick() {
+  if (gis_.isEmpty() || !MayDiscard()) return;
+  const QString layout = dialogs_.OpenFileName(
+      QStringLiteral("Import Layout"),
+      QStringLiteral("Layouts (*.gpkg *.geojson *.json *.shp *.kml *.dxf);;All files (*)"));
+  if (layout.isEmpty()) return;
+  // The ground from an elevation model; without one, segments without ground need slopes.
+  const QString dem = dialogs_.OpenFileName(
+      QStringLiteral("Elevation Model (cancel for none)"),
+      QStringLiteral("Elevation models (*.tif *.tiff *.asc *.img *.vrt);;All files (*)"));
+  QString out = dialogs_.SaveFileName(QStringLiteral("Save Imported System"), kFilter,
+                                      QFileInfo(layout).completeBaseName() +
+                                          QString::fromLatin1(system::kSystemFileExtension));
+  if (out.isEmpty()) return;
+  if (!out.endsWith(QStringLiteral(".json"))) out += QString::fromLatin1(system::kSystemFileExtension);
+  QStringList args{QStringLiteral("import-layout"), layout};
+  if (dem.isEmpty())
+    args << QStringLiteral("--allow-missing-ground");
+  else
+    args << QStringLiteral("--dem") << dem;
+  args << QStringLiteral("--out") << out;
+  const auto [code, err] = RunGis(args);
+  if (code != 0 && code != 1) {
+    dialogs_.ShowWarning(QStringLiteral("Import Layout"), err);
+    return;
+  }
+  if (OpenFile(out) && code == 1) dialogs_.ShowWarning(QStringLiteral("Import Layout"), err);
+}
+
+void SystemWindow::ExportGisClick() {
+  if (gis_.isEmpty()) return;
+  // The companion reads the file: what is exported is what is saved.
+  if ((path_.isEmpty() || presenter_.Modified()) && !SaveClick()) return;
+  const QString out = dialogs_.SaveFileName(
+      QStringLiteral("Export to GIS"),
+      QStringLiteral("GIS layers (*.gpkg *.geojson *.kml *.shp *.dxf *.csv)"),
+      QFileInfo(path_).completeBaseName().remove(QStringLiteral(".tilewise-system")) +
+          QStringLiteral(".gpkg"));
+  if (out.isEmpty()) return;
+  const auto [code, err] = RunGis({QStringLiteral("export-gis"), path_, QStringLiteral("--out"), out});
+  if (code != 0) dialogs_.ShowWarning(QStringLiteral("Export to GIS"), err);
 }
 
 void SystemWindow::closeEvent(QCloseEvent* event) {

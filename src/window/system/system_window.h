@@ -4,8 +4,8 @@
 // the selected segment to the outlet and the segment table below. A click on a segment in the
 // plan, a row of the table or a check selects it everywhere.
 // File: New, Open..., Save, Save As... (.tilewise-system.json; a main design opens as a system
-// of one line), Import Layout... and Export to GIS... (kept off until the GIS companion is
-// installed), Export CSV..., Export Plan..., Export Profile... (PNG, SVG, PDF), Save Report...,
+// of one line), Import Layout... and Export to GIS... (through the GIS companion, off where it
+// is not installed), Export CSV..., Export Plan..., Export Profile... (PNG, SVG, PDF), Save Report...,
 // Print..., Close. Edit: Undo, Redo, Copy Table, Add Segment, Remove Segment. Every edit is a
 // step on the window's undo stack; the title shows the file and a "*" while it differs from the
 // file, and closing, New or Open ask first about unsaved changes.
@@ -132,6 +132,14 @@ class SystemWindow final : public QMainWindow {
   void CopyClick();
   void AddClick();
   void RemoveClick();
+  void ImportLayoutClick();
+  void ExportGisClick();
+
+  // The GIS companion, tilewise-gis: found beside the program (or in ../libexec/tilewise, or in
+  // the build tree's command-line folder) when the window opens; Import Layout... and Export to
+  // GIS... are on only when there is one. A path set here replaces what was found.
+  void SetGisCompanion(const QString& path);
+  const QString& GisCompanion() const { return gis_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -189,6 +197,9 @@ class SystemWindow final : public QMainWindow {
   QString path_;
   int session_ = 0;
   bool showing_ = false;
+  QString gis_;
+  // Runs the GIS companion with args; its standard error and exit status.
+  std::pair<int, QString> RunGis(const QStringList& args);
 };
 
 }  // namespace tilewise
