@@ -52,15 +52,12 @@ bool Fail(QString* error, const QString& reason) {
   return false;
 }
 
-// What a file holds: its size in logical pixels and the painting of it into a rectangle.
-struct FileContent {
-  QSize Size;
-  std::function<void(QPainter&, const QRectF&)> Paint;
-};
+using FileContent = DrawingContent;
 
 FileContent ChartOnly(const ChartDrawing& draw) {
   return {ChartBoxSize(),
-          [&draw](QPainter& painter, const QRectF& target) { RenderChart(painter, target, draw); }};
+          [&draw](QPainter& painter, const QRectF& target) { RenderChart(painter, target, draw); },
+          QStringLiteral("Tilewise design chart")};
 }
 
 std::optional<QByteArray> RenderRaster(const char* format, int scale, const FileContent& content,
@@ -82,7 +79,7 @@ std::optional<QByteArray> RenderSvg(const FileContent& content, QString* error) 
   buffer.open(QIODevice::WriteOnly);
   QSvgGenerator generator;
   generator.setOutputDevice(&buffer);
-  generator.setTitle(QStringLiteral("Tilewise design chart"));
+  generator.setTitle(content.Title);
   const QSize box = content.Size;
   generator.setSize(box);
   generator.setViewBox(QRect(QPoint(0, 0), box));
@@ -104,7 +101,7 @@ std::optional<QByteArray> RenderPdf(const FileContent& content, QString* error) 
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter writer(&buffer);
   writer.setCreator(QStringLiteral("Tilewise"));
-  writer.setTitle(QStringLiteral("Tilewise design chart"));
+  writer.setTitle(content.Title);
   writer.setResolution(kLogicalDpi);
   // 489 x 529 px at 96 dpi is 366.75 x 396.75 pt.
   const QSizeF points = QSizeF(content.Size) * 72.0 / kLogicalDpi;
@@ -285,12 +282,23 @@ bool ExportChart(const QString& path, const ChartPicture& picture, int scale, QS
                          {CaptionedChartSize(),
                           [&picture](QPainter& painter, const QRectF& target) {
                             RenderCaptionedChart(painter, target, picture);
-                          }},
+                          },
+                          QStringLiteral("Tilewise design chart")},
                          error);
   } catch (const ArithmeticFault& fault) {
     return Fail(error, QStringLiteral("cannot draw the chart for %1: %2")
                            .arg(path, QString::fromUtf8(fault.what())));
   }
+}
+
+std::optional<QByteArray> RenderDrawingFile(ChartFormat format, int scale,
+                                            const DrawingContent& content, QString* error) {
+  return RenderFile(format, scale, content, error);
+}
+
+bool ExportDrawing(const QString& path, int scale, const DrawingContent& content,
+                   QString* error) {
+  return ExportContent(path, scale, content, error);
 }
 
 bool PictureDraws(const ChartPicture& picture, QString* error) {

@@ -100,30 +100,29 @@ struct Sizing {
   std::optional<float> CapacityCfs, VelocityFtPerS;
   std::optional<double> CapacityUsedPercent;
   std::optional<std::string> Fault;
+  std::optional<std::size_t> Pipe;        // with a catalog
+  std::optional<long long> ParallelCount;  // beyond its largest pipe
+  bool NotInCatalog = false;               // a size set by hand the catalog lacks
 };
 
 class Engine {
  public:
-  Engine(const System& s, const Wording& w) : s_(s), w_(w) {}
+  Engine(const System& s, const Wording& w)
+      : s_(s), w_(w), pipes_(s.Pipes && !s.Pipes->CalculatorRule ? &*s.Pipes : nullptr) {}
   SystemResults Run();
 
  private:
   void BuildTree();
   void ComputeFlows();
   void Bury();
-  std::optional<double> UpperInvert(std::size_t g) const;
-  void BuryFromBelow();
   void SizeAll();
   void SizeOne(std::size_t g);
+  void SizeFromCatalog(Sizing& z, float flow, float slope, std::optional<float> above,
+                       const Segment& seg);
   void FinishSegment(std::size_t g);
-  void SizeChecks(std::size_t g);
-  void GradeChecks(std::size_t g);
   void Profile(std::size_t g);
   void BuildLines();
   void BuildTakeoff();
-  // Each kind of fitting with its sizes, and how many the system needs.
-  using FittingCounts = std::map<std::tuple<int, std::vector<float>>, int>;
-  FittingCounts CountFittings(Takeoff& t) const;
 
   Hydraulics& HydraulicsOf(std::size_t g) { return *hydraulics_[hydraulicsOf_[g]]; }
   double GuessFt(std::size_t g) const { return guess_[g] ? *guess_[g] / 12.0 : 0.0; }
@@ -136,6 +135,7 @@ class Engine {
 
   const System& s_;
   const Wording& w_;
+  const catalog::Catalog* pipes_;  // a catalog other than the calculator's, or none
   SystemResults r_;
   std::vector<std::size_t> from_, to_;              // node index of each segment's ends
   std::vector<std::size_t> leaving_;                // the segment leaving each node
@@ -277,51 +277,6 @@ void Engine::ComputeFlows() {
 // Top down: each segment's upper invert from its node (fixed, the junction rule, or the ground
 // at an upper end), its lower invert from its grade. Then bottom up, for given grades that had
 // nothing above to start from: from the invert below them.
-// The upper invert of segment g: its node's fixed one, else the junction rule from the segments
-// that arrive there and, following the ground, no deeper than the target depth.
-std::optional<double> Engine::UpperInvert(std::size_t g) const {
-  const Node& u = s_.Nodes[from_[g]];
-  std::optional<double> upper;
-  if (u.InvertFt) {
-    upper = u.InvertFt;
-  } else {
-    std::optional<double> rule;
-    for (std::size_t in : incoming_[from_[g]])
-      if (lower_[in]) {
-        const double v = *lower_[in] - Drop(in, g);
-        rule = rule ? std::min(*rule, v) : v;
-      }
-    if (method_[g] == BuryingMethod::FollowGround) {
-      const double target = *u.GroundFt - s_.Bury.TargetDepthFt;
-      upper = rule ? std::min(*rule, target) : target;
-    } else {
-      upper = rule;
-    }
-  }
-  if (upper && !std::isfinite(*upper)) upper.reset();  // beyond what any field holds
-  return upper;
-}
-
-// Bottom up, for given grades that started from nothing.
-void Engine::BuryFromBelow() {
-  for (std::size_t k = order_.size(); k-- > 0;) {
-    const std::size_t g = order_[k];
-    if (upper_[g] || !slope_[g]) continue;
-    const std::size_t below = leaving_[to_[g]];
-    const std::optional<double> at = nodeInvert_[to_[g]];
-    if (!at) continue;
-    try {
-      const double lower = Add(*at, Drop(g, below));
-      const double fall = Mul(r_.Segments[g].LengthFt, Div(*slope_[g], 100));
-      const double upper = Add(lower, fall);
-      lower_[g] = lower;
-      upper_[g] = upper;
-      if (!nodeInvert_[from_[g]]) nodeInvert_[from_[g]] = upper;
-    } catch (const ArithmeticFault&) {
-    }
-  }
-}
-
 void Engine::Bury() {
   const std::size_t count = s_.Segments.size();
   upper_.assign(count, std::nullopt);
@@ -332,10 +287,29 @@ void Engine::Bury() {
   const Burying& b = s_.Bury;
   for (std::size_t g : order_) {
     const Segment& seg = s_.Segments[g];
+    const Node& u = s_.Nodes[from_[g]];
     const Node& w = s_.Nodes[to_[g]];
     const double length = r_.Segments[g].LengthFt;
     const bool follow = method_[g] == BuryingMethod::FollowGround;
-    const std::optional<double> upper = UpperInvert(g);
+    // The upper invert.
+    std::optional<double> upper;
+    if (u.InvertFt) {
+      upper = u.InvertFt;
+    } else {
+      std::optional<double> rule;
+      for (std::size_t in : incoming_[from_[g]])
+        if (lower_[in]) {
+          const double v = *lower_[in] - Drop(in, g);
+          rule = rule ? std::min(*rule, v) : v;
+        }
+      if (follow) {
+        const double target = *u.GroundFt - b.TargetDepthFt;
+        upper = rule ? std::min(*rule, target) : target;
+      } else {
+        upper = rule;
+      }
+    }
+    if (upper && !std::isfinite(*upper)) upper.reset();  // beyond what any field holds
     if (upper) nodeInvert_[from_[g]] = upper;
     upper_[g] = upper;
 
@@ -396,7 +370,23 @@ void Engine::Bury() {
   if (s_.Nodes[outlet_].InvertFt) {
     nodeInvert_[outlet_] = s_.Nodes[outlet_].InvertFt;
   }
-  BuryFromBelow();
+  // Bottom up, for given grades that started from nothing.
+  for (std::size_t k = order_.size(); k-- > 0;) {
+    const std::size_t g = order_[k];
+    if (upper_[g] || !slope_[g]) continue;
+    const std::size_t below = leaving_[to_[g]];
+    const std::optional<double> at = nodeInvert_[to_[g]];
+    if (!at) continue;
+    try {
+      const double lower = Add(*at, Drop(g, below));
+      const double fall = Mul(r_.Segments[g].LengthFt, Div(*slope_[g], 100));
+      const double upper = Add(lower, fall);
+      lower_[g] = lower;
+      upper_[g] = upper;
+      if (!nodeInvert_[from_[g]]) nodeInvert_[from_[g]] = upper;
+    } catch (const ArithmeticFault&) {
+    }
+  }
   if (!nodeInvert_[outlet_])
     for (std::size_t in : incoming_[outlet_])
       if (lower_[in])
@@ -431,6 +421,10 @@ void Engine::SizeOne(std::size_t g) {
     r.FlowCfs = flow;
     h.State.Discharge = flow;
     h.State.Slope = ToSingle(Div(*slope, 100));
+    if (pipes_) {
+      SizeFromCatalog(z, flow, h.State.Slope, above, seg);
+      return;
+    }
     const SlopeSizing own = SizeForSlope(flow, h.Of());
     z.SlopeSizeIn = own.SizeIn;
     z.RequiredIn = own.RequiredIn;
@@ -452,6 +446,9 @@ void Engine::SizeOne(std::size_t g) {
       z.CapacityUsedPercent = Mul(Div(flow, full.Cfs), 100);
     }
   } catch (const ArithmeticFault& f) {
+    z.Pipe.reset();
+    z.ParallelCount.reset();
+    z.NotInCatalog = false;
     z.SlopeSizeIn.reset();
     z.RequiredIn.reset();
     z.SizeIn.reset();
@@ -461,6 +458,41 @@ void Engine::SizeOne(std::size_t g) {
     z.VelocityFtPerS.reset();
     z.Fault = f.what();
   }
+}
+
+// Sizes a segment from the catalog: the smallest pipe from the one above up that carries the
+// flow, the size set by hand when the catalog holds it, or the count beyond the largest.
+void Engine::SizeFromCatalog(Sizing& z, float flow, float slope, std::optional<float> above,
+                             const Segment& seg) {
+  const catalog::Catalog& c = *pipes_;
+  const double sediment = s_.SedimentPercent;
+  const catalog::Sizing own = catalog::SizeFrom(c, flow, slope, sediment, 0);
+  if (own.Index) z.SlopeSizeIn = ToSingle(catalog::NominalInch(c, *own.Index));
+  z.RequiredIn =
+      catalog::RequiredInside(flow, slope, sediment, c.Pipes[own.Index.value_or(c.Pipes.size() - 1)].N);
+  if (seg.SizeIn) {
+    z.Pipe = catalog::PipeOfInch(c, *seg.SizeIn);
+    if (!z.Pipe) {
+      z.NotInCatalog = true;
+      return;
+    }
+    z.Source = SizeSource::Pinned;
+  } else {
+    const std::size_t atLeast = above ? catalog::FirstAtLeast(c, *above) : 0;
+    const catalog::Sizing laid = catalog::SizeFrom(c, flow, slope, sediment, atLeast);
+    if (!laid.Index) {
+      z.ParallelCount = laid.ParallelCount;
+      if (!z.ParallelCount && own.ParallelCount) z.ParallelCount = own.ParallelCount;
+      return;
+    }
+    z.Pipe = laid.Index;
+    z.Source = own.Index && *own.Index == *laid.Index ? SizeSource::Slope : SizeSource::Upstream;
+  }
+  z.SizeIn = ToSingle(catalog::NominalInch(c, *z.Pipe));
+  const catalog::PipeFlow full = catalog::FullFlow(c.Pipes[*z.Pipe], slope, sediment);
+  z.CapacityCfs = full.Cfs;
+  z.VelocityFtPerS = full.Fps;
+  z.CapacityUsedPercent = Mul(Div(flow, full.Cfs), 100);
 }
 
 void Engine::SizeAll() {
@@ -535,17 +567,43 @@ void Engine::Profile(std::size_t g) {
                                      Ft(*b.MaxDepthFt) + " allowed."));
 }
 
-// The checks of segment g's size: its velocities, a size beyond the standard ones, a flow above
-// the capacity, a size set by hand below the one above, a size kept from above, or no tile.
-void Engine::SizeChecks(std::size_t g) {
+void Engine::FinishSegment(std::size_t g) {
   SegmentResult& r = r_.Segments[g];
+  const Segment& seg = s_.Segments[g];
+  const Sizing& z = sizing_[g];
   const std::string& noun = w_.Noun;
+  r.SlopePercent = slope_[g];
+  if (!r.FlowCfs && !z.Fault)
+    r.FlowCfs = FlowOf(r.CumulativeAreaAcre, cumulativeInflow_[g], coefficient_);
+  if (!slope_[g] || *slope_[g] <= 0) r.FallFt.reset();
+  r.SlopeSizeIn = z.SlopeSizeIn;
+  r.RequiredIn = z.RequiredIn;
+  r.SizeIn = z.SizeIn;
+  r.Source = z.Source;
+  r.CapacityCfs = z.CapacityCfs;
+  r.CapacityUsedPercent = z.CapacityUsedPercent;
+  r.VelocityFtPerS = z.VelocityFtPerS;
+  r.Pipe = z.Pipe;
+  r.ParallelCount = z.ParallelCount;
+  // A size as the sentences name it: a catalog's pipe by its nominal size ("100 mm").
+  const auto sizeText = [&](float inch) {
+    if (pipes_)
+      if (const auto pipe = catalog::PipeOfInch(*pipes_, inch))
+        return catalog::NominalText(*pipes_, *pipe);
+    return InchText(inch);
+  };
+  if (z.Fault) {
+    r.FlowCfs.reset();
+    r.Checks.push_back(MakeCheck(kNotComputed, Severity::Warning,
+                                 "This " + noun + " cannot be computed (" + *z.Fault +
+                                     "); check its length, slope and area."));
+  }
   const std::optional<float> above = above_[g];
   if (r.Sized()) {
     const float size = *r.SizeIn;
     const auto velocity = VelocityChecks(*r.VelocityFtPerS, s_.Soil);
     r.Checks.insert(r.Checks.end(), velocity.begin(), velocity.end());
-    if (size > kLargestStandardIn)
+    if (size > kLargestStandardIn && !pipes_)
       r.Checks.push_back(
           MakeCheck(kLargerThan42, Severity::Warning,
                     InchText(size) + " is larger than the largest standard tile, 42 inch."));
@@ -553,30 +611,41 @@ void Engine::SizeChecks(std::size_t g) {
       r.Checks.push_back(
           MakeCheck(kOverCapacity, Severity::Warning,
                     "The design flow of " + FormatFixed(*r.FlowCfs, 3) + " cfs is more than the " +
-                        FormatFixed(*r.CapacityCfs, 3) + " cfs a " + InchText(size) +
+                        FormatFixed(*r.CapacityCfs, 3) + " cfs a " + sizeText(size) +
                         " tile carries at " + PlainText(*r.SlopePercent) + " %" +
                         (r.Source == SizeSource::Pinned ? " (size set by hand)." : ".")));
     if (r.Source == SizeSource::Pinned && above && size < *above)
       r.Checks.push_back(MakeCheck(kSmallerThanUpstream, Severity::Warning,
-                                   "The size set by hand, " + InchText(size) +
-                                       ", is smaller than the " + InchText(*above) + " of the " +
+                                   "The size set by hand, " + sizeText(size) +
+                                       ", is smaller than the " + sizeText(*above) + " of the " +
                                        noun + " above."));
     if (r.Source == SizeSource::Upstream)
       r.Checks.push_back(MakeCheck(kKeptFromUpstream, Severity::Note,
-                                   "The slope alone allows " + InchText(*r.SlopeSizeIn) + "; " +
-                                       InchText(size) + " is kept from the " + noun + " above."));
+                                   "The slope alone allows " + sizeText(*r.SlopeSizeIn) + "; " +
+                                       sizeText(size) + " is kept from the " + noun + " above."));
+  } else if (z.NotInCatalog) {
+    r.Checks.push_back(MakeCheck(catalog::kNotInCatalog, Severity::Warning,
+                                 "The size set by hand, " + InchText(ToSingle(*seg.SizeIn)) +
+                                     ", is not a pipe of the " + pipes_->Name + " catalog."));
+  } else if (pipes_ && r.FlowCfs && r.SlopePercent && *r.SlopePercent > 0) {
+    const std::string carried =
+        s_.Units == units::System::Si
+            ? FormatFixed(units::ToSi(units::Quantity::Flow, *r.FlowCfs), 2) + " L/s"
+            : FormatFixed(*r.FlowCfs, 3) + " cfs";
+    std::string text = "No pipe of the " + pipes_->Name + " catalog carries " + carried +
+                       " at " + PlainText(*r.SlopePercent) + " %";
+    if (z.ParallelCount)
+      text += "; " + std::to_string(*z.ParallelCount) + " of its largest, " +
+              catalog::NominalText(*pipes_, pipes_->Pipes.size() - 1) +
+              ", side by side would carry it";
+    r.Checks.push_back(MakeCheck(catalog::kLargerThanCatalog, Severity::Warning, text + "."));
   } else if (r.FlowCfs && r.SlopePercent && *r.SlopePercent > 0) {
     r.Checks.push_back(MakeCheck(kNoTile, Severity::Warning,
                                  "No tile up to 120 inch carries " + FormatFixed(*r.FlowCfs, 3) +
                                      " cfs at " + PlainText(*r.SlopePercent) + " %."));
   }
-}
 
-// The checks of segment g's grade: fixed inverts that do not fall, a given slope below the
-// least one, a fixed invert below missed.
-void Engine::GradeChecks(std::size_t g) {
-  SegmentResult& r = r_.Segments[g];
-  const Segment& seg = s_.Segments[g];
+  // The checks of the grade.
   const Node& u = s_.Nodes[from_[g]];
   const Node& w = s_.Nodes[to_[g]];
   if (method_[g] == BuryingMethod::Given && !seg.SlopePercent && r.SlopePercent &&
@@ -606,31 +675,6 @@ void Engine::GradeChecks(std::size_t g) {
                                    "Node \"" + w.Id + "\" is fixed at " + Ft(wanted) +
                                        " but the tile arrives at " + Ft(arrives) + "."));
   }
-}
-
-void Engine::FinishSegment(std::size_t g) {
-  SegmentResult& r = r_.Segments[g];
-  const Sizing& z = sizing_[g];
-  const std::string& noun = w_.Noun;
-  r.SlopePercent = slope_[g];
-  if (!r.FlowCfs && !z.Fault)
-    r.FlowCfs = FlowOf(r.CumulativeAreaAcre, cumulativeInflow_[g], coefficient_);
-  if (!slope_[g] || *slope_[g] <= 0) r.FallFt.reset();
-  r.SlopeSizeIn = z.SlopeSizeIn;
-  r.RequiredIn = z.RequiredIn;
-  r.SizeIn = z.SizeIn;
-  r.Source = z.Source;
-  r.CapacityCfs = z.CapacityCfs;
-  r.CapacityUsedPercent = z.CapacityUsedPercent;
-  r.VelocityFtPerS = z.VelocityFtPerS;
-  if (z.Fault) {
-    r.FlowCfs.reset();
-    r.Checks.push_back(MakeCheck(kNotComputed, Severity::Warning,
-                                 "This " + noun + " cannot be computed (" + *z.Fault +
-                                     "); check its length, slope and area."));
-  }
-  SizeChecks(g);
-  GradeChecks(g);
   Profile(g);
 }
 
@@ -687,10 +731,56 @@ std::string NormalKey(std::string_view key) {
   return out;
 }
 
-// The fittings at every node: an end cap at an upper end, the outlet pipe, a reducer where the
-// run through a node changes size and a wye for each other segment that joins it.
-Engine::FittingCounts Engine::CountFittings(Takeoff& t) const {
-  FittingCounts fittings;
+void Engine::BuildTakeoff() {
+  Takeoff& t = r_.Bill;
+  const Prices* prices = s_.Price ? &*s_.Price : nullptr;
+  if (prices) t.Currency = prices->Currency;
+  // The system's own price for a size, else the catalog's for its pipe of that size.
+  const auto perFt = [prices, this](float size) -> std::optional<double> {
+    if (prices)
+      for (const auto& [key, price] : prices->PerFt)
+        if (NormalKey(key) == SizeKey(size)) return price;
+    if (pipes_)
+      if (const auto pipe = catalog::PipeOfInch(*pipes_, size))
+        return pipes_->Pipes[*pipe].PricePerFt;
+    return std::nullopt;
+  };
+  const auto fittingPrice = [prices](FittingKind kind,
+                                     const std::vector<float>& sizes) -> std::optional<double> {
+    if (!prices) return std::nullopt;
+    std::string want;
+    for (float v : sizes) want += (want.empty() ? "" : "x") + SizeKey(v);
+    for (const auto& [k, list] : prices->Fittings)
+      if (k == FittingKindKey(kind))
+        for (const auto& [key, price] : list)
+          if (NormalKey(key) == want) return price;
+    return std::nullopt;
+  };
+
+  bool catalogPriced = false;
+  if (pipes_)
+    for (const catalog::Pipe& p : pipes_->Pipes) catalogPriced = catalogPriced || p.PricePerFt;
+  std::map<std::pair<float, Material>, double> lengths;
+  for (const SegmentResult& r : r_.Segments)
+    if (r.SizeIn) {
+      lengths[{*r.SizeIn, r.Mat}] += r.LengthFt;
+      t.TotalLengthFt += r.LengthFt;
+    }
+  double total = 0;
+  bool priced = false;
+  for (const auto& [key, length] : lengths) {
+    BillLine line{key.first, key.second, length, std::nullopt};
+    if (const auto p = perFt(key.first)) {
+      line.Cost = *p * length;
+      total += *line.Cost;
+      priced = true;
+    } else if (prices || catalogPriced) {
+      ++t.UnpricedLines;
+    }
+    t.Bill.push_back(line);
+  }
+
+  std::map<std::tuple<int, std::vector<float>>, int> fittings;
   const auto add = [&fittings](FittingKind k, std::vector<float> sizes) {
     ++fittings[{static_cast<int>(k), std::move(sizes)}];
   };
@@ -739,52 +829,6 @@ Engine::FittingCounts Engine::CountFittings(Takeoff& t) const {
       }
     }
   }
-  return fittings;
-}
-
-void Engine::BuildTakeoff() {
-  Takeoff& t = r_.Bill;
-  const Prices* prices = s_.Price ? &*s_.Price : nullptr;
-  if (prices) t.Currency = prices->Currency;
-  const auto perFt = [prices](float size) -> std::optional<double> {
-    if (!prices) return std::nullopt;
-    for (const auto& [key, price] : prices->PerFt)
-      if (NormalKey(key) == SizeKey(size)) return price;
-    return std::nullopt;
-  };
-  const auto fittingPrice = [prices](FittingKind kind,
-                                     const std::vector<float>& sizes) -> std::optional<double> {
-    if (!prices) return std::nullopt;
-    std::string want;
-    for (float v : sizes) want += (want.empty() ? "" : "x") + SizeKey(v);
-    for (const auto& [k, list] : prices->Fittings)
-      if (k == FittingKindKey(kind))
-        for (const auto& [key, price] : list)
-          if (NormalKey(key) == want) return price;
-    return std::nullopt;
-  };
-
-  std::map<std::pair<float, Material>, double> lengths;
-  for (const SegmentResult& r : r_.Segments)
-    if (r.SizeIn) {
-      lengths[{*r.SizeIn, r.Mat}] += r.LengthFt;
-      t.TotalLengthFt += r.LengthFt;
-    }
-  double total = 0;
-  bool priced = false;
-  for (const auto& [key, length] : lengths) {
-    BillLine line{key.first, key.second, length, std::nullopt};
-    if (const auto p = perFt(key.first)) {
-      line.Cost = *p * length;
-      total += *line.Cost;
-      priced = true;
-    } else if (prices) {
-      ++t.UnpricedLines;
-    }
-    t.Bill.push_back(line);
-  }
-
-  const FittingCounts fittings = CountFittings(t);
   for (const auto& [key, count] : fittings) {
     FittingLine f;
     f.Kind = static_cast<FittingKind>(std::get<0>(key));
@@ -799,7 +843,7 @@ void Engine::BuildTakeoff() {
     }
     t.Fittings.push_back(std::move(f));
   }
-  if (prices && priced) {
+  if (priced) {
     t.TotalCost = total;
     if (r_.AreaAcre > 0 && std::isfinite(total / r_.AreaAcre)) t.CostPerAcre = total / r_.AreaAcre;
   }
