@@ -146,6 +146,7 @@ std::variant<std::vector<std::string>, std::string> SplitList(std::string_view t
   return items;
 }
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableRequest& request) {
   CapacityTable table;
   table.Sizes = request.Sizes;

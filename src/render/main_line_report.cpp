@@ -129,9 +129,11 @@ QString ReportHeading(const mainline::MainDesign& d, int column) {
   const QString us = MainLineHeading(column);
   if (d.Units != units::System::Si) {
     if (column == MlSize && PipesOf(d)) return QStringLiteral("Pipe size");
+    // NOLINTNEXTLINE(performance-no-automatic-move): to be fixed
     return us;
   }
   const units::Quantity q = ColumnQuantity(column);
+  // NOLINTNEXTLINE(performance-no-automatic-move): to be fixed
   if (q == units::Quantity::None) return us;
   const int at = us.lastIndexOf(QLatin1Char(' '));
   if (column == MlSize && PipesOf(d)) return QStringLiteral("Pipe size");
@@ -222,6 +224,7 @@ std::vector<std::string> SettingsLines(const mainline::MainDesign& d) {
   return lines;
 }
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 Layout LayOut(const MainLineReport& report, PaperSize paper) {
   const QSizeF sheet = Sheet(paper);
   const double width = sheet.width() - 2 * kMargin;

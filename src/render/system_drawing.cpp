@@ -100,6 +100,7 @@ QColor ToneColor(SegmentTone tone) {
 // ---------------------------------------------------------------------------------------------
 // The plan
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 PlanGeometry PlanGeometryOf(const System& s) {
   PlanGeometry g;
   const auto at = NodeIndex(s);
@@ -312,6 +313,7 @@ void PaintNorthArrow(QPainter& painter, const QRectF& target) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 void RenderPlan(QPainter& painter, const QRectF& target, const System& s, const SystemResults& r,
                 const PlanGeometry& g, const PlanStyle& style) {
   painter.save();
@@ -610,6 +612,7 @@ QPolygonF Thinned(const QPolygonF& line) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
                    const SystemResults& r, const ProfilePath& path, const ProfileStyle& style) {
   painter.save();

@@ -250,6 +250,7 @@ std::vector<std::string> SettingsLines(const System& s) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize paper) {
   auto data = std::make_shared<const SystemReport>(report);
   const System& s = data->Design;

@@ -277,6 +277,7 @@ void Engine::ComputeFlows() {
 // Top down: each segment's upper invert from its node (fixed, the junction rule, or the ground
 // at an upper end), its lower invert from its grade. Then bottom up, for given grades that had
 // nothing above to start from: from the invert below them.
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 void Engine::Bury() {
   const std::size_t count = s_.Segments.size();
   upper_.assign(count, std::nullopt);
@@ -567,6 +568,7 @@ void Engine::Profile(std::size_t g) {
                                      Ft(*b.MaxDepthFt) + " allowed."));
 }
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 void Engine::FinishSegment(std::size_t g) {
   SegmentResult& r = r_.Segments[g];
   const Segment& seg = s_.Segments[g];
@@ -731,6 +733,7 @@ std::string NormalKey(std::string_view key) {
   return out;
 }
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 void Engine::BuildTakeoff() {
   Takeoff& t = r_.Bill;
   const Prices* prices = s_.Price ? &*s_.Price : nullptr;

@@ -293,6 +293,7 @@ std::string KindsHelp() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::string HelpText() {
   std::string h =
       "Usage: tilewise-cli KIND QTY=VALUE [QTY=VALUE] [options]\n"

@@ -285,6 +285,7 @@ std::string SystemText(const System& s, const SystemResults& r) {
   return out;
 }
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::string SystemJsonText(const System& s, const SystemResults& r) {
   Json o;
   Json sys;

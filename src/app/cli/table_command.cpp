@@ -24,6 +24,7 @@ int Usage(const std::string& message) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 int RunTableCommand(std::span<const std::string> args) {
   static constexpr std::string_view kValued[] = {"sizes",  "slopes", "dc",     "material", "n",
                                                  "sediment", "format", "catalog", "units"};

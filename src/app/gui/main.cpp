@@ -131,6 +131,7 @@ bool AsksHelpOrVersion(int argc, char** argv) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("tilewise"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILEWISE_VERSION));

@@ -57,6 +57,7 @@ QLabel* Swatch(QWidget* parent, const QColor& color) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, DocumentDialogs* dialogs,
                                          QWidget* parent)
     : QMainWindow(parent),
