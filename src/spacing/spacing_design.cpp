@@ -132,6 +132,10 @@ double ConductivityToFtPerDay(double v, Units u) {
 }
 double DepthToFt(double v, Units u) { return u == Units::Us ? v : v * kFtPerM; }
 double DepthFromFt(double v, Units u) { return u == Units::Us ? v : v * 0.3048; }
+double ConductivityFromFtPerDay(double v, Units u) {
+  return u == Units::Us ? v * 12 / 24 : v * 0.3048;
+}
+double RadiusFromFt(double v, Units u) { return u == Units::Us ? v * 12 : v * 0.3048; }
 double RadiusToFt(double v, Units u) { return u == Units::Us ? v / 12 : v * kFtPerM; }
 double RateToFtPerDay(double v, Units u) { return u == Units::Us ? v / 12 : v / 304.8; }
 double RateFromFtPerDay(double v, Units u) { return u == Units::Us ? v * 12 : v * 304.8; }

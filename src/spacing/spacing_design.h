@@ -121,5 +121,7 @@ double RateFromFtPerDay(double v, Units u);
 double SpacingFromFt(double v, Units u);
 double SpacingToFt(double v, Units u);
 double DepthFromFt(double v, Units u);
+double ConductivityFromFtPerDay(double v, Units u);
+double RadiusFromFt(double v, Units u);
 
 }  // namespace tilewise::spacing
