@@ -13,6 +13,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
 #include "spacing/spacing_design.h"
+#include "spacing/spacing_text.h"
 
 namespace tilewise::cli {
 
@@ -36,16 +37,6 @@ std::optional<double> ParseNumber(std::string_view text) {
   return v;
 }
 
-// "59.4", "3.10", "0.554", "1235": three significant digits, never an exponent.
-std::string Digits(double v) {
-  const double a = std::fabs(v);
-  int decimals = a > 0 ? 2 - static_cast<int>(std::floor(std::log10(a))) : 2;
-  if (decimals < 0) decimals = 0;
-  if (decimals > 12) decimals = 12;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
 
 // The option a field is typed in.
 std::string_view OptionOf(Field f) {
@@ -160,49 +151,8 @@ std::string RefusalMessage(const Refusal& r, const SpacingOptions& o) {
          ": " + r.Sentence;
 }
 
-std::string_view SeverityWord(spacing::Severity s) { return s == spacing::Severity::Warning ? "warning" : "note"; }
 
-std::string Percent(double share) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%.0f", share * 100);
-  return buf;
-}
 
-std::string TextOutput(const SpacingInputs& in, const SpacingResult& r) {
-  const UnitNames n = NamesOf(in.UnitSystem);
-  const std::string sp(n.Spacing), rate(n.Rate), depth(n.Depth);
-  const std::string where =
-      in.WaterTable ? "the water table " + Digits(*in.WaterTable) + " " + depth +
-                          " below the surface midway"
-                    : "the water table " + Digits(r.Head) + " " + depth + " above the drains midway";
-  std::string out;
-  if (r.SolvedForSpacing) {
-    out += "Spacing: " + Digits(r.Spacing) + " " + sp + " for " + Digits(r.Rate) + " " + rate +
-           " with " + where + "\n";
-  } else {
-    out += "Rate: " + Digits(r.Rate) + " " + rate + " at " + Digits(r.Spacing) + " " + sp +
-           " with " + where + "\n";
-  }
-  out += "Equivalent depth: " + Digits(r.EquivalentDepth) + " " + depth +
-         (in.EquivalentDepth ? " (given)"
-                             : " (" + Digits(r.BarrierGap) + " " + depth +
-                                   " from the drains to the impermeable layer)") +
-         "\n";
-  out += "Drainage intensity: " + Digits(r.Intensity) + " " + rate +
-         " (the water table at the surface midway)\n";
-  out += "Flow: " + Percent(r.ShareBelow) + " % below drain level, " + Percent(r.ShareAbove) +
-         " % above\n";
-  if (r.SolvedForSpacing) {
-    out += "Checks: none (the spacing is designed for the rate)\n";
-  } else if (r.Checks.empty()) {
-    out += "Checks: none (the intensity equals the drainage coefficient " +
-           Digits(r.Coefficient) + " " + rate + ")\n";
-  } else {
-    for (const spacing::Check& c : r.Checks)
-      out += std::string(SeverityWord(c.Level)) + " " + c.Code + ": " + c.Sentence + "\n";
-  }
-  return out;
-}
 
 std::string JsonOutput(const SpacingInputs& in, const SpacingResult& r) {
   const bool us = in.UnitSystem == Units::Us;
@@ -224,7 +174,7 @@ std::string JsonOutput(const SpacingInputs& in, const SpacingResult& r) {
   inputs["coefficient" + rate] = r.Coefficient;
   Json checks = Json::array();
   for (const spacing::Check& c : r.Checks)
-    checks.push_back({{"code", c.Code}, {"severity", SeverityWord(c.Level)}, {"text", c.Sentence}});
+    checks.push_back({{"code", c.Code}, {"severity", SeverityName(c.Level)}, {"text", c.Sentence}});
   Json j = Json::object();
   j["method"] = "hooghoudt";
   j["units"] = UnitsName(in.UnitSystem);
@@ -303,7 +253,7 @@ int RunSpacingCommand(std::span<const std::string> args) {
   if (const auto* refusal = std::get_if<Refusal>(&designed))
     return Usage(RefusalMessage(*refusal, o));
   const SpacingResult& r = std::get<SpacingResult>(designed);
-  const std::string text = o.Json ? JsonOutput(o.Inputs, r) : TextOutput(o.Inputs, r);
+  const std::string text = o.Json ? JsonOutput(o.Inputs, r) : ResultText(o.Inputs, r);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return FlushedExit(kExitResult);
 }
