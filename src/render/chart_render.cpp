@@ -175,6 +175,15 @@ std::optional<ChartFormat> ChartFormatOfName(const QString& path) {
 
 QString ChartEndings() { return QStringLiteral("use .bmp, .pdf, .png or .svg"); }
 
+std::optional<QString> ChartFileTypeError(const QString& path) {
+  if (ChartFormatOfName(path)) return std::nullopt;
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return suffix.isEmpty() ? QStringLiteral("unsupported file type (no extension): %1; %2")
+                                .arg(path, ChartEndings())
+                          : QStringLiteral("unsupported file type .%1: %2; %3")
+                                .arg(suffix, path, ChartEndings());
+}
+
 std::optional<QByteArray> RenderChartFile(ChartFormat format, int scale, const ChartDrawing& draw,
                                           QString* error) {
   switch (format) {
@@ -192,14 +201,7 @@ std::optional<QByteArray> RenderChartFile(ChartFormat format, int scale, const C
 
 bool ExportChart(const QString& path, int scale, const ChartDrawing& draw, QString* error) {
   const auto format = ChartFormatOfName(path);
-  if (!format) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return Fail(error, suffix.isEmpty()
-                           ? QStringLiteral("unsupported file type (no extension): %1; %2")
-                                 .arg(path, ChartEndings())
-                           : QStringLiteral("unsupported file type .%1: %2; %3")
-                                 .arg(suffix, path, ChartEndings()));
-  }
+  if (!format) return Fail(error, *ChartFileTypeError(path));
   if (scale < 1 || scale > kLargestScale) {
     return Fail(error,
                 QStringLiteral("scale %1 out of range 1 to %2").arg(scale).arg(kLargestScale));

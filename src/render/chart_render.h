@@ -59,6 +59,9 @@ enum class ChartFormat { Bmp, Png, Svg, Pdf };
 std::optional<ChartFormat> ChartFormatOfName(const QString& path);
 // "use .bmp, .pdf, .png or .svg": the endings the export takes.
 QString ChartEndings();
+// For a name whose ending the export does not take, the error "unsupported file type .txt:
+// PATH; use .bmp, .pdf, .png or .svg" (or "(no extension)"); nothing for one it takes.
+std::optional<QString> ChartFileTypeError(const QString& path);
 
 // The chart as the bytes of a file of that format, made in memory: BMP and PNG at scale times
 // the box (2 gives 978 x 1058 pixels); SVG with a view box of the box's logical pixels at

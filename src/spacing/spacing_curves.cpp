@@ -36,8 +36,7 @@ SpacingCurve SpacingAgainstRate(const SpacingInputs& in, const SpacingResult& re
   return curve;
 }
 
-SpacingCurve SpacingAgainstDrainDepth(const SpacingInputs& in, const SpacingResult& result,
-                                      int n) {
+SpacingCurve SpacingAgainstDrainDepth(const SpacingInputs& in, const SpacingResult& result, int n) {
   SpacingCurve curve;
   curve.Design = {in.DrainDepth, result.Spacing};
   n = std::max(n, 2);

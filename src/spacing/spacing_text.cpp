@@ -32,9 +32,9 @@ std::string ResultText(const SpacingInputs& in, const SpacingResult& r) {
   const UnitNames n = NamesOf(in.UnitSystem);
   const std::string sp(n.Spacing), rate(n.Rate), depth(n.Depth);
   const std::string where =
-      in.WaterTable ? "the water table " + Digits(*in.WaterTable) + " " + depth +
-                          " below the surface midway"
-                    : "the water table " + Digits(r.Head) + " " + depth + " above the drains midway";
+      in.WaterTable
+          ? "the water table " + Digits(*in.WaterTable) + " " + depth + " below the surface midway"
+          : "the water table " + Digits(r.Head) + " " + depth + " above the drains midway";
   std::string out;
   if (r.SolvedForSpacing) {
     out += "Spacing: " + Digits(r.Spacing) + " " + sp + " for " + Digits(r.Rate) + " " + rate +
@@ -55,8 +55,8 @@ std::string ResultText(const SpacingInputs& in, const SpacingResult& r) {
   if (r.SolvedForSpacing) {
     out += "Checks: none (the spacing is designed for the rate)\n";
   } else if (r.Checks.empty()) {
-    out += "Checks: none (the intensity equals the drainage coefficient " +
-           Digits(r.Coefficient) + " " + rate + ")\n";
+    out += "Checks: none (the intensity equals the drainage coefficient " + Digits(r.Coefficient) +
+           " " + rate + ")\n";
   } else {
     for (const Check& c : r.Checks)
       out += std::string(SeverityName(c.Level)) + " " + c.Code + ": " + c.Sentence + "\n";

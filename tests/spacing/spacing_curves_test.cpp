@@ -50,7 +50,8 @@ TEST(SpacingCurves, AgainstDrainDepthRisesAndPassesTheDesign) {
   ASSERT_GT(c.Points.size(), 190u);
   EXPECT_GT(c.Points.front().X, 1);
   EXPECT_NEAR(c.Points.back().X, 10, 1e-12);
-  for (std::size_t i = 1; i < c.Points.size(); ++i) EXPECT_GT(c.Points[i].Spacing, c.Points[i - 1].Spacing);
+  for (std::size_t i = 1; i < c.Points.size(); ++i)
+    EXPECT_GT(c.Points[i].Spacing, c.Points[i - 1].Spacing);
   EXPECT_EQ(c.Design.X, 4);
   EXPECT_EQ(c.Design.Spacing, 80);
   // Between the neighbours of the design depth, the curve passes the design spacing.

@@ -2,6 +2,8 @@
 // The drain spacing window: the result as you type, a refused input named at its box, the
 // units switch, the plots and their export, the laterals button against a stand-in system, and
 // the Tools menu that opens it.
+#include "window/spacing/spacing_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +23,6 @@
 #include <vector>
 
 #include "window/frm_main.h"
-#include "window/spacing/spacing_window.h"
 
 namespace tilewise {
 
@@ -102,8 +103,9 @@ class SpacingWindowTest : public QObject {
     TypeField(w);
     Type(w.txtK, QStringLiteral("0"));
     QVERIFY(!w.Result());
-    QCOMPARE(w.lblMessage->text(),
-             QStringLiteral("Conductivity above drains: the hydraulic conductivity must be above 0"));
+    QCOMPARE(
+        w.lblMessage->text(),
+        QStringLiteral("Conductivity above drains: the hydraulic conductivity must be above 0"));
     QVERIFY(w.txtK->property("invalid").toBool());
     QCOMPARE(w.ResultText(), QString());
     QVERIFY(w.picAgainstRate->Data().Curve.Points.empty());

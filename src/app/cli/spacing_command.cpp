@@ -37,22 +37,33 @@ std::optional<double> ParseNumber(std::string_view text) {
   return v;
 }
 
-
 // The option a field is typed in.
 std::string_view OptionOf(Field f) {
   switch (f) {
-    case Field::KAbove: return "--k";
-    case Field::KBelow: return "--k-below";
-    case Field::DrainDepth: return "--drain-depth";
-    case Field::BarrierDepth: return "--barrier-depth";
-    case Field::EquivalentDepth: return "--equivalent-depth";
-    case Field::Radius: return "--radius";
-    case Field::WaterTable: return "--water-table";
-    case Field::Head: return "--head";
-    case Field::Rate: return "--rate";
-    case Field::Spacing: return "--spacing";
-    case Field::Coefficient: return "--dc";
-    case Field::Method: break;
+    case Field::KAbove:
+      return "--k";
+    case Field::KBelow:
+      return "--k-below";
+    case Field::DrainDepth:
+      return "--drain-depth";
+    case Field::BarrierDepth:
+      return "--barrier-depth";
+    case Field::EquivalentDepth:
+      return "--equivalent-depth";
+    case Field::Radius:
+      return "--radius";
+    case Field::WaterTable:
+      return "--water-table";
+    case Field::Head:
+      return "--head";
+    case Field::Rate:
+      return "--rate";
+    case Field::Spacing:
+      return "--spacing";
+    case Field::Coefficient:
+      return "--dc";
+    case Field::Method:
+      break;
   }
   return "";
 }
@@ -110,17 +121,28 @@ std::variant<SpacingOptions, UsageError> ParseSpacingArguments(std::span<const s
     if (!number) return UsageError{"--" + name + " needs a number, not " + QuotedArgument(*value)};
     SpacingInputs& in = o.Inputs;
     Field f = Field::Method;
-    if (name == "k") in.KAbove = *number, f = Field::KAbove;
-    else if (name == "k-below") in.KBelow = *number, f = Field::KBelow;
-    else if (name == "drain-depth") in.DrainDepth = *number, f = Field::DrainDepth;
-    else if (name == "barrier-depth") in.BarrierDepth = *number, f = Field::BarrierDepth;
-    else if (name == "equivalent-depth") in.EquivalentDepth = *number, f = Field::EquivalentDepth;
-    else if (name == "radius") in.Radius = *number, f = Field::Radius;
-    else if (name == "water-table") in.WaterTable = *number, f = Field::WaterTable;
-    else if (name == "head") in.Head = *number, f = Field::Head;
-    else if (name == "rate") in.Rate = *number, f = Field::Rate;
-    else if (name == "spacing") in.Spacing = *number, f = Field::Spacing;
-    else if (name == "dc") in.Coefficient = *number, f = Field::Coefficient;
+    if (name == "k")
+      in.KAbove = *number, f = Field::KAbove;
+    else if (name == "k-below")
+      in.KBelow = *number, f = Field::KBelow;
+    else if (name == "drain-depth")
+      in.DrainDepth = *number, f = Field::DrainDepth;
+    else if (name == "barrier-depth")
+      in.BarrierDepth = *number, f = Field::BarrierDepth;
+    else if (name == "equivalent-depth")
+      in.EquivalentDepth = *number, f = Field::EquivalentDepth;
+    else if (name == "radius")
+      in.Radius = *number, f = Field::Radius;
+    else if (name == "water-table")
+      in.WaterTable = *number, f = Field::WaterTable;
+    else if (name == "head")
+      in.Head = *number, f = Field::Head;
+    else if (name == "rate")
+      in.Rate = *number, f = Field::Rate;
+    else if (name == "spacing")
+      in.Spacing = *number, f = Field::Spacing;
+    else if (name == "dc")
+      in.Coefficient = *number, f = Field::Coefficient;
     o.Texts.push_back({f, *value});
   }
   const auto has = [&](std::string_view n) {
@@ -147,12 +169,9 @@ std::string RefusalMessage(const Refusal& r, const SpacingOptions& o) {
     if (g.About == r.About) text = g.Text;
   if (r.Code == "missing")
     return "--barrier-depth needs --radius, the drains' effective radius (it has no default)";
-  return std::string(OptionOf(r.About)) + (text.empty() ? "" : " " + QuotedArgument(text)) +
-         ": " + r.Sentence;
+  return std::string(OptionOf(r.About)) + (text.empty() ? "" : " " + QuotedArgument(text)) + ": " +
+         r.Sentence;
 }
-
-
-
 
 std::string JsonOutput(const SpacingInputs& in, const SpacingResult& r) {
   const bool us = in.UnitSystem == Units::Us;

@@ -2,7 +2,6 @@
 #include "window/spacing/spacing_plot.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -27,7 +26,8 @@ constexpr int kLargestScale = 16;
 // "20", "0.25", "1.5": a tick's value without trailing zeros.
 QString TickText(double v) {
   QString s = QString::number(v, 'f', 6);
-  while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
+  while (s.contains(QLatin1Char('.')) &&
+         (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
     s.chop(1);
   return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
@@ -94,27 +94,28 @@ void PaintSpacingPlot(QPainter& painter, const QRectF& target, const SpacingPlot
   painter.drawRect(box);
   for (double t : xt) {
     const QString s = TickText(t);
-    painter.drawText(QPointF(px(t) - metrics.horizontalAdvance(s) / 2, bottom + 4 + metrics.ascent()),
-                     s);
+    painter.drawText(
+        QPointF(px(t) - metrics.horizontalAdvance(s) / 2, bottom + 4 + metrics.ascent()), s);
   }
   for (double t : yt) {
     const QString s = TickText(t);
-    painter.drawText(QPointF(left - 6 - metrics.horizontalAdvance(s), py(t) + metrics.ascent() / 2 - 1),
-                     s);
+    painter.drawText(
+        QPointF(left - 6 - metrics.horizontalAdvance(s), py(t) + metrics.ascent() / 2 - 1), s);
   }
   painter.drawText(QPointF((left + right - metrics.horizontalAdvance(data.XCaption)) / 2,
                            bottom + 24 + metrics.ascent()),
                    data.XCaption);
   painter.save();
-  painter.translate(target.left() + 14, (top + bottom + metrics.horizontalAdvance(data.YCaption)) / 2);
+  painter.translate(target.left() + 14,
+                    (top + bottom + metrics.horizontalAdvance(data.YCaption)) / 2);
   painter.rotate(-90);
   painter.drawText(QPointF(0, 0), data.YCaption);
   painter.restore();
 
   if (points.empty()) {
     const QString none = QStringLiteral("No curve for these inputs");
-    painter.drawText(QPointF((left + right - metrics.horizontalAdvance(none)) / 2, (top + bottom) / 2),
-                     none);
+    painter.drawText(
+        QPointF((left + right - metrics.horizontalAdvance(none)) / 2, (top + bottom) / 2), none);
     painter.restore();
     return;
   }
@@ -141,16 +142,10 @@ void PaintSpacingPlot(QPainter& painter, const QRectF& target, const SpacingPlot
 bool ExportSpacingPlot(const QString& path, const SpacingPlotData& data, int scale,
                        QString* error) {
   const auto format = ChartFormatOfName(path);
-  if (!format) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return Fail(error, suffix.isEmpty()
-                           ? QStringLiteral("unsupported file type (no extension): %1; %2")
-                                 .arg(path, ChartEndings())
-                           : QStringLiteral("unsupported file type .%1: %2; %3")
-                                 .arg(suffix, path, ChartEndings()));
-  }
+  if (!format) return Fail(error, *ChartFileTypeError(path));
   if (scale < 1 || scale > kLargestScale)
-    return Fail(error, QStringLiteral("scale %1 out of range 1 to %2").arg(scale).arg(kLargestScale));
+    return Fail(error,
+                QStringLiteral("scale %1 out of range 1 to %2").arg(scale).arg(kLargestScale));
   const QSize size = SpacingPlotSize();
   QByteArray bytes;
   QString reason;
@@ -177,7 +172,8 @@ bool ExportSpacingPlot(const QString& path, const SpacingPlotData& data, int sca
       generator.setViewBox(QRect(QPoint(0, 0), size));
       generator.setResolution(kLogicalDpi);
       if (!painter.begin(&generator))
-        return Fail(error, QStringLiteral("cannot write %1: the SVG painter did not start").arg(path));
+        return Fail(error,
+                    QStringLiteral("cannot write %1: the SVG painter did not start").arg(path));
       PaintSpacingPlot(painter, QRectF(QPointF(0, 0), size), data);
       painter.end();
     } else {
@@ -189,7 +185,8 @@ bool ExportSpacingPlot(const QString& path, const SpacingPlotData& data, int sca
       writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait,
                                        QMarginsF(0, 0, 0, 0), QPageLayout::Point));
       if (!painter.begin(&writer))
-        return Fail(error, QStringLiteral("cannot write %1: the PDF painter did not start").arg(path));
+        return Fail(error,
+                    QStringLiteral("cannot write %1: the PDF painter did not start").arg(path));
       PaintSpacingPlot(painter, QRectF(0, 0, writer.width(), writer.height()), data);
       painter.end();
     }

@@ -39,8 +39,7 @@ void PaintSpacingPlot(QPainter& painter, const QRectF& target, const SpacingPlot
 // PDF, by the ending of path, as the chart exports; then written through the atomic writer.
 // An ending it does not take is the chart's error; on failure false and the reason in *error,
 // any old file left as it was.
-bool ExportSpacingPlot(const QString& path, const SpacingPlotData& data, int scale,
-                       QString* error);
+bool ExportSpacingPlot(const QString& path, const SpacingPlotData& data, int scale, QString* error);
 
 // The plot on the screen.
 class SpacingPlotView final : public QWidget {

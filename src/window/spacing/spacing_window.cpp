@@ -37,18 +37,28 @@ constexpr int kExportScale = 2;
 
 enum class Kind { Conductivity, Depth, Radius, Rate, Spacing };
 
-const QString kExportFilter = QStringLiteral(
-    "PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf);;Bitmap (*.bmp)");
+const QString kExportFilter =
+    QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf);;Bitmap (*.bmp)");
 
 QString UnitOf(Kind k, Units u) {
   const UnitNames n = NamesOf(u);
   std::string_view s;
   switch (k) {
-    case Kind::Conductivity: s = n.Conductivity; break;
-    case Kind::Depth: s = n.Depth; break;
-    case Kind::Radius: s = n.Radius; break;
-    case Kind::Rate: s = n.Rate; break;
-    case Kind::Spacing: s = n.Spacing; break;
+    case Kind::Conductivity:
+      s = n.Conductivity;
+      break;
+    case Kind::Depth:
+      s = n.Depth;
+      break;
+    case Kind::Radius:
+      s = n.Radius;
+      break;
+    case Kind::Rate:
+      s = n.Rate;
+      break;
+    case Kind::Spacing:
+      s = n.Spacing;
+      break;
   }
   return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
 }
@@ -56,11 +66,16 @@ QString UnitOf(Kind k, Units u) {
 // A value in unit system from, as typed, in to.
 double Converted(double v, Kind k, Units from, Units to) {
   switch (k) {
-    case Kind::Conductivity: return ConductivityFromFtPerDay(ConductivityToFtPerDay(v, from), to);
-    case Kind::Depth: return DepthFromFt(DepthToFt(v, from), to);
-    case Kind::Radius: return RadiusFromFt(RadiusToFt(v, from), to);
-    case Kind::Rate: return RateFromFtPerDay(RateToFtPerDay(v, from), to);
-    case Kind::Spacing: return SpacingFromFt(SpacingToFt(v, from), to);
+    case Kind::Conductivity:
+      return ConductivityFromFtPerDay(ConductivityToFtPerDay(v, from), to);
+    case Kind::Depth:
+      return DepthFromFt(DepthToFt(v, from), to);
+    case Kind::Radius:
+      return RadiusFromFt(RadiusToFt(v, from), to);
+    case Kind::Rate:
+      return RateFromFtPerDay(RateToFtPerDay(v, from), to);
+    case Kind::Spacing:
+      return SpacingFromFt(SpacingToFt(v, from), to);
   }
   return v;
 }
@@ -187,8 +202,8 @@ void SpacingWindow::BuildForm(QWidget* form) {
   });
 
   label(QStringLiteral("Conductivity above drains"));
-  txtK = box("txtK", Kind::Conductivity, Field::KAbove,
-             QStringLiteral("Conductivity above drains"));
+  txtK =
+      box("txtK", Kind::Conductivity, Field::KAbove, QStringLiteral("Conductivity above drains"));
   ++row;
   label(QStringLiteral("Conductivity below drains"));
   txtKBelow = box("txtKBelow", Kind::Conductivity, Field::KBelow,
@@ -196,16 +211,16 @@ void SpacingWindow::BuildForm(QWidget* form) {
   txtKBelow->setPlaceholderText(QStringLiteral("as above"));
   ++row;
   label(QStringLiteral("Drain depth"));
-  txtDrainDepth = box("txtDrainDepth", Kind::Depth, Field::DrainDepth,
-                      QStringLiteral("Drain depth"));
+  txtDrainDepth =
+      box("txtDrainDepth", Kind::Depth, Field::DrainDepth, QStringLiteral("Drain depth"));
   ++row;
   optBarrier = choice("optBarrier", QStringLiteral("Impermeable layer at"));
-  txtBarrierDepth = box("txtBarrierDepth", Kind::Depth, Field::BarrierDepth,
-                        QStringLiteral("Impermeable layer"));
+  txtBarrierDepth =
+      box("txtBarrierDepth", Kind::Depth, Field::BarrierDepth, QStringLiteral("Impermeable layer"));
   ++row;
   label(QStringLiteral("    effective drain radius"));
-  txtRadius = box("txtRadius", Kind::Radius, Field::Radius,
-                  QStringLiteral("Effective drain radius"));
+  txtRadius =
+      box("txtRadius", Kind::Radius, Field::Radius, QStringLiteral("Effective drain radius"));
   txtRadius->setToolTip(QStringLiteral(
       "The radius of a drain without entry resistance that takes in as much: smaller than the "
       "pipe for few perforations, larger with a sock or gravel envelope"));
@@ -220,8 +235,8 @@ void SpacingWindow::BuildForm(QWidget* form) {
   optBarrier->setChecked(true);
 
   optWaterTable = choice("optWaterTable", QStringLiteral("Water table midway at"));
-  txtWaterTable = box("txtWaterTable", Kind::Depth, Field::WaterTable,
-                      QStringLiteral("Water table"));
+  txtWaterTable =
+      box("txtWaterTable", Kind::Depth, Field::WaterTable, QStringLiteral("Water table"));
   ++row;
   optHead = choice("optHead", QStringLiteral("Head above drains"));
   txtHead = box("txtHead", Kind::Depth, Field::Head, QStringLiteral("Head above drains"));
@@ -243,8 +258,8 @@ void SpacingWindow::BuildForm(QWidget* form) {
   optRate->setChecked(true);
 
   label(QStringLiteral("Drainage coefficient"));
-  txtCoefficient = box("txtCoefficient", Kind::Rate, Field::Coefficient,
-                       QStringLiteral("Drainage coefficient"));
+  txtCoefficient =
+      box("txtCoefficient", Kind::Rate, Field::Coefficient, QStringLiteral("Drainage coefficient"));
   txtCoefficient->setText(QStringLiteral("0.375"));
   txtCoefficient->setToolTip(
       QStringLiteral("What the tile is sized for; a given spacing's intensity is checked "
@@ -323,10 +338,14 @@ void SpacingWindow::Recompute() {
   } else {
     in.EquivalentDepth = read(txtEquivalentDepth, true);
   }
-  if (optWaterTable->isChecked()) in.WaterTable = read(txtWaterTable, true);
-  else in.Head = read(txtHead, true);
-  if (optRate->isChecked()) in.Rate = read(txtRate, true);
-  else in.Spacing = read(txtSpacing, true);
+  if (optWaterTable->isChecked())
+    in.WaterTable = read(txtWaterTable, true);
+  else
+    in.Head = read(txtHead, true);
+  if (optRate->isChecked())
+    in.Rate = read(txtRate, true);
+  else
+    in.Spacing = read(txtSpacing, true);
   in.Coefficient = read(txtCoefficient, false);
   for (QLineEdit* e : {txtBarrierDepth, txtRadius}) e->setEnabled(optBarrier->isChecked());
   txtEquivalentDepth->setEnabled(optEquivalent->isChecked());
@@ -430,9 +449,9 @@ void SpacingWindow::ExportPlotClick() {
   lastExportName_ = name;
   QString error;
   if (!ExportSpacingPlot(name, view->Data(), kExportScale, &error)) {
-    dialogs_->ShowWarning(QStringLiteral("Export Plot"),
-                          QStringLiteral("The plot could not be exported to \"%1\".\n%2")
-                              .arg(name, error));
+    dialogs_->ShowWarning(
+        QStringLiteral("Export Plot"),
+        QStringLiteral("The plot could not be exported to \"%1\".\n%2").arg(name, error));
   }
 }
 
