@@ -58,13 +58,8 @@ std::string CsvOfCombinations(int repeats) {
 std::vector<CalculationRequest> Requests() {
   std::vector<CalculationRequest> requests;
   for (const InputCombination& c : InputCombinations()) {
-    CalculationRequest r;
-    r.Kind = c.Kind;
-    r.Combination = c.Index;
-    r.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))] = kTypical.at(c.First);
-    if (c.HasSecond)
-      r.InValue[static_cast<std::size_t>(SecondRowBox(c.Kind))] = kTypical.at(c.Second);
-    requests.push_back(r);
+    requests.push_back(
+        RequestFor(c, kTypical.at(c.First), c.HasSecond ? kTypical.at(c.Second) : std::string()));
   }
   return requests;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "calculation/calculation.h"
+#include "calculation/command_words.h"
 #include "chart/chart.h"
 #include "chart/null_surface.h"
 #include "hydraulics/design.h"
@@ -56,13 +57,7 @@ const std::map<Quantity, std::string> kTypical{{Quantity::TileSize, "12"},
                                                {Quantity::Velocity, "1.1"}};
 
 CalculationRequest TypicalRequest(const InputCombination& c) {
-  CalculationRequest r;
-  r.Kind = c.Kind;
-  r.Combination = c.Index;
-  r.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))] = kTypical.at(c.First);
-  if (c.HasSecond)
-    r.InValue[static_cast<std::size_t>(SecondRowBox(c.Kind))] = kTypical.at(c.Second);
-  return r;
+  return RequestFor(c, kTypical.at(c.First), c.HasSecond ? kTypical.at(c.Second) : std::string());
 }
 
 void RunCalculate(benchmark::State& st, const CalculationRequest& request, FixedSettings settings,

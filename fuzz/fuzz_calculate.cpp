@@ -11,25 +11,25 @@
 //   sediment text, then one or more calculations of three lines each: combination, first box,
 //   second box. A choice line picks by its first character (empty is 0).
 #include <cmath>
-#include <optional>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/cli/recording_host.h"
 #include "calculation/calculation.h"
+#include "calculation/command_words.h"
 #include "chart/chart.h"
 #include "chart/null_surface.h"
+#include "fuzz_lines.h"
 #include "hydraulics/design.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
 #include "review/review.h"
 #include "review/review_json.h"
-
-#include "fuzz_lines.h"
 
 namespace {
 
@@ -143,13 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto combinations = InputCombinations();
   for (int run = 0; run < 4 && !in.AtEnd(); ++run) {
     const InputCombination& c = combinations[in.Pick(combinations.size())];
-    CalculationRequest request;
-    request.Kind = c.Kind;
-    request.Combination = c.Index;
-    request.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))] = in.Next();
-    request.InValue[static_cast<std::size_t>(SecondRowBox(c.Kind))] = in.Next();
-    const std::string context = std::string(c.Caption) + " / " +
-                                request.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))];
+    std::string first = in.Next();
+    std::string second = in.Next();
+    const std::string context = std::string(c.Caption) + " / " + first;
+    const std::size_t pick = first.size();
+    const CalculationRequest request = RequestFor(c, std::move(first), std::move(second));
 
     const std::size_t shownBefore = messages.Messages().size();
     const std::size_t callsBefore = host.Calls().size();
@@ -158,7 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& shown = messages.Messages();
     if (!outcome.Faulted()) {
       const auto soils = Soils();
-      const std::size_t pick = request.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))].size();
       CheckReview(outcome, settings, soils[(pick + static_cast<std::size_t>(run)) % soils.size()],
                   context);
     }

@@ -95,30 +95,13 @@ std::variant<BatchRequest, std::string> ReadBatchRow(const BatchHeader& header,
   const auto kind = KindFromName(Lower(TrimBlanks(*kindCell)));
   if (!kind) return "unknown kind " + Quoted(TrimBlanks(*kindCell)) + " (one of " + KindList() + ")";
 
-  std::array<bool, kQuantityCount> given{};
-  std::array<std::string_view, kQuantityCount> texts{};
-  std::string got;
-  for (std::size_t k = 0; k < std::size(kQuantityColumns); ++k) {
-    if (const auto text = cell(kQuantityColumns[k])) {
-      const auto q = static_cast<std::size_t>(kColumnQuantities[k]);
-      given[q] = true;
-      texts[q] = *text;
-      got += (got.empty() ? "" : "+") + std::string(QuantityName(kColumnQuantities[k]));
-    }
-  }
-  const InputCombination* match = MatchCombination(*kind, given);
-  if (!match) {
-    return std::string(KindName(*kind)) + " takes " + OfferedSets(*kind) +
-           (got.empty() ? std::string(", none given") : ", not " + got);
-  }
-  row.Request.Kind = *kind;
-  row.Request.Combination = match->Index;
-  row.Request.InValue[static_cast<std::size_t>(FirstRowBox(*kind))] =
-      std::string(texts[static_cast<std::size_t>(match->First)]);
-  if (match->HasSecond) {
-    row.Request.InValue[static_cast<std::size_t>(SecondRowBox(*kind))] =
-        std::string(texts[static_cast<std::size_t>(match->Second)]);
-  }
+  std::vector<GivenQuantity> given;
+  for (std::size_t k = 0; k < std::size(kQuantityColumns); ++k)
+    if (const auto text = cell(kQuantityColumns[k]))
+      given.push_back({kColumnQuantities[k], std::string(*text)});
+  auto request = RequestFor(*kind, given);
+  if (auto* complaint = std::get_if<std::string>(&request)) return std::move(*complaint);
+  row.Request = std::get<CalculationRequest>(std::move(request));
   return row;
 }
 
@@ -147,12 +130,11 @@ RowRun BatchRunner::Run(const BatchRequest& row, CalculationHost& host, bool rev
   RowRun run;
   // A fresh state as a single run starts from: only Pi is set before the first redraw.
   run.State.Pi = SinglePi();
-  recorder_.Messages.clear();
+  recorder_.Clear();
   host_.Use(row.Settings, run.State);
   run.Outcome = CalculateOutcome(row.Request, row.Settings, run.State, host);
-  run.Messages = std::move(recorder_.Messages);
-  recorder_.Messages.clear();
-  for (const RowMessage& m : run.Messages) {
+  run.Messages = recorder_.Take();
+  for (const RecordedMessage& m : run.Messages) {
     run.Message += (run.Message.empty() ? "" : " | ") + OneLineMessage(m.Prompt, m.Title);
   }
   const bool gotText = run.Outcome->Text && !run.Outcome->Text->empty();

@@ -70,18 +70,11 @@ enum class RowStatus { Ok, Fault, Error };
 // "ok", "fault", "error".
 const char* RowStatusName(RowStatus s);
 
-// One message the calculation showed.
-struct RowMessage {
-  std::string Prompt;
-  std::string Title;
-  MessageIcon Icon = MessageIcon::Critical;
-};
-
 struct RowRun {
   RowStatus Status = RowStatus::Error;
   // The messages as "TITLE: PROMPT" joined by " | " (for an error row, the complaint).
   std::string Message;
-  std::vector<RowMessage> Messages;
+  std::vector<RecordedMessage> Messages;
   std::optional<CalculationOutcome> Outcome;
   DesignState State;
   std::optional<tilewise::Review> Review;
@@ -108,18 +101,9 @@ class BatchRunner {
   ChartlessHost& Host() { return host_; }
 
  private:
-  class Recorder final : public MessageSink {
-   public:
-    void ShowMessage(const std::string& prompt, const std::string& title,
-                     MessageIcon icon) override {
-      Messages.push_back({prompt, title, icon});
-    }
-    std::vector<RowMessage> Messages;
-  };
-
   FixedSettings settings_;
   DesignState state_;
-  Recorder recorder_;
+  MessageRecorder recorder_;
   ChartlessHost host_;
 };
 

@@ -51,16 +51,14 @@ bool HasCheck(const CapacityCell& cell, const char* code) {
 std::string Optional(const std::optional<float>& v) {
   return v ? ShortestText(*v) : std::string();
 }
-std::string Optional(const std::optional<double>& v) {
-  return v ? ShortestText(static_cast<float>(*v)) : std::string();
-}
+std::string Optional(const std::optional<double>& v) { return ShortestSingleText(v); }
 
 // A number for the JSON as its shortest single-precision text reads: 0.017f is written 0.017,
 // not 0.017000000923871994.
 template <typename T>
 nlohmann::ordered_json Number(const std::optional<T>& v) {
   if (!v) return nullptr;
-  return std::strtod(ShortestText(static_cast<float>(*v)).c_str(), nullptr);
+  return ShortestDouble(static_cast<float>(*v));
 }
 
 }  // namespace
@@ -256,7 +254,7 @@ std::string CapacityTableJson(const CapacityTable& table) {
   j["sizes_in"] = table.SizesInch;
   j["slopes_percent"] = table.SlopesPercent;
   j["rows"] = std::move(rows);
-  return j.dump();
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace tilewise

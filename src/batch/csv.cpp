@@ -141,24 +141,11 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out += '"';
 }
 
-namespace {
-template <typename T>
-std::string Shortest(T v) {
-  if (!std::isfinite(v)) return "";
-  char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-}  // namespace
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
-
-std::string ShortestText(float v) { return Shortest(v); }
-std::string ShortestText(double v) { return Shortest(v); }
 
 void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hydraulics/numbers.h"
+
 namespace tilewise {
 
 // The longest record read, in bytes between its start and its line end (commas, quotes and
@@ -72,11 +74,6 @@ class CsvReader {
 void AppendCsvField(std::string& out, std::string_view field);
 // A cell without the blanks and tabs around it: " 12 " -> "12".
 std::string_view TrimBlanks(std::string_view s);
-
-// The shortest text that reads back as exactly v: 54.683144f -> "54.683144", 0.375 -> "0.375",
-// 1e-05 -> "1e-05". Not-a-number and infinities (never stored by the calculator) give "".
-std::string ShortestText(float v);
-std::string ShortestText(double v);
 
 // Fields joined by commas and ended by CRLF.
 void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields);

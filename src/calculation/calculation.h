@@ -13,15 +13,6 @@
 
 namespace tilewise {
 
-// The result kinds, in the order of the window's tabs.
-enum class ResultKind {
-  DrainageArea = 0,
-  TileSize = 1,
-  Slope = 2,
-  DischargeRate = 3,
-  Velocity = 4
-};
-inline constexpr int kResultKindCount = 5;
 inline constexpr int kInputBoxCount = 10;
 
 // What the command reads from the window at its start.
@@ -45,10 +36,6 @@ class CalculationHost : public MessageSink {
   virtual void MarkTileLine(float inch) = 0;     // tile diameter in inch
   virtual void MarkVelocityLine(float fps) = 0;  // velocity in ft/s
 };
-
-// The quantities a user types.
-enum class Quantity { TileSize, Slope, Area, Discharge, Velocity };
-inline constexpr int kQuantityCount = 5;
 
 // What one Calculate produced, as numbers in fixed units: acre, inch, percent, cfs, ft/s.
 struct CalculationOutcome {

@@ -9,88 +9,6 @@
 
 namespace tilewise {
 
-namespace {
-
-constexpr std::array<KindWord, kResultKindCount> kKinds{{
-    {ResultKind::DrainageArea, "area"},
-    {ResultKind::TileSize, "tile"},
-    {ResultKind::Slope, "slope"},
-    {ResultKind::DischargeRate, "discharge"},
-    {ResultKind::Velocity, "velocity"},
-}};
-
-constexpr std::array<QuantityWord, kQuantityCount> kQuantities{{
-    {Quantity::TileSize, "tile", "tile size, inch"},
-    {Quantity::Slope, "slope", "slope, %"},
-    {Quantity::Area, "area", "drainage area, acre"},
-    {Quantity::Discharge, "discharge", "discharge rate, cfs"},
-    {Quantity::Velocity, "velocity", "velocity, ft/s"},
-}};
-
-struct MaterialEntry {
-  Material M;
-  const char* Name;
-};
-constexpr std::array<MaterialEntry, 4> kMaterials{{
-    {Material::Plastic, "plastic"},
-    {Material::ClayConcrete, "clay"},
-    {Material::SmoothWall, "smooth"},
-    {Material::Other, "other"},
-}};
-
-struct ChoiceEntry {
-  DrainageChoice C;
-  const char* Name;
-};
-constexpr std::array<ChoiceEntry, 5> kChoices{{
-    {DrainageChoice::ThreeEighths, "3/8"},
-    {DrainageChoice::OneHalf, "1/2"},
-    {DrainageChoice::ThreeQuarters, "3/4"},
-    {DrainageChoice::One, "1"},
-    {DrainageChoice::Other, "other"},
-}};
-
-}  // namespace
-
-std::span<const KindWord> KindWords() { return kKinds; }
-std::span<const QuantityWord> QuantityWords() { return kQuantities; }
-
-const char* KindName(ResultKind kind) {
-  for (const auto& k : kKinds)
-    if (k.Kind == kind) return k.Name;
-  return "?";
-}
-
-const char* QuantityName(Quantity q) {
-  for (const auto& e : kQuantities)
-    if (e.Q == q) return e.Name;
-  return "?";
-}
-
-std::optional<ResultKind> KindFromName(std::string_view name) {
-  for (const auto& k : kKinds)
-    if (name == k.Name) return k.Kind;
-  return std::nullopt;
-}
-
-std::optional<Quantity> QuantityFromName(std::string_view name) {
-  for (const auto& e : kQuantities)
-    if (name == e.Name) return e.Q;
-  return std::nullopt;
-}
-
-std::string KindList() {
-  std::string s;
-  for (const auto& k : kKinds) s += (s.empty() ? "" : ", ") + std::string(k.Name);
-  return s;
-}
-
-std::string QuantityList() {
-  std::string s;
-  for (const auto& q : kQuantities) s += (s.empty() ? "" : ", ") + std::string(q.Name);
-  return s;
-}
-
 std::string OfferedSets(ResultKind kind) {
   std::vector<std::string> sets;
   for (const auto& c : InputCombinations()) {
@@ -119,16 +37,34 @@ const InputCombination* MatchCombination(ResultKind kind,
   return nullptr;
 }
 
-std::optional<Material> MaterialFromName(std::string_view name) {
-  for (const auto& e : kMaterials)
-    if (name == e.Name) return e.M;
-  return std::nullopt;
+CalculationRequest RequestFor(const InputCombination& c, std::string first, std::string second) {
+  CalculationRequest r;
+  r.Kind = c.Kind;
+  r.Combination = c.Index;
+  r.InValue[static_cast<std::size_t>(FirstRowBox(c.Kind))] = std::move(first);
+  if (c.HasSecond) r.InValue[static_cast<std::size_t>(SecondRowBox(c.Kind))] = std::move(second);
+  return r;
 }
 
-std::optional<DrainageChoice> ChoiceFromName(std::string_view name) {
-  for (const auto& e : kChoices)
-    if (name == e.Name) return e.C;
-  return std::nullopt;
+std::variant<CalculationRequest, std::string> RequestFor(ResultKind kind,
+                                                         std::span<const GivenQuantity> given) {
+  std::array<bool, kQuantityCount> has{};
+  std::array<const std::string*, kQuantityCount> text{};
+  std::string got;
+  for (const GivenQuantity& g : given) {
+    has[static_cast<std::size_t>(g.Q)] = true;
+    text[static_cast<std::size_t>(g.Q)] = &g.Text;
+    got += (got.empty() ? "" : "+") + std::string(QuantityName(g.Q));
+  }
+  const InputCombination* match = MatchCombination(kind, has);
+  if (!match) {
+    return std::string(KindName(kind)) + " takes " + OfferedSets(kind) +
+           (got.empty() ? std::string(", none given") : ", not " + got);
+  }
+  const std::string* second =
+      match->HasSecond ? text[static_cast<std::size_t>(match->Second)] : nullptr;
+  return RequestFor(*match, *text[static_cast<std::size_t>(match->First)],
+                    second ? *second : std::string());
 }
 
 std::optional<std::string> ApplySetting(std::string_view name, const std::string& value,
@@ -136,8 +72,8 @@ std::optional<std::string> ApplySetting(std::string_view name, const std::string
                                         std::string (*quote)(std::string_view)) {
   *known = true;
   if (name == "material") {
-    const auto m = MaterialFromName(value);
-    if (!m) return "unknown material " + quote(value) + " (plastic, clay, smooth or other)";
+    const auto m = MaterialFromKey(value);
+    if (!m) return "unknown material " + quote(value) + " (" + MaterialKeyList(", ", " or ") + ")";
     settings.Mat = *m;
   } else if (name == "n") {
     settings.OtherN = value;

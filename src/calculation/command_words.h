@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The words that name a calculation outside the window, shared by the command line and batch
-// files: the kinds ("area", "tile", "slope", "discharge", "velocity"), the quantities, the
-// materials and the drainage-coefficient choices, the combination that a set of given
-// quantities picks, and the settings an option or a cell sets.
+// A calculation named outside the window, shared by the command line and batch files: the
+// combination that a set of given quantities picks (the kinds, quantities, materials and
+// drainage-coefficient choices are spelled in hydraulics/names.h), and the settings an option
+// or a cell sets.
 //
 //   kind "velocity" with discharge and slope given -> combination 26
-//   kind "area" with tile alone -> none: "area takes tile+slope, discharge or tile+velocity, not tile"
+//   kind "area" with tile alone -> none:
+//     "area takes tile+slope, discharge or tile+velocity, not tile"
 #pragma once
 
 #include <array>
@@ -14,33 +15,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "calculation/calculation.h"
 #include "hydraulics/design.h"
+#include "hydraulics/names.h"
 
 namespace tilewise {
 
-struct KindWord {
-  ResultKind Kind;
-  const char* Name;
-};
-struct QuantityWord {
-  Quantity Q;
-  const char* Name;
-  const char* Unit;  // "tile size, inch"
-};
-
-// In the order of the window's tabs and rows.
-std::span<const KindWord> KindWords();
-std::span<const QuantityWord> QuantityWords();
-
-const char* KindName(ResultKind kind);
-const char* QuantityName(Quantity q);
-std::optional<ResultKind> KindFromName(std::string_view name);
-std::optional<Quantity> QuantityFromName(std::string_view name);
-// "area, tile, slope, discharge, velocity" and "tile, slope, area, discharge, velocity".
-std::string KindList();
-std::string QuantityList();
 // The sets a kind takes: "tile+slope, discharge or tile+velocity".
 std::string OfferedSets(ResultKind kind);
 
@@ -48,9 +30,22 @@ std::string OfferedSets(ResultKind kind);
 const InputCombination* MatchCombination(ResultKind kind,
                                          const std::array<bool, kQuantityCount>& given);
 
-// "plastic", "clay", "smooth", "other"; "3/8", "1/2", "3/4", "1", "other".
-std::optional<Material> MaterialFromName(std::string_view name);
-std::optional<DrainageChoice> ChoiceFromName(std::string_view name);
+// A quantity as given outside the window: "slope=0.1" is {Quantity::Slope, "0.1"}.
+struct GivenQuantity {
+  Quantity Q;
+  std::string Text;
+};
+
+// The request of combination c: the text of its first quantity in its kind's first-row box, the
+// second's (when it has one) in the second-row box, every other box empty.
+CalculationRequest RequestFor(const InputCombination& c, std::string first,
+                              std::string second = {});
+// The request of the combination of kind that takes exactly the given quantities (each given
+// once), their texts going into the boxes as typed; or the complaint, naming the given
+// quantities in their order: "area takes tile+slope, discharge or tile+velocity, not tile"
+// (", none given" when there are none).
+std::variant<CalculationRequest, std::string> RequestFor(ResultKind kind,
+                                                         std::span<const GivenQuantity> given);
 
 // Sets one of the settings by its option name (material, n, dc, dc-value, sediment) to value as
 // the command line takes it; returns the complaint about a value it cannot take ("unknown

@@ -7,26 +7,9 @@
 #include <cstddef>
 #include <string>
 
+#include "hydraulics/names.h"
+
 namespace tilewise {
-
-enum class Material { Plastic, SmoothWall, ClayConcrete, Other };
-
-// The name a material goes by in titles and reports: "Plastic Tubing", "Clay or Concrete
-// Pipe", "Smooth Wall Pipe", "Other".
-constexpr const char* MaterialCaption(Material m) {
-  switch (m) {
-    case Material::Plastic:
-      return "Plastic Tubing";
-    case Material::ClayConcrete:
-      return "Clay or Concrete Pipe";
-    case Material::SmoothWall:
-      return "Smooth Wall Pipe";
-    case Material::Other:
-      return "Other";
-  }
-  return "";
-}
-enum class DrainageChoice { ThreeEighths, OneHalf, ThreeQuarters, One, Other, None };
 
 // The choices made in the window. The window answers from its controls at each call; nothing
 // may keep a copy across uses, so a change takes effect at the next use.

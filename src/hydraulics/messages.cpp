@@ -3,6 +3,10 @@
 
 namespace tilewise {
 
+const char* MessageIconName(MessageIcon icon) {
+  return icon == MessageIcon::Critical ? "critical" : "exclamation";
+}
+
 std::string OneLineMessage(const std::string& prompt, const std::string& title) {
   std::string line = title.empty() ? std::string("Tilewise") : title;
   line += ": ";

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tilewise {
 
 enum class MessageIcon { Critical, Exclamation };
+// "critical", "exclamation".
+const char* MessageIconName(MessageIcon icon);
 
 // Shows a modal message with one OK button and returns once the user has dismissed it. An empty
 // title means the program's own title ("Tilewise").
@@ -15,6 +19,28 @@ class MessageSink {
   virtual ~MessageSink() = default;
   virtual void ShowMessage(const std::string& prompt, const std::string& title,
                            MessageIcon icon) = 0;
+};
+
+// One message as a calculation asked for it to be shown.
+struct RecordedMessage {
+  std::string Prompt;
+  std::string Title;
+  MessageIcon Icon = MessageIcon::Critical;
+};
+
+// A message sink that keeps the messages instead of showing them.
+class MessageRecorder final : public MessageSink {
+ public:
+  void ShowMessage(const std::string& prompt, const std::string& title, MessageIcon icon) override {
+    messages_.push_back({prompt, title, icon});
+  }
+  const std::vector<RecordedMessage>& Messages() const { return messages_; }
+  // The messages kept so far; none are kept after it.
+  std::vector<RecordedMessage> Take() { return std::exchange(messages_, {}); }
+  void Clear() { messages_.clear(); }
+
+ private:
+  std::vector<RecordedMessage> messages_;
 };
 
 // A message on one line, "TITLE: PROMPT"; runs of line breaks in the prompt become one blank

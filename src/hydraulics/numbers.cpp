@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <system_error>
@@ -406,6 +407,38 @@ std::string SignReservedText(double v) {
 }
 
 namespace {}  // namespace
+
+namespace {
+template <typename T>
+std::string Shortest(T v) {
+  if (!std::isfinite(v)) return "";
+  std::array<char, 40> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  return std::string(buf.data(), r.ptr);
+}
+}  // namespace
+
+std::string ShortestText(float v) { return Shortest(v); }
+std::string ShortestText(double v) { return Shortest(v); }
+
+std::string ShortestSingleText(const std::optional<double>& v) {
+  return v ? ShortestText(static_cast<float>(*v)) : std::string();
+}
+
+double ShortestDouble(float v) {
+  if (!std::isfinite(v)) return v;
+  const std::string text = ShortestText(v);
+  double d = v;
+  std::from_chars(text.data(), text.data() + text.size(), d);
+  return d;
+}
+
+std::string NineDigitText(float v) {
+  if (!std::isfinite(v)) return "";
+  std::array<char, 32> buf{};
+  std::snprintf(buf.data(), buf.size(), "%.9g", static_cast<double>(v));
+  return buf.data();
+}
 
 double Log10(double v) {
   Finite(v);

@@ -2,6 +2,7 @@
 // Reading numbers from text and writing results back as text, plus Log10 and Pi.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,23 @@ std::string PlainText(double v);
 // conversion of a double, with one blank before a value of 0 or more (the minus sign otherwise),
 // and no zero before the point between -1 and 1: 25 -> ' 25', 0.375 -> ' .375', -0.5 -> '-.5'.
 std::string SignReservedText(double v);
+
+// The shortest text that reads back as exactly v: 54.683144f -> "54.683144", 0.375 -> "0.375",
+// 1e-05 -> "1e-05". Not-a-number and infinities (never stored by the calculator) give "".
+std::string ShortestText(float v);
+std::string ShortestText(double v);
+// v rounded to single, as its shortest text: a figure computed in single precision written
+// without the digits of its double (0.3151000118255615 -> "0.3151"); "" when absent.
+std::string ShortestSingleText(const std::optional<double>& v);
+// A single as the double its shortest text reads back as: 0.017f is kept as 0.017, not as
+// 0.017000000923871994, so a number written from it reads as the single it came from. Not a
+// number and infinities come back as they are.
+double ShortestDouble(float v);
+
+// A single to nine significant digits, enough to read back as exactly it, as printf's %.9g
+// writes it: 0.1f -> "0.100000001", 12 -> "12", 1e-5f -> "9.99999975e-06". Not-a-number and
+// infinities give "".
+std::string NineDigitText(float v);
 
 // ln(v) / ln(10); v <= 0 raises LogOfNonPositive. Log10(1000) is 3.
 double Log10(double v);

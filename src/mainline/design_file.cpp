@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <vector>
 
 #include "review/review_json.h"
 #include "storage/atomic_file.h"
+#include "storage/json_reader.h"
 
 namespace tilewise::mainline {
 
@@ -98,7 +98,8 @@ class ObjectReader {
   UnknownMembers Unknown(const std::array<const char*, N>& keys) const {
     UnknownMembers out;
     for (auto it = o_.begin(); it != o_.end(); ++it)
-      if (!Known(keys, it.key())) out.emplace_back(it.key(), it.value().dump());
+      if (!Known(keys, it.key()))
+        out.emplace_back(it.key(), it.value().dump(-1, ' ', false, Json::error_handler_t::replace));
     return out;
   }
 
@@ -183,25 +184,6 @@ MainDesign ReadDesign(const Json& root) {
   return d;
 }
 
-// Keeps the first repeated key it meets; the parse goes on and the caller refuses the file.
-struct DuplicateKeys {
-  std::vector<std::set<std::string>> Open;
-  std::optional<std::string> First;
-
-  bool operator()(int, nlohmann::json::parse_event_t event, Json& parsed) {
-    using E = nlohmann::json::parse_event_t;
-    if (event == E::object_start) {
-      Open.emplace_back();
-    } else if (event == E::object_end) {
-      if (!Open.empty()) Open.pop_back();
-    } else if (event == E::key && !Open.empty()) {
-      const auto& key = parsed.get_ref<const std::string&>();
-      if (!Open.back().insert(key).second && !First) First = key;
-    }
-    return true;
-  }
-};
-
 // A number as the file writes it: a whole number without a decimal point.
 Json NumberJson(double v) {
   if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0)  // 2^53
@@ -209,44 +191,25 @@ Json NumberJson(double v) {
   return v;
 }
 
-void PutUnknown(Json& o, const UnknownMembers& members) {
+// Adds the members to an object that is depth levels deep in the file (the design is 1, a
+// section 3); a member nested so deep that the file could not be read again is refused.
+void PutUnknown(Json& o, const UnknownMembers& members, std::size_t depth) {
   for (const auto& [key, text] : members) {
     if (o.contains(key)) continue;  // a known member's name: the known value wins
-    Json v = Json::parse(text, nullptr, false);
-    if (v.is_discarded()) throw std::invalid_argument("the member " + key + " holds no JSON");
-    o[key] = std::move(v);
+    auto v = ParseJsonStrict(text, kMaxJsonDepth - depth);
+    if (auto* refused = std::get_if<std::string>(&v))
+      throw std::invalid_argument("the member " + key + " cannot be written: " + *refused);
+    o[key] = std::move(std::get<Json>(v));
   }
 }
 
 }  // namespace
 
 std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes) {
-  DuplicateKeys duplicates;
-  Json root;
+  auto root = ParseJsonStrict(bytes);
+  if (auto* refused = std::get_if<std::string>(&root)) return DesignFileError{*refused};
   try {
-    root = Json::parse(bytes.begin(), bytes.end(), std::ref(duplicates));
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    if (const auto close = what.find("] ");
-        what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-      what = what.substr(close + 2);
-    return DesignFileError{"the file is not JSON: " + what};
-  } catch (const nlohmann::json::out_of_range& e) {
-    // A number beyond the double range: the parser stops before it knows the member. Its
-    // message quotes the literal ("number overflow parsing '1e999'").
-    const std::string what = e.what();
-    const auto open = what.find('\'');
-    const auto close = what.rfind('\'');
-    std::string number;
-    if (open != std::string::npos && close > open) number = what.substr(open + 1, close - open - 1);
-    if (number.size() > 40) number = number.substr(0, 37) + "...";
-    return DesignFileError{"the file holds a number too large to read" +
-                           (number.empty() ? std::string() : ": " + number)};
-  }
-  if (duplicates.First)
-    return DesignFileError{"the key \"" + *duplicates.First + "\" appears twice in one object"};
-  try {
-    return ReadDesign(root);
+    return ReadDesign(std::get<Json>(root));
   } catch (const Refusal& r) {
     return DesignFileError{r.Message};
   }
@@ -272,11 +235,11 @@ std::string DesignFileText(const MainDesign& d) {
     j["added_area_acre"] = NumberJson(s.AddedAreaAcre);
     j["inflow_cfs"] = NumberJson(s.InflowCfs);
     if (s.SizeIn) j["size_in"] = NumberJson(*s.SizeIn);
-    PutUnknown(j, s.Unknown);
+    PutUnknown(j, s.Unknown, 3);
     sections.push_back(std::move(j));
   }
   o["sections"] = std::move(sections);
-  PutUnknown(o, d.Unknown);
+  PutUnknown(o, d.Unknown, 1);
   return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

@@ -125,13 +125,6 @@ std::string DisplayName(const MainDesign& d, std::size_t i) {
   return std::to_string(i + 1);
 }
 
-std::optional<Material> MaterialFromKey(std::string_view key) {
-  for (Material m :
-       {Material::Plastic, Material::ClayConcrete, Material::SmoothWall, Material::Other})
-    if (key == MaterialKey(m)) return m;
-  return std::nullopt;
-}
-
 std::optional<std::string> CheckDesign(const MainDesign& d) {
   const auto field = [](const char* key, const std::string& why) {
     return std::string(key) + " " + why;

@@ -70,10 +70,6 @@ std::string SectionLabel(const MainDesign& d, std::size_t i);
 // The name a section shows: its own, or its 1-based number when it has none.
 std::string DisplayName(const MainDesign& d, std::size_t i);
 
-// The material of a file's name as the review's MaterialKey writes it: "plastic", "clay",
-// "smooth", "other".
-std::optional<Material> MaterialFromKey(std::string_view key);
-
 // The whole design as a reader would accept it: nothing when it is complete and every value is
 // in range, else the first fault as a sentence naming the section and the field
 // ("section 2 (\"B\"): slope_percent must be greater than 0, not 0").

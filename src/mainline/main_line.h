@@ -27,13 +27,8 @@
 
 namespace tilewise::mainline {
 
-// Where a section's size comes from.
-enum class SizeSource {
-  Slope,     // the size its own flow and slope call for
-  Upstream,  // kept from the section above, which is larger
-  Pinned,    // set by hand
-  None,      // unsized
-};
+// Where a section's size comes from (hydraulics/names.h).
+using tilewise::SizeSource;
 
 struct SectionResult {
   std::string Name;               // the section's name, or its 1-based number

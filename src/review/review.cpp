@@ -25,57 +25,23 @@ constexpr double kHectaresPerAcre = 0.40468564224;
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kMmPerInch = 25.4;
 
+// What a soil stands around the tile.
 struct SoilEntry {
   Soil S;
-  const char* Name;
   double MaxFps;
   bool Fine;  // fine sand or silt can enter the tile
 };
 constexpr std::array<SoilEntry, kSoilCount> kSoils{{
-    {Soil::NotGiven, "not given", kDefaultMaxVelocityFps, false},
-    {Soil::Sand, "sand", 3.5, true},
-    {Soil::SandyLoam, "sandy loam", 3.5, true},
-    {Soil::SiltLoam, "silt loam", 5.0, true},
-    {Soil::Silt, "silt", 5.0, true},
-    {Soil::SiltyClayLoam, "silty clay loam", 6.0, false},
-    {Soil::ClayLoam, "clay loam", 7.0, false},
-    {Soil::Clay, "clay", 7.0, false},
-    {Soil::Gravel, "gravel", 9.0, false},
+    {Soil::NotGiven, kDefaultMaxVelocityFps, false},
+    {Soil::Sand, 3.5, true},
+    {Soil::SandyLoam, 3.5, true},
+    {Soil::SiltLoam, 5.0, true},
+    {Soil::Silt, 5.0, true},
+    {Soil::SiltyClayLoam, 6.0, false},
+    {Soil::ClayLoam, 7.0, false},
+    {Soil::Clay, 7.0, false},
+    {Soil::Gravel, 9.0, false},
 }};
-
-constexpr auto kSoilOrder = [] {
-  std::array<Soil, kSoilCount> s{};
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = kSoils[i].S;
-  return s;
-}();
-
-// A single as the double of its shortest decimal: 0.017f is kept as 0.017, not as
-// 0.017000000923871994, so the numbers read as the single they came from.
-double Tidy(float v) {
-  char buf[32];
-  const auto written = std::to_chars(buf, buf + sizeof buf, v);
-  double d = v;
-  std::from_chars(buf, written.ptr, d);
-  return d;
-}
-
-struct MaterialEntry {
-  Material M;
-  const char* Name;  // in a sentence
-  const char* Key;   // as the command line and JSON name it
-};
-constexpr MaterialEntry kMaterials[] = {
-    {Material::Plastic, "plastic", "plastic"},
-    {Material::SmoothWall, "smooth wall", "smooth"},
-    {Material::ClayConcrete, "clay or concrete", "clay"},
-    {Material::Other, "other", "other"},
-};
-
-const MaterialEntry& MaterialEntryOf(Material m) {
-  for (const MaterialEntry& e : kMaterials)
-    if (e.M == m) return e;
-  return kMaterials[3];
-}
 
 const SoilEntry& EntryOf(Soil soil) {
   for (const SoilEntry& e : kSoils)
@@ -133,13 +99,13 @@ std::optional<double> Pick(From from, Quantity q, const CalculationOutcome& o) {
     case From::Typed:
       return o.Input(q);
     case From::Result:
-      if (o.Value) return Tidy(*o.Value);
+      if (o.Value) return ShortestDouble(*o.Value);
       return std::nullopt;
     case From::Searched:
-      if (o.SearchedTileInch) return Tidy(*o.SearchedTileInch);
+      if (o.SearchedTileInch) return ShortestDouble(*o.SearchedTileInch);
       return std::nullopt;
     case From::VelocitySlope:
-      if (o.VelocitySlopePercent) return Tidy(*o.VelocitySlopePercent);
+      if (o.VelocitySlopePercent) return ShortestDouble(*o.VelocitySlopePercent);
       return std::nullopt;
     case From::None:
     case From::Capacity:
@@ -210,30 +176,7 @@ std::string Velocity(double fps) { return Significant(fps) + " ft/s"; }
 
 }  // namespace
 
-std::span<const Soil> Soils() { return kSoilOrder; }
-
-const char* SoilName(Soil soil) { return EntryOf(soil).Name; }
-
-std::optional<Soil> SoilFromName(std::string_view name) {
-  std::string n;
-  for (char c : name) {
-    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    n += (l == '-' || l == '_') ? ' ' : l;
-  }
-  for (const SoilEntry& e : kSoils)
-    if (n == e.Name) return e.S;
-  return std::nullopt;
-}
-
 double MaxVelocityFps(Soil soil) { return EntryOf(soil).MaxFps; }
-
-const char* SeverityName(Severity severity) {
-  return severity == Severity::Warning ? "warning" : "note";
-}
-
-const char* MaterialName(Material m) { return MaterialEntryOf(m).Name; }
-
-const char* MaterialKey(Material m) { return MaterialEntryOf(m).Key; }
 
 std::vector<Check> VelocityChecks(double fps, Soil soil) {
   std::vector<Check> checks;
@@ -249,7 +192,7 @@ std::vector<Check> VelocityChecks(double fps, Soil soil) {
          "At " + Velocity(fps) +
              " the water is too slow to carry fine sand or silt that enters the tile; 1.4 ft/s "
              "keeps them moving" +
-             (e.Fine ? std::string(" and ") + e.Name + " lets them in." : ".")});
+             (e.Fine ? std::string(" and ") + SoilName(soil) + " lets them in." : ".")});
   }
   if (fps > e.MaxFps) {
     if (soil == Soil::NotGiven) {
@@ -260,7 +203,7 @@ std::vector<Check> VelocityChecks(double fps, Soil soil) {
     } else {
       checks.push_back({kVelocityHigh, Severity::Warning,
                         "At " + Velocity(fps) + " the water runs faster than the " +
-                            Velocity(e.MaxFps) + " " + e.Name +
+                            Velocity(e.MaxFps) + " " + SoilName(soil) +
                             " stands around the tile; flatten the slope or use a larger tile."});
     }
   }
@@ -297,12 +240,13 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
   const double sediment = SedimentPercentOf(settings);
   r.SedimentPercent = sediment;
   if (o.CoefficientInPerDay) {
-    r.CoefficientInPerDay = Tidy(*o.CoefficientInPerDay);
+    r.CoefficientInPerDay = ShortestDouble(*o.CoefficientInPerDay);
     r.CoefficientMmPerDay = *r.CoefficientInPerDay * kMmPerInch;
   }
   const DesignRow* row = RowOf(o.Combination);
   if (o.Faulted() || !o.CombinationRan || !row) {
-    if (r.Mat != Material::Plastic) derive.Try("n", [&] { r.N = Tidy(Roughness(0, settings)); });
+    if (r.Mat != Material::Plastic)
+      derive.Try("n", [&] { r.N = ShortestDouble(Roughness(0, settings)); });
     r.Checks = derive.TakeFaults();
     return r;
   }
@@ -313,8 +257,8 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
   std::optional<double> flow = Pick(row->Flow, Quantity::Discharge, o);
   if (row->Flow == From::Area && o.Input(Quantity::Area) && o.CoefficientInPerDay) {
     derive.Try("design flow", [&] {
-      flow = Tidy(AreaToQ(ToSingle(Mul(*o.Input(Quantity::Area), kSquareFeetPerAcre)),
-                          *o.CoefficientInPerDay));
+      flow = ShortestDouble(AreaToQ(ToSingle(Mul(*o.Input(Quantity::Area), kSquareFeetPerAcre)),
+                                    *o.CoefficientInPerDay));
     });
   }
 
@@ -324,7 +268,7 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
     r.Tile.Mm = *tile * kMmPerInch;
     r.SedimentInch = sediment * *tile / 100;
     r.SedimentMm = *r.SedimentInch * kMmPerInch;
-    derive.Try("n", [&] { r.N = Tidy(Roughness(ToSingle(*tile), settings)); });
+    derive.Try("n", [&] { r.N = ShortestDouble(Roughness(ToSingle(*tile), settings)); });
     if (row->Tile == From::Result) {
       r.Tile.StandardInch = *tile;
       r.Tile.NextInch = NextStandardAbove(*tile);
@@ -332,7 +276,7 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
       r.Tile.StandardInch = StandardHolding(*tile);
     }
   } else if (r.Mat != Material::Plastic) {
-    derive.Try("n", [&] { r.N = Tidy(Roughness(0, settings)); });
+    derive.Try("n", [&] { r.N = ShortestDouble(Roughness(0, settings)); });
   }
 
   // The diameter that carries the flow, band by band between 0.12 and 120 inch.
@@ -348,7 +292,7 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
       state.Slope = ToSingle(Div(*slope, 100));
       const std::vector<float> roots = BracketedRoots(0.01f, 10, Design{fixed, state});
       if (roots.empty()) return;
-      r.Tile.RequiredInch = Tidy(ToSingle(Mul(roots.front(), 12)));
+      r.Tile.RequiredInch = ShortestDouble(ToSingle(Mul(roots.front(), 12)));
       if (roots.size() > 1) {
         std::string sizes;
         for (std::size_t i = 0; i < roots.size(); ++i) {
@@ -368,8 +312,8 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
     std::optional<FullFlow> full;
     derive.Try("capacity", [&] { full = FlowWith(*tile, *slope, sediment, settings); });
     if (full) {
-      SetFlow(Tidy(full->Cfs), r.CapacityCfs, r.CapacityGpm, r.CapacityLPerS);
-      r.VelocityFullFps = Tidy(full->Fps);
+      SetFlow(ShortestDouble(full->Cfs), r.CapacityCfs, r.CapacityGpm, r.CapacityLPerS);
+      r.VelocityFullFps = ShortestDouble(full->Fps);
       r.VelocityFullMPerS = *r.VelocityFullFps * kMetresPerFoot;
       if (o.CoefficientInPerDay) {
         derive.Try("area drained", [&] {

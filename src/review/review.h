@@ -17,31 +17,10 @@
 
 #include "calculation/calculation.h"
 #include "hydraulics/design.h"
+#include "hydraulics/names.h"
 
 namespace tilewise {
 
-// The soil texture the tile lies in; NotGiven when the designer has not said.
-enum class Soil {
-  NotGiven,
-  Sand,
-  SandyLoam,
-  SiltLoam,
-  Silt,
-  SiltyClayLoam,
-  ClayLoam,
-  Clay,
-  Gravel
-};
-inline constexpr int kSoilCount = 9;
-
-// Every soil, NotGiven first, in the order a choice lists them.
-std::span<const Soil> Soils();
-// "not given", "sand", "sandy loam", "silt loam", "silt", "silty clay loam", "clay loam",
-// "clay", "gravel".
-const char* SoilName(Soil soil);
-// The soil of a name as SoilName writes it; a blank may also be written '-' or '_', and case
-// does not matter ("Sandy-Loam" is SandyLoam). Nothing for an unknown name.
-std::optional<Soil> SoilFromName(std::string_view name);
 // The greatest full-flow velocity in ft/s the soil stands around the tile: sand and sandy loam
 // 3.5, silt and silt loam 5.0, silty clay loam 6.0, clay and clay loam 7.0, gravel 9.0; 3.5 when
 // no soil is given.
@@ -54,10 +33,6 @@ inline constexpr double kDefaultMaxVelocityFps = 3.5;
 // The largest standard size, inch: the chart's last tile line.
 inline constexpr double kLargestStandardInch = 42;
 
-enum class Severity { Note, Warning };
-// "note", "warning".
-const char* SeverityName(Severity severity);
-
 // One finding of the review: a stable code that never changes with the wording, its severity
 // and one plain sentence.
 struct Check {
@@ -65,17 +40,6 @@ struct Check {
   tilewise::Severity Severity = tilewise::Severity::Note;
   std::string Text;
 };
-
-// The codes of the checks.
-inline constexpr const char* kVelocitySettles = "velocity-settles";
-inline constexpr const char* kVelocitySilt = "velocity-silt";
-inline constexpr const char* kVelocityHigh = "velocity-high";
-inline constexpr const char* kLargerThan42 = "larger-than-42";
-inline constexpr const char* kOffChart = "off-chart";
-inline constexpr const char* kTwoSizesFit = "two-sizes-fit";
-// A derived quantity that could not be computed (its arithmetic faulted); the rest still shows.
-// The main line gives it, as a warning, to a section whose own arithmetic faulted (unsized).
-inline constexpr const char* kNotComputed = "not-computed";
 
 // The velocity checks of a full-flow velocity: velocity-settles below 0.5 ft/s (a warning);
 // velocity-silt from 0.5 to below 1.4 ft/s (a warning in sand, sandy loam, silt loam and silt,
@@ -170,9 +134,4 @@ std::string ReviewText(const Review& review);
 // v to three significant digits without trailing zeros: 1.2184 -> '1.22', 546.86 -> '547',
 // 0.84 -> '0.84', 1550.4 -> '1550', 0.0033 -> '0.0033'.
 std::string Significant(double v, int digits = 3);
-// "plastic", "smooth wall", "clay or concrete", "other".
-const char* MaterialName(Material m);
-// The material as the command line and the JSON name it: "plastic", "smooth", "clay", "other".
-const char* MaterialKey(Material m);
-
 }  // namespace tilewise

@@ -272,7 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"NotNumeric", R"({"format": "tilewise-main", "version": 1, "material": "clay",
                  "coefficient_in_per_day": 1, "sections": [
                  {"length_ft": 1, "slope_percent": "1 %", "added_area_acre": 1}]})",
-               "section 1: slope_percent must be a number, not \"1 %\""}));
+               "section 1: slope_percent must be a number, not \"1 %\""},
+        // 140 kB of "[" that once overflowed the reader's stack.
+        BadRun{"DeepNesting",
+               R"({"format": "tilewise-main", "version": 1, "x-survey": )" +
+                   std::string(140000, '['),
+               "the member \"x-survey\" is nested deeper than 64 levels (at "
+               "x-survey[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]...)"}));
 
 // The text of a PDF, page by page (pdftotext ends each page with a form feed); nothing when
 // poppler's pdftotext is not there.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace tilewise::mainline {
@@ -181,9 +182,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NumberName", With("name", "7"), "name must be a text, not 7"},
         BadFile{"RepeatedKey", With("version", "1, \"version\": 1"),
                 "the key \"version\" appears twice in one object"},
+        BadFile{"RepeatedKeyInASection",
+                kHead + std::string(R"([{"length_ft": 1, "slope_percent": 1, "added_area_acre": 1},
+                    {"length_ft": 1, "slope_percent": 1, "length_ft": 2}]})"),
+                "the key \"length_ft\" appears twice in one object (at sections[1])"},
+        // 140 kB of "[" never closed, in a member this program does not know.
+        BadFile{"DeepNesting", kHead + std::string("[], \"x-survey\": ") + std::string(140000, '['),
+                "the member \"x-survey\" is nested deeper than 64 levels (at "
+                "x-survey[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]...)"},
         BadFile{"TrailingGarbage", DesignFileText(Parsed(kMinimalDesign)) + "{}",
                 "the file is not JSON: parse error at line 25, column 1: syntax error while "
                 "parsing value - unexpected '{'; expected end of input"}));
+
+// A member this program does not know is kept to the depth any file may hold and written back
+// as it was; a deeper one given in memory is refused on writing rather than written by a
+// recursion without end.
+TEST(DesignFile, UnknownMembersAreWrittenBackWithinTheDepthLimit) {
+  // The section is the third level (the design, its list of sections, the section).
+  std::string deep(60, '[');
+  deep += "{\"by\":\"JK\"}" + std::string(60, ']');
+  MainDesign d = Parsed(kMinimalDesign);
+  d.Sections[0].Unknown = {{"x-survey", deep}};
+  const std::string text = DesignFileText(d);
+  const MainDesign again = Parsed(text);
+  EXPECT_EQ(again, d);
+  EXPECT_EQ(DesignFileText(again), text);
+
+  // One level more would make a file this program refuses to read.
+  d.Sections[0].Unknown = {{"x-survey", "[" + deep + "]"}};
+  EXPECT_THROW(DesignFileText(d), std::invalid_argument);
+  d.Sections[0].Unknown = {{"x-survey", std::string(100000, '[') + std::string(100000, ']')}};
+  EXPECT_THROW(DesignFileText(d), std::invalid_argument);
+}
 
 TEST(DesignFile, MissingFileIsRefusedWithTheSystemsReason) {
   const auto r = LoadDesignFile("/nonexistent/x.tilewise.json");

@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "window/frm_main.h"
+#include "window/calculator/frm_main.h"
 
 namespace tilewise {
 

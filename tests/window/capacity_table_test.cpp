@@ -17,8 +17,8 @@
 
 #include "scripted_document_dialogs.h"
 #include "test_classes.h"
-#include "window/capacity_table_model.h"
-#include "window/capacity_table_window.h"
+#include "window/table/capacity_table_model.h"
+#include "window/table/capacity_table_window.h"
 #include "window_fixture.h"
 
 namespace tilewise {

@@ -16,7 +16,7 @@
 
 #include "hydraulics/numbers.h"
 #include "test_classes.h"
-#include "window/notes_strip.h"
+#include "window/calculator/notes_strip.h"
 #include "window_fixture.h"
 
 namespace tilewise {

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QBrush>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -23,8 +25,8 @@
 #include "mainline/design_file.h"
 #include "scripted_document_dialogs.h"
 #include "test_classes.h"
-#include "window/main_line_window.h"
-#include "window/sections_model.h"
+#include "window/mainline/main_line_window.h"
+#include "window/mainline/sections_model.h"
 #include "window_fixture.h"
 
 namespace tilewise {
@@ -36,11 +38,12 @@ using Col = SectionsModel::Column;
 struct MainLineUnderTest {
   ScriptedDocumentDialogs Dialogs;
   FixedSettings Defaults;
+  Soil DefaultSoil = Soil::NotGiven;
   std::unique_ptr<MainLineWindow> Window;
 
   MainLineUnderTest() { Make(); }
   void Make() {
-    Window = std::make_unique<MainLineWindow>(Defaults, &Dialogs);
+    Window = std::make_unique<MainLineWindow>(Defaults, DefaultSoil, &Dialogs);
     Window->show();
     if (!QTest::qWaitForWindowExposed(Window.get())) qWarning("window not exposed");
   }
@@ -141,6 +144,11 @@ class MainLineTest final : public QObject {
   void CopyAndExportCsv();
   void ReportAndPrintRunOntoPages();
   void OpensFromTheToolsMenuAndAPath();
+  void AddOpensTheNewSectionForTyping();
+  void ChecksAreShadedAndListed();
+  void RefusalsSpeakTheTablesWords();
+  void BillTotalAndTitleName();
+  void TakesTheCalculatorsSedimentAndSoil();
 };
 
 void MainLineTest::StartsFromTheMainWindowsSettings() {
@@ -298,8 +306,8 @@ void MainLineTest::SettingsRecomputeAndUndo() {
   coefficient->selectAll();
   QTest::keyClicks(coefficient, QStringLiteral("0"));
   QCOMPARE(t.Window->Design().CoefficientInPerDay, 0.375);
-  QVERIFY(
-      t.Window->statusBar()->currentMessage().contains(QStringLiteral("coefficient_in_per_day")));
+  QVERIFY(t.Window->statusBar()->currentMessage().startsWith(
+      QStringLiteral("The drainage coefficient must be")));
 }
 
 void MainLineTest::StructureEditsUndo() {
@@ -379,7 +387,7 @@ void MainLineTest::SavesAndReopens() {
   const QString path = dir.filePath(QStringLiteral("north.tilewise.json"));
   QCOMPARE(t.Window->FilePath(), path);
   QVERIFY(!t.Window->isWindowModified());
-  QVERIFY(t.Window->windowTitle().startsWith(QStringLiteral("north.tilewise.json")));
+  QVERIFY(t.Window->windowTitle().startsWith(QStringLiteral("North (north.tilewise.json)")));
   const QString table = t.Window->TableText(true);
   const mainline::MainDesign saved = t.Window->Design();
 
@@ -422,6 +430,16 @@ void MainLineTest::RefusedFileLeavesTheDesign() {
   QCOMPARE(t.Window->Design(), before);
   QCOMPARE(t.Window->UndoStack().count(), 1);  // the history is kept too
   QVERIFY(t.Window->FilePath().isEmpty());
+
+  // 140 kB of "[" in a member this program does not know: one sentence, no crash.
+  QByteArray deep = ThreeSectionFile();
+  deep.replace("\"future_field\"", "\"x-survey\": " + QByteArray(140000, '[') + ", \"f\"");
+  QVERIFY(!t.Window->OpenFile(WriteFile(dir, QStringLiteral("deep.tilewise.json"), deep)));
+  QCOMPARE(t.Dialogs.Warnings.size(), std::size_t{2});
+  QVERIFY2(t.Dialogs.Warnings[1].contains(
+               QStringLiteral("the member \"x-survey\" is nested deeper than 64 levels")),
+           qPrintable(t.Dialogs.Warnings[1]));
+  QCOMPARE(t.Window->Design(), before);
 
   // A good file with a member this program does not know keeps it through a save.
   const QString good = WriteFile(dir, QStringLiteral("good.tilewise.json"), ThreeSectionFile());
@@ -569,7 +587,7 @@ void MainLineTest::OpensFromTheToolsMenuAndAPath() {
   MainLineWindow* opened = main.Window->OpenMainLine(path);
   QVERIFY(opened && opened != line);
   QCOMPARE(opened->Model().rowCount(), 3);
-  QVERIFY(opened->windowTitle().startsWith(QStringLiteral("three.tilewise.json")));
+  QVERIFY(opened->windowTitle().startsWith(QStringLiteral("North field (three.tilewise.json)")));
   QVERIFY(!main.Window->OpenMainLine(dir.filePath(QStringLiteral("none.tilewise.json"))));
   QCOMPARE(dialogs.Warnings.size(), std::size_t{1});
 
@@ -584,6 +602,174 @@ void MainLineTest::OpensFromTheToolsMenuAndAPath() {
 }
 
 }  // namespace
+
+void MainLineTest::AddOpensTheNewSectionForTyping() {
+  MainLineUnderTest t;
+  t.Window->activateWindow();
+  TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("20"));
+  // Rows typed as a user does: Add, then the keys, Tab to the next cell.
+  const char* rows[][2] = {{"660", "0.2"}, {"500", "0.3"}, {"400", "0.15"}};
+  for (const auto& row : rows) {
+    QTest::mouseClick(t.Window->cmdAdd, Qt::LeftButton);
+    QLineEdit* editor = t.Editor();
+    QVERIFY(editor && editor->hasFocus());
+    QTest::keyClicks(editor, QString::fromLatin1(row[0]));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QLineEdit* next = t.Editor();
+    QVERIFY(next);
+    QTest::keyClicks(next, QString::fromLatin1(row[1]));
+    t.Commit();
+  }
+  QCOMPARE(t.Model().rowCount(), 4);
+  for (int r = 1; r <= 3; ++r) {
+    QCOMPARE(t.Cell(r, Col::ColLength), QString::fromLatin1(rows[r - 1][0]));
+    QCOMPARE(t.Cell(r, Col::ColSlope), QString::fromLatin1(rows[r - 1][1]));
+  }
+  // Insert opens its section the same way.
+  t.Table()->setCurrentIndex(t.Model().index(1, Col::ColName));
+  QTest::mouseClick(t.Window->cmdInsert, Qt::LeftButton);
+  QVERIFY(t.Editor() && t.Editor()->hasFocus());
+  QCOMPARE(t.Table()->currentIndex(), t.Model().index(1, Col::ColLength));
+}
+
+void MainLineTest::ChecksAreShadedAndListed() {
+  MainLineUnderTest t;
+  // A: 40 acres at 4 % runs fast (a warning); B: a 4-inch tile set by hand for 80 acres is
+  // over capacity.
+  TypeOver(t, 0, Col::ColAddedArea, QStringLiteral("40"));
+  TypeOver(t, 0, Col::ColSlope, QStringLiteral("4"));
+  t.Window->cmdAdd->click();
+  t.Commit();
+  TypeOver(t, 1, Col::ColAddedArea, QStringLiteral("40"));
+  TypeOver(t, 1, Col::ColSetSize, QStringLiteral("4"));
+  const auto shade = [&](int row, int column) {
+    return t.Model().index(row, column).data(Qt::BackgroundRole).value<QBrush>().color();
+  };
+  QCOMPARE(shade(1, Col::ColUsed), ShadeColor(CheckShade::Fails));
+  // A check the section still passes keeps its own shade, never the red.
+  QVERIFY(shade(0, Col::ColVelocity).isValid());
+  QVERIFY(shade(0, Col::ColVelocity) != ShadeColor(CheckShade::Fails));
+  QVERIFY(ShadeColor(CheckShade::Fails).red() > 200 && ShadeColor(CheckShade::Fails).green() < 170);
+
+  // An unsized section: no tile up to 120 inch carries 100,000 acres at 0.05 %.
+  t.Window->cmdAdd->click();
+  t.Commit();
+  TypeOver(t, 2, Col::ColAddedArea, QStringLiteral("100000"));
+  TypeOver(t, 2, Col::ColSlope, QStringLiteral("0.05"));
+  QVERIFY(!t.Model().Line().Sections[2].Sized());
+  QCOMPARE(shade(2, Col::ColSize), ShadeColor(CheckShade::Fails));
+
+  // The legend names the shades; the list holds every check, named by its section.
+  QVERIFY(t.Window->lblLegend->isVisible());
+  QVERIFY(t.Window->lblLegend->text().contains(QStringLiteral("over capacity")));
+  int checks = 0;
+  for (const auto& section : t.Model().Line().Sections)
+    checks += static_cast<int>(section.Checks.size());
+  QCOMPARE(t.Window->lstChecks->count(), checks);
+  QListWidgetItem* over = nullptr;
+  for (int i = 0; i < t.Window->lstChecks->count(); ++i) {
+    QListWidgetItem* item = t.Window->lstChecks->item(i);
+    if (item->text().startsWith(QStringLiteral("2: ")) &&
+        item->text().contains(QStringLiteral("more than")))
+      over = item;
+  }
+  QVERIFY(over);
+  QCOMPARE(over->background().color(), ShadeColor(CheckShade::Fails));
+  // Clicking it selects the cell it speaks of in its section.
+  t.Table()->setCurrentIndex(t.Model().index(0, Col::ColName));
+  const QRect place = t.Window->lstChecks->visualItemRect(over);
+  QTest::mouseClick(t.Window->lstChecks->viewport(), Qt::LeftButton, {}, place.center());
+  QCOMPARE(t.Table()->currentIndex(), t.Model().index(1, Col::ColUsed));
+  QVERIFY(t.Table()->selectionModel()->isSelected(t.Model().index(1, Col::ColUsed)));
+}
+
+void MainLineTest::RefusalsSpeakTheTablesWords() {
+  MainLineUnderTest t;
+  TypeOver(t, 0, Col::ColName, QStringLiteral("B"));
+  struct Case {
+    int Column;
+    const char* Text;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {Col::ColSlope, "0", "Section B: the slope must be greater than 0"},
+      {Col::ColLength, "", "Section B: the length needs a value"},
+      {Col::ColInflow, "abc", "Section B: the inflow takes a number, not \"abc\""},
+      {Col::ColSetSize, "121", "Section B: the size set by hand must be"},
+  };
+  for (const Case& c : cases) {
+    QVERIFY(!t.Model().setData(t.Model().index(0, c.Column), QString::fromLatin1(c.Text),
+                               Qt::EditRole));
+    const QString message = t.Window->statusBar()->currentMessage();
+    QVERIFY2(message.startsWith(QString::fromLatin1(c.Message)), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1Char('_')), qPrintable(message));  // no file keys
+  }
+  // Typed as a user does: "0" is refused on the way to "0.3", which clears the message.
+  t.Type(0, Col::ColSlope, QStringLiteral("0"));
+  QVERIFY(t.Window->statusBar()->currentMessage().startsWith(
+      QStringLiteral("Section B: the slope must be greater than 0")));
+  QTest::keyClicks(t.Editor(), QStringLiteral(".3"));
+  QVERIFY(t.Window->statusBar()->currentMessage().isEmpty());
+  t.Commit();
+  QCOMPARE(t.Window->Design().Sections[0].SlopePercent, 0.3);
+
+  // A setting box speaks of its label, and clears once it holds a value taken.
+  QLineEdit* sediment = t.Window->txtSediment;
+  sediment->setFocus();
+  sediment->selectAll();
+  QTest::keyClicks(sediment, QStringLiteral("95"));
+  QVERIFY2(t.Window->statusBar()->currentMessage().startsWith(
+               QStringLiteral("The sediment depth must be")),
+           qPrintable(t.Window->statusBar()->currentMessage()));
+  QTest::keyClick(sediment, Qt::Key_Backspace);
+  QVERIFY(t.Window->statusBar()->currentMessage().isEmpty());
+  QCOMPARE(t.Window->Design().SedimentPercent, 9.0);
+}
+
+void MainLineTest::BillTotalAndTitleName() {
+  QTemporaryDir dir;
+  MainLineUnderTest t;
+  QVERIFY(t.Window->OpenFile(WriteFile(dir, QStringLiteral("three.tilewise.json"),
+                                       ThreeSectionFile())));
+  // 3 x 660 ft, whatever sizes they take.
+  QCOMPARE(t.Window->lblBillTotal->text(), QStringLiteral("Total 1980 ft"));
+  TypeOver(t, 2, Col::ColLength, QStringLiteral("1000"));
+  QCOMPARE(t.Window->lblBillTotal->text(), QStringLiteral("Total 2320 ft"));
+
+  // The design's name leads the title, with its file; a new design shows its name once typed.
+  QVERIFY2(t.Window->windowTitle().startsWith(QStringLiteral("North field (three.tilewise.json)")),
+           qPrintable(t.Window->windowTitle()));
+  t.Dialogs.UnsavedAnswers.push_back(UnsavedChoice::Discard);
+  t.Window->NewClick();
+  QVERIFY(t.Window->windowTitle().startsWith(QStringLiteral("Untitled")));
+  t.Window->txtName->setFocus();
+  QTest::keyClicks(t.Window->txtName, QStringLiteral("South main"));
+  QVERIFY2(t.Window->windowTitle().startsWith(QStringLiteral("South main")),
+           qPrintable(t.Window->windowTitle()));
+  QVERIFY(t.Window->isWindowModified());
+  t.Undo();
+  QVERIFY(t.Window->windowTitle().startsWith(QStringLiteral("Untitled")));
+}
+
+void MainLineTest::TakesTheCalculatorsSedimentAndSoil() {
+  WindowUnderTest main;
+  ScriptedDocumentDialogs dialogs;
+  main.Window->SetDocumentDialogs(&dialogs);
+  QLineEdit* dper = main.Box(QStringLiteral("txtDper"));
+  dper->clear();
+  main.Enter(dper, QStringLiteral("20"));
+  auto* soil = main.Window->findChild<QComboBox*>(QStringLiteral("cboSoil"));
+  QVERIFY(soil);
+  soil->setCurrentIndex(soil->findText(QStringLiteral("silt loam"), Qt::MatchFixedString));
+  QVERIFY(soil->currentIndex() > 0);
+  main.Window->findChild<QAction*>(QStringLiteral("actMainLine"))->trigger();
+  auto* line = main.Window->findChild<MainLineWindow*>();
+  QVERIFY(line);
+  QCOMPARE(line->Design().SedimentPercent, 20.0);
+  QCOMPARE(line->Design().Soil, Soil::SiltLoam);
+  QCOMPARE(line->cboSoil->currentIndex(), static_cast<int>(Soil::SiltLoam));
+}
 
 std::unique_ptr<QObject> MakeMainLineTest() { return std::make_unique<MainLineTest>(); }
 

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "test_classes.h"
-#include "window/notes_strip.h"
+#include "window/calculator/notes_strip.h"
 #include "window_fixture.h"
 
 namespace tilewise {

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "test_classes.h"
-#include "window/controls.h"
+#include "window/common/controls.h"
 #include "window_fixture.h"
 
 namespace tilewise {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "window/dialogs.h"
+#include "window/common/dialogs.h"
 
 namespace tilewise {
 

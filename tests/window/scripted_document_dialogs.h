@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "window/document_dialogs.h"
+#include "window/common/document_dialogs.h"
 
 namespace tilewise {
 

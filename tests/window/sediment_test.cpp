@@ -228,6 +228,146 @@ class SedimentTest : public QObject {
     QCOMPARE(t.ResultText(), QStringLiteral("54.7"));
     QCOMPARE(t.Box("txtDIn")->text(), QStringLiteral("3"));  // the Enter added nothing
   }
+
+  // A depth typed and not applied is applied by Calculate first, exactly as Enter applies it,
+  // and the calculation runs once.
+  void calculateAppliesTypedDepth_data() {
+    QTest::addColumn<bool>("inch");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("percent") << false << "30" << 30;
+    QTest::newRow("percent above 90 clamps") << false << "95" << 90;
+    QTest::newRow("inch on the 12-inch tile") << true << "3" << 25;
+  }
+  void calculateAppliesTypedDepth() {
+    QFETCH(bool, inch);
+    QFETCH(QString, typed);
+    QFETCH(int, percent);
+    // The same depth applied with Enter: the result Calculate must give.
+    WindowUnderTest entered;
+    TypeExample(entered);
+    if (inch) entered.Click("optPer_1");
+    QLineEdit* enteredBox = entered.Box(inch ? "txtDIn" : "txtDper");
+    enteredBox->clear();
+    entered.Enter(enteredBox, typed);
+    const QString expected = entered.ResultText();
+    QVERIFY(!expected.isEmpty() && expected != QStringLiteral("54.7"));
+
+    WindowUnderTest t;
+    TypeExample(t);
+    t.Click(t.Find<QPushButton>("cmdCalculate"));
+    QCOMPARE(t.ResultText(), QStringLiteral("54.7"));
+    if (inch) t.Click("optPer_1");
+    QLineEdit* box = t.Box(inch ? "txtDIn" : "txtDper");
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    t.Click(t.Find<QPushButton>("cmdCalculate"));
+    QCOMPARE(t.ResultText(), expected);
+    QCOMPARE(t.Box("txtSediment")->text(), QStringLiteral(" %1").arg(percent));
+    QCOMPARE(Slider(t)->value(), percent);
+    QVERIFY(CountPixels(t.Window->PipeSurface().Image(), kBrown) > 0);
+    QCOMPARE(t.Window->PipeSurface().Image(), entered.Window->PipeSurface().Image());
+    QCOMPARE(t.Window->ChartSurface().Image(), entered.Window->ChartSurface().Image());
+    // In force and current: the notes review it, nothing greyed or pending.
+    QVERIFY(!t.Window->ReviewText().contains(QStringLiteral("not applied")));
+    QVERIFY(!t.Window->ReviewText().contains(QStringLiteral("Out of date")));
+    QCOMPARE(t.Box("txtResult")->palette().color(QPalette::Active, QPalette::Text), kBlue);
+    QVERIFY(t.Dialogs.Messages.empty());
+  }
+
+  void calculateRunsOnceAfterTheApply() {
+    WindowUnderTest t;
+    t.Window->activateWindow();
+    QLineEdit* box = t.Box("txtDper");
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("30"));
+    // No inputs typed: every calculation reports them, so one message means one calculation.
+    // The mnemonic presses the button a moment later.
+    QTest::keyClick(t.Window.get(), Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(t.Box("txtSediment")->text(), QStringLiteral(" 30"));
+    QCOMPARE(t.Dialogs.Messages.size(), std::size_t{1});
+    QCOMPARE(t.Dialogs.Messages[0].Prompt, std::string("Please check your input data."));
+    // With nothing typed since, Calculate only calculates.
+    t.Click(t.Find<QPushButton>("cmdCalculate"));
+    QCOMPARE(t.Dialogs.Messages.size(), std::size_t{2});
+  }
+
+  void leavingTheBoxAppliesNothing() {
+    WindowUnderTest t;
+    TypeExample(t);
+    t.Click(t.Find<QPushButton>("cmdCalculate"));
+    QLineEdit* box = t.Box("txtDper");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("30"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    QCOMPARE(t.Box("txtSediment")->text(), QStringLiteral("0"));
+    QCOMPARE(Slider(t)->value(), 0);
+    QCOMPARE(t.ResultText(), QStringLiteral("54.7"));
+    // The result no longer shows what the box shows: grey, and the notes say why.
+    QCOMPARE(t.Box("txtResult")->palette().color(QPalette::Active, QPalette::Text),
+             QColor(128, 128, 128));
+    QVERIFY2(t.Window->ReviewText().contains(
+                 QStringLiteral("Sediment 30 % typed, not applied: press Enter")),
+             qPrintable(t.Window->ReviewText()));
+    // Typed back to the depth in force, nothing is pending.
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("0"));
+    QVERIFY(!t.Window->ReviewText().contains(QStringLiteral("not applied")));
+    QCOMPARE(t.Box("txtResult")->palette().color(QPalette::Active, QPalette::Text), kBlue);
+    // Enter applies it and the line goes.
+    box->selectAll();
+    t.Enter(box, QStringLiteral("30"));
+    QVERIFY(!t.Window->ReviewText().contains(QStringLiteral("not applied")));
+    QCOMPARE(t.Box("txtSediment")->text(), QStringLiteral(" 30"));
+  }
+
+  void sliderDepthIsNotOverruledByTheInchBox() {
+    // An inch depth applied, then the slider: the inch box still shows its old depth, but it
+    // was not typed since, so Calculate keeps the slider's depth.
+    WindowUnderTest t;
+    TypeExample(t);
+    t.Click("optPer_1");
+    t.Enter(t.Box("txtDIn"), QStringLiteral("3"));
+    QCOMPARE(t.Box("txtSediment")->text(), QStringLiteral(" 25"));
+    QSlider* slider = Slider(t);
+    slider->setValue(40);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, slider->rect().center());
+    QCOMPARE(t.Box("txtSediment")->text(), QStringLiteral(" 40"));
+    QVERIFY(!t.Window->ReviewText().contains(QStringLiteral("not applied")));
+    t.Click(t.Find<QPushButton>("cmdCalculate"));
+    QCOMPARE(t.Box("txtSediment")->text(), QStringLiteral(" 40"));
+  }
+
+  void calculateWithInchDepthAndNoTile() {
+    WindowUnderTest t;
+    t.Click("optPer_1");
+    QLineEdit* din = t.Box("txtDIn");
+    QTest::keyClicks(din, QStringLiteral("2"));
+    QVERIFY(t.Window->ReviewText().contains(QStringLiteral("in typed, not applied")));
+    t.Click(t.Find<QPushButton>("cmdCalculate"));
+    // No dialog: the notes name the tile size box and the cursor goes there.
+    QVERIFY(t.Dialogs.Messages.empty());
+    QVERIFY2(t.Window->ReviewText().contains(QStringLiteral(
+                 "the sediment depth in inch needs the tile size, and Tile Size (inch) is empty")),
+             qPrintable(t.Window->ReviewText()));
+    QVERIFY(t.InValue(0)->hasFocus());
+    QCOMPARE(t.Box("txtSediment")->text(), QStringLiteral("0"));
+    QCOMPARE(CountPixels(t.Window->PipeSurface().Image(), kBrown), 0);
+    QVERIFY(t.ResultText().isEmpty());
+    // With a tile typed, Calculate applies the depth (clamped to the limit 0 the first time
+    // round, as Enter clamps it) and calculates.
+    QTest::keyClicks(t.InValue(0), QStringLiteral("8"));
+    QTest::keyClicks(t.InValue(1), QStringLiteral("0.1"));
+    din->setFocus();
+    din->selectAll();
+    QTest::keyClicks(din, QStringLiteral("2"));
+    t.Click(t.Find<QPushButton>("cmdCalculate"));
+    QCOMPARE(t.Box("txtSediment")->text(), QStringLiteral(" 25"));
+    QVERIFY(!t.ResultText().isEmpty());
+    QVERIFY(t.Dialogs.Messages.empty());
+  }
 };
 
 std::unique_ptr<QObject> MakeSedimentTest() { return std::make_unique<SedimentTest>(); }

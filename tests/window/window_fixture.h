@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "scripted_dialogs.h"
-#include "window/frm_main.h"
+#include "window/calculator/frm_main.h"
 
 namespace tilewise {
 

@@ -169,11 +169,6 @@ class Progress {
   std::chrono::steady_clock::time_point last_{};
 };
 
-// The review's figures to single precision, the precision they are computed in.
-std::string Optional(const std::optional<double>& v) {
-  return v ? ShortestText(static_cast<float>(*v)) : "";
-}
-
 constexpr const char* kResultColumns[] = {"result", "value", "unit", "status", "message"};
 constexpr const char* kReviewColumns[] = {"required_in",  "standard_in",       "capacity_cfs",
                                           "capacity_gpm", "velocity_ft_per_s", "checks"};
@@ -190,11 +185,11 @@ void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, std:
   row.push_back(run.Message);
   if (review) {
     const Review* r = run.Review ? &*run.Review : nullptr;
-    row.push_back(r ? Optional(r->Tile.RequiredInch) : "");
-    row.push_back(r ? Optional(r->Tile.StandardInch) : "");
-    row.push_back(r ? Optional(r->CapacityCfs) : "");
-    row.push_back(r ? Optional(r->CapacityGpm) : "");
-    row.push_back(r ? Optional(r->VelocityFullFps) : "");
+    row.push_back(r ? ShortestSingleText(r->Tile.RequiredInch) : "");
+    row.push_back(r ? ShortestSingleText(r->Tile.StandardInch) : "");
+    row.push_back(r ? ShortestSingleText(r->CapacityCfs) : "");
+    row.push_back(r ? ShortestSingleText(r->CapacityGpm) : "");
+    row.push_back(r ? ShortestSingleText(r->VelocityFullFps) : "");
     std::string checks;
     if (r)
       for (const Check& c : r->Checks) checks += (checks.empty() ? "" : ";") + c.Code;
@@ -222,11 +217,10 @@ void AppendJsonRow(std::string& out, std::size_t number, const std::vector<std::
     Outcome single;
     single.Calculation = run.Outcome;
     single.Calls = calls;
-    for (const RowMessage& m : run.Messages) single.Messages.push_back({m.Prompt, m.Title, m.Icon});
+    single.Messages = run.Messages;
     // The fields of a single run's --json, review included, after the row's own.
-    const std::string fieldsOfRun =
-        OutcomeJson(request->Request, single, run.State, ReviewMembers(single, *run.Review));
-    out += "," + fieldsOfRun.substr(1, fieldsOfRun.size() - 2);
+    out += "," +
+           OutcomeMembers(request->Request, single, run.State, ReviewMembers(single, *run.Review));
   }
   out += "}\n";
 }

@@ -239,22 +239,11 @@ std::variant<CliOptions, UsageError> ParseArguments(std::span<const std::string>
     return UsageError{"missing KIND (one of " + KindList() + ")"};
   }
 
-  std::array<bool, kQuantityCount> has{};
-  for (const auto& [q, text] : given) has[static_cast<std::size_t>(q)] = true;
-  const InputCombination* match = MatchCombination(*kind, has);
-  if (!match) {
-    std::string got;
-    for (Quantity q : order) got += (got.empty() ? "" : "+") + std::string(QuantityName(q));
-    return UsageError{std::string(KindName(*kind)) + " takes " + OfferedSets(*kind) +
-                      (got.empty() ? std::string(", none given") : ", not " + got)};
-  }
-
-  CalculationRequest r;
-  r.Kind = *kind;
-  r.Combination = match->Index;
-  r.InValue[static_cast<std::size_t>(FirstRowBox(*kind))] = given[match->First];
-  if (match->HasSecond)
-    r.InValue[static_cast<std::size_t>(SecondRowBox(*kind))] = given[match->Second];
+  std::vector<GivenQuantity> quantities;
+  for (Quantity q : order) quantities.push_back({q, given[q]});
+  auto request = RequestFor(*kind, quantities);
+  if (auto* complaint = std::get_if<std::string>(&request)) return UsageError{*complaint};
+  CalculationRequest r = std::get<CalculationRequest>(std::move(request));
   o.Request = std::move(r);
   if (o.SedimentInch) {
     if (auto e = ApplySedimentInch(o)) return *e;
@@ -306,7 +295,9 @@ std::string HelpText() {
     h += "  " + std::string(q.Name) + std::string(12 - std::string_view(q.Name).size(), ' ') +
          q.Unit + "\n";
   h += "\nOptions (defaults are the window's start settings):\n"
-       "  --material plastic|clay|smooth|other  tile material (default plastic)\n"
+       "  --material " +
+       MaterialKeyList("|", "|") +
+       "  tile material (default plastic)\n"
        "  --n TEXT            Manning's n of the other material (default 0.012)\n"
        "  --dc 3/8|1/2|3/4|1|other|NUMBER  drainage coefficient in in/day (default 3/8);\n"
        "                      a number is the other coefficient with that text (--dc 0.5)\n"

@@ -138,10 +138,8 @@ std::string JsonString(std::string_view s) {
 }
 
 std::string JsonNumber(float v) {
-  if (!std::isfinite(v)) return "null";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-  return buf;
+  const std::string text = NineDigitText(v);
+  return text.empty() ? "null" : text;
 }
 
 namespace {
@@ -154,10 +152,9 @@ std::string JsonArray(const std::array<float, kStandardTileCount>& a) {
 
 }  // namespace
 
-std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
-                        const DesignState& state, std::string_view more) {
-  std::string j = "{";
-  j += "\"kind\":" + JsonString(KindName(request.Kind));
+std::string OutcomeMembers(const CalculationRequest& request, const Outcome& outcome,
+                           const DesignState& state, std::string_view more) {
+  std::string j = "\"kind\":" + JsonString(KindName(request.Kind));
   j += ",\"kindIndex\":" + std::to_string(static_cast<int>(request.Kind));
   j += ",\"combination\":" + std::to_string(request.Combination);
   j += ",\"result\":" + (outcome.Result() ? JsonString(*outcome.Result()) : std::string("null"));
@@ -173,8 +170,7 @@ std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcom
     const RecordedMessage& m = outcome.Messages[i];
     j += std::string(i ? "," : "") + "{\"title\":" + JsonString(m.Title) +
          ",\"prompt\":" + JsonString(m.Prompt) +
-         ",\"icon\":" + JsonString(m.Icon == MessageIcon::Critical ? "critical" : "exclamation") +
-         "}";
+         ",\"icon\":" + JsonString(MessageIconName(m.Icon)) + "}";
   }
   j += "],\"state\":{";
   j += "\"Pi\":" + JsonNumber(state.Pi);
@@ -189,8 +185,12 @@ std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcom
   j += std::string(",\"SolutionFound\":") + (state.SolutionFound ? "true" : "false");
   j += "}";
   j += more;
-  j += "}";
   return j;
+}
+
+std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
+                        const DesignState& state, std::string_view more) {
+  return "{" + OutcomeMembers(request, outcome, state, more) + "}";
 }
 
 }  // namespace tilewise::cli

@@ -70,9 +70,13 @@ int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignStat
 // that cannot be written exits 1 (FlushedExit).
 int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptions&)>& run);
 
-// The JSON object of --json: kind, combination, result (null after a fault), marks, messages,
-// state, then the members in `more` (written as ',"key":value...'). Single-precision numbers are
-// written with 9 significant digits.
+// The members of --json's object, without its braces: kind, combination, result (null after a
+// fault), marks, messages, state, then the members in `more` (written as ',"key":value...').
+// Single-precision numbers are written with 9 significant digits. A batch row writes them
+// after its own.
+std::string OutcomeMembers(const CalculationRequest& request, const Outcome& outcome,
+                           const DesignState& state, std::string_view more = {});
+// The JSON object of --json: the members in braces.
 std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
                         const DesignState& state, std::string_view more = {});
 

@@ -15,6 +15,7 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "batch/csv.h"
 #include "hydraulics/numbers.h"
 #include "mainline/design_file.h"
 #include "mainline/main_text.h"
@@ -99,14 +100,6 @@ std::variant<MainOptions, std::string> ParseMainArguments(std::span<const std::s
 
 void Write(std::FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size(), f); }
 
-// A single as its shortest text, read back as a double: 0.3151 for the single nearest 0.3151.
-double ShortDouble(float v) {
-  std::array<char, 32> buf{};
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  if (ec != std::errc()) return v;
-  return std::strtod(std::string(buf.data(), end).c_str(), nullptr);
-}
-
 // Falls and inverts to 0.01 ft, the hundredths the table shows, so 660 ft at 2 % is written as a
 // fall of 13.2 ft, not as its double 13.200000000000001, and the inverts summed from it as
 // 118.48, not 118.47999999999999.
@@ -115,41 +108,13 @@ std::optional<double> Hundredths(const std::optional<double>& ft) {
   return std::strtod(FormatFixed(*ft, 2).c_str(), nullptr);
 }
 
-Json Number(const std::optional<float>& v) { return v ? Json(ShortDouble(*v)) : Json(nullptr); }
+Json Number(const std::optional<float>& v) { return v ? Json(ShortestDouble(*v)) : Json(nullptr); }
 Json Number(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
 
 // The shortest exact text of a number for CSV; empty when absent.
 template <typename T>
 std::string Cell(const std::optional<T>& v) {
-  if (!v) return {};
-  std::array<char, 32> buf{};
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), *v);
-  return ec == std::errc() ? std::string(buf.data(), end) : std::string();
-}
-
-// A CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
-std::string CsvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-const char* SourceName(SizeSource s) {
-  switch (s) {
-    case SizeSource::Slope:
-      return "slope";
-    case SizeSource::Upstream:
-      return "upstream";
-    case SizeSource::Pinned:
-      return "pinned";
-    case SizeSource::None:
-      break;
-  }
-  return "none";
+  return v ? ShortestText(*v) : std::string();
 }
 
 std::string CheckCodes(const SectionResult& r, const char* separator) {
@@ -217,7 +182,7 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
     s["fall_ft"] = Number(Hundredths(r.FallFt));
     s["required_in"] = Number(r.RequiredIn);
     s["size_in"] = Number(r.SizeIn);
-    s["size_source"] = SourceName(r.Source);
+    s["size_source"] = SizeSourceName(r.Source);
     s["capacity_cfs"] = Number(r.CapacityCfs);
     s["capacity_used_percent"] = Number(r.CapacityUsedPercent);
     s["velocity_ft_per_s"] = Number(r.VelocityFtPerS);
@@ -233,7 +198,7 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
   o["sections"] = std::move(sections);
   Json bill = Json::array();
   for (const BillLine& b : result.Bill)
-    bill.push_back({{"size_in", ShortDouble(b.SizeIn)}, {"length_ft", b.LengthFt}});
+    bill.push_back({{"size_in", ShortestDouble(b.SizeIn)}, {"length_ft", b.LengthFt}});
   o["bill"] = std::move(bill);
   o["outlet_flow_cfs"] = Number(result.OutletFlowCfs);
   o["all_sized"] = result.AllSized();
@@ -241,25 +206,16 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
 }
 
 std::string MainCsvText(const MainResult& result) {
-  std::string out =
-      "name,cumulative_area_acre,flow_cfs,fall_ft,required_in,size_in,capacity_cfs,"
-      "capacity_used_percent,velocity_ft_per_s,invert_upper_ft,invert_lower_ft,checks\r\n";
+  std::string out;
+  AppendCsvRecord(out, {"name", "cumulative_area_acre", "flow_cfs", "fall_ft", "required_in",
+                        "size_in", "capacity_cfs", "capacity_used_percent", "velocity_ft_per_s",
+                        "invert_upper_ft", "invert_lower_ft", "checks"});
   for (const SectionResult& r : result.Sections) {
-    const std::vector<std::string> cells{CsvField(r.Name),
-                                         Cell(std::optional<double>(r.CumulativeAreaAcre)),
-                                         Cell(r.FlowCfs),
-                                         Cell(Hundredths(r.FallFt)),
-                                         Cell(r.RequiredIn),
-                                         Cell(r.SizeIn),
-                                         Cell(r.CapacityCfs),
-                                         Cell(r.CapacityUsedPercent),
-                                         Cell(r.VelocityFtPerS),
-                                         Cell(Hundredths(r.InvertUpperFt)),
-                                         Cell(Hundredths(r.InvertLowerFt)),
-                                         CheckCodes(r, ";")};
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
-    out += line + "\r\n";
+    AppendCsvRecord(out, {r.Name, ShortestText(r.CumulativeAreaAcre), Cell(r.FlowCfs),
+                          Cell(Hundredths(r.FallFt)), Cell(r.RequiredIn), Cell(r.SizeIn),
+                          Cell(r.CapacityCfs), Cell(r.CapacityUsedPercent), Cell(r.VelocityFtPerS),
+                          Cell(Hundredths(r.InvertUpperFt)), Cell(Hundredths(r.InvertLowerFt)),
+                          CheckCodes(r, ";")});
   }
   return out;
 }

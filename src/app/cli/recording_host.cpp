@@ -3,11 +3,6 @@
 
 namespace tilewise::cli {
 
-void MessageRecorder::ShowMessage(const std::string& prompt, const std::string& title,
-                                  MessageIcon icon) {
-  messages_.push_back({prompt, title, icon});
-}
-
 const char* HostOpName(HostOp op) {
   switch (op) {
     case HostOp::DrawChart:

@@ -13,22 +13,8 @@
 
 namespace tilewise::cli {
 
-struct RecordedMessage {
-  std::string Prompt;
-  std::string Title;
-  MessageIcon Icon = MessageIcon::Critical;
-};
-
-// A message sink that keeps the messages instead of showing them.
-class MessageRecorder final : public MessageSink {
- public:
-  void ShowMessage(const std::string& prompt, const std::string& title, MessageIcon icon) override;
-  const std::vector<RecordedMessage>& Messages() const { return messages_; }
-  void Clear() { messages_.clear(); }
-
- private:
-  std::vector<RecordedMessage> messages_;
-};
+using tilewise::MessageRecorder;
+using tilewise::RecordedMessage;
 
 enum class HostOp { DrawChart, MarkSlope, MarkDischarge, MarkArea, MarkTileLine, MarkVelocityLine };
 // "DrawChart", "MarkSlope", ...

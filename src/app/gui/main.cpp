@@ -27,8 +27,8 @@
 
 #include "calculation/command_words.h"
 #include "chart/qt/image_file.h"
-#include "window/frm_main.h"
-#include "window/palette.h"
+#include "window/calculator/frm_main.h"
+#include "window/common/palette.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "spacing/spacing_design.h"
-#include "window/document_dialogs.h"
+#include "window/common/document_dialogs.h"
 #include "window/spacing/lateral_target.h"
 #include "window/spacing/spacing_plot.h"
 

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+#include "window/calculator/frm_main.h"
+
+#include <QButtonGroup>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "hydraulics/fault.h"
+#include "hydraulics/numbers.h"
+#include "window/common/palette.h"
+#include "window/common/qt_text.h"
+#include "window/common/surface_view.h"
+#include "window/common/twips.h"
+
+namespace tilewise {
+
+namespace {
+
+bool IsEnter(const QKeyEvent* key) {
+  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// The picture boxes without a colour of their own show the window's background.
+Color WindowBackground(const QWidget* w) {
+  const QColor c = w->palette().color(QPalette::Window);
+  return Color{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+               static_cast<std::uint8_t>(c.blue())};
+}
+
+}  // namespace
+
+frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
+      dialogs_(dialogs ? *dialogs : *ownDialogs_) {
+  setObjectName(QStringLiteral("frmMain"));
+  SetMaterialTitle(QString::fromLatin1(MaterialCaption(Material::Plastic)));
+  setFont(WindowFont());
+
+  // The form on top, the lower area under it; the window is as large as they are together.
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("centralArea"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  form_ = new QWidget(central);
+  form_->setObjectName(QStringLiteral("frmClient"));
+  form_->setFixedSize(kFormWidth, kFormHeight);
+  column->addWidget(form_);
+  lowerArea_ = new QVBoxLayout;
+  lowerArea_->setContentsMargins(0, 0, 0, 0);
+  lowerArea_->setSpacing(0);
+  column->addLayout(lowerArea_);
+  setCentralWidget(central);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  const double dpr = devicePixelRatioF();
+  const Color back = WindowBackground(this);
+  chartSurface_ = std::make_unique<QtImageSurface>(90, 7332, 7932, dpr, colors::White);
+  pipeSurface_ = std::make_unique<QtImageSurface>(7560, 1320, 1320, dpr, back);
+  gaugeSurface_ = std::make_unique<QtImageSurface>(9000, 132, 1116, dpr, back);
+  chartSurface_->SetForeColor(colors::Gray);
+  pipeSurface_->SetForeColor(colors::Gray);
+
+  picPlottingArea = new ChartView(*chartSurface_, form_);
+  picPlottingArea->setObjectName(QStringLiteral("picPlottingArea"));
+  PlaceTwips(picPlottingArea, 90, 210, 7332, 7932);
+
+  // Built in visual order, so Tab runs down the right column.
+  BuildMaterialsPanel();
+  BuildDrainagePanel();
+  BuildInputsPanel();
+  BuildSavePanel();
+  BuildSedimentPanel();
+  BuildResultPanel();
+  BuildMenuBar();
+  BuildNotesStrip();
+  AddTools();
+
+  ChartNotices notices;
+  notices.Messages = &dialogs_;
+  notices.Beep = [this] { dialogs_.Beep(); };
+  chart_ = std::make_unique<DesignChart>(*chartSurface_, *this, state_, notices);
+  chart_->SetDrainageLineSource([this] { return picPlottingArea->lblDC()->text().toStdString(); });
+  host_ = std::make_unique<ChartHost>(*chart_, dialogs_);
+  recorder_ = std::make_unique<PictureRecorder>(
+      *host_, *this, state_, [this] { return picPlottingArea->lblDC()->text().toStdString(); });
+
+  StartUp();
+
+  // Centred on the screen it opens on.
+  layout()->activate();
+  if (const QScreen* s = screen()) {
+    const QRect area = s->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::StartUp() {
+  state_.Pi = SinglePi();
+  RedrawChartReporting();
+  SetResultCaption();
+  DrawEmptyPipe();
+  ArrangeInputs();
+}
+
+Material frmMain::CurrentMaterial() const {
+  if (optClayConcrete->isChecked()) return Material::ClayConcrete;
+  if (optSmoothW->isChecked()) return Material::SmoothWall;
+  if (optOtherM->isChecked()) return Material::Other;
+  return Material::Plastic;
+}
+
+std::string frmMain::OtherNText() const { return Utf8Text(txtOthersN); }
+
+DrainageChoice frmMain::CurrentDrainageChoice() const {
+  if (optDC3_8->isChecked()) return DrainageChoice::ThreeEighths;
+  if (optDC1_2->isChecked()) return DrainageChoice::OneHalf;
+  if (optDC3_4->isChecked()) return DrainageChoice::ThreeQuarters;
+  if (optDC_1->isChecked()) return DrainageChoice::One;
+  if (optOthers->isChecked()) return DrainageChoice::Other;
+  return DrainageChoice::None;
+}
+
+std::string frmMain::OtherCoefficientText() const { return Utf8Text(txtOthers); }
+
+std::string frmMain::SedimentPercentText() const { return Utf8Text(txtSediment); }
+
+CalculationRequest frmMain::ReadRequest() const {
+  CalculationRequest request;
+  const int tab = sstResults->currentIndex();
+  request.Kind = static_cast<ResultKind>(tab);
+  request.Combination = SelectedCombination(tab);
+  for (int k = 0; k < kInputBoxCount; ++k) request.InValue[k] = Utf8Text(txtInValue[k]);
+  return request;
+}
+
+void frmMain::RunCalculate() {
+  // Calculate redraws the chart itself, so the button adds no redraw of its own.
+  const CalculationRequest request = ReadRequest();
+  CalculationOutcome outcome = CalculateOutcome(request, *this, state_, *recorder_);
+  SyncChartLabels();
+  if (outcome.Faulted()) {
+    failedOutcome_ = outcome;
+    CalculationFailed(request);
+  } else {
+    failedOutcome_.reset();
+    txtResult->setText(QString::fromStdString(*outcome.Text));
+    ResultShown(request, std::move(outcome));
+  }
+}
+
+void frmMain::RedrawChartReporting() {
+  try {
+    recorder_->DrawChart();
+  } catch (const ArithmeticFault&) {
+    // An Other n or coefficient that cannot be used: the choice stays made, the chart keeps
+    // what was drawn before the fault.
+    SyncChartLabels();
+    ReportInputProblem();
+  }
+  SyncChartLabels();
+}
+
+void frmMain::ReportInputProblem() {
+  dialogs_.ShowMessage(kCheckInputPrompt, kWarningTitle, MessageIcon::Critical);
+}
+
+void frmMain::SyncChartLabels() { picPlottingArea->SyncLabels(); }
+
+void frmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The tab control lays out its pages when it is shown; place their controls now.
+  LayOutTabPages();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+  auto* keyEvent = static_cast<QKeyEvent*>(event);
+  if (watched == txtOthers || watched == txtOthersN) {
+    if (!IsEnter(keyEvent)) return false;
+    // Enter is taken by the box: nothing is inserted, the chart follows the value typed.
+    RedrawChartReporting();
+    return true;
+  }
+  if (watched == txtDper || watched == txtDIn) {
+    // The handlers see the character of each typed key before it enters the box; keys without
+    // a character (arrows, Shift) pass unseen.
+    if (keyEvent->text().isEmpty() && !IsEnter(keyEvent)) return false;
+    int key = IsEnter(keyEvent) ? 13 : keyEvent->text().at(0).unicode();
+    if (watched == txtDper) {
+      DperKeyPress(key);
+    } else {
+      DInKeyPress(key);
+    }
+    return key == 0;
+  }
+  for (QLineEdit* box : txtInValue) {
+    if (watched == box && IsEnter(keyEvent)) {
+      CalculateClick();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace tilewise

@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: MIT
+// The main window. Its form (frmClient, an 833 x 547 client area) holds the design chart on the
+// left, and on the right the material and drainage-coefficient panels, the tabs with the inputs
+// of each result kind, the pipe view with the sediment controls, the buttons and the result.
+// The window adds a menu bar above the form and a lower area below it (LowerArea), and keeps
+// its size fixed to the sum of its parts. The window wires controls to the core:
+// it answers the design settings from its controls, owns the design state, and runs Calculate
+// with the chart and its dialogs as host. Controls carry their names as objectName
+// ("txtInValue_3", "optDInput_22", "lblDia_13").
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "calculation/calculation.h"
+#include "chart/chart.h"
+#include "chart/picture.h"
+#include "chart/qt/qt_surface.h"
+#include "hydraulics/design.h"
+#include "render/report.h"
+#include "window/common/dialogs.h"
+#include "window/calculator/input_fault.h"
+#include "window/calculator/result_inputs.h"
+#include "window/calculator/sediment_entry.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace tilewise {
+
+class ChartView;
+class DecorStrip;
+class DocumentDialogs;
+class CapacityTableWindow;
+class MainLineWindow;
+class NotesStrip;
+class SedimentSlider;
+class SurfaceView;
+
+// The size of the form, the window's client area: 12495 x 8205 twips.
+inline constexpr int kFormWidth = 833;
+inline constexpr int kFormHeight = 547;
+
+class frmMain final : public QMainWindow, public DesignSettings {
+ public:
+  // Runs the start-up: Pi, the chart, the result caption, the empty pipe, ArrangeInputs.
+  // Talks to the user through dialogs (the Qt dialogs when null); a given one must outlive
+  // the window.
+  explicit frmMain(Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  // The design settings, read from the controls at each call.
+  Material CurrentMaterial() const override;
+  std::string OtherNText() const override;
+  DrainageChoice CurrentDrainageChoice() const override;
+  std::string OtherCoefficientText() const override;
+  std::string SedimentPercentText() const override;
+
+  // The form with every control, placed in twips within it.
+  QWidget* Form() const { return form_; }
+  // The area below the form, empty at start; widgets added to it widen nothing (the form sets
+  // the width) and the window grows by their height.
+  QVBoxLayout* LowerArea() const { return lowerArea_; }
+
+  // The Tools menu, made (before Help) on the first call, so it never shows empty.
+  QMenu* ToolsMenu();
+  // The About box's text: the version, the constants and n values, the settings in use, the
+  // licence.
+  QString AboutText() const;
+
+  // Tools -> Main Line...: raises the main line window, made with the settings in use now when
+  // there is none. With a path, a new main line window opens that design file; nullptr (and
+  // the reason reported) when the file is refused.
+  MainLineWindow* OpenMainLine(const QString& path = QString());
+  // Tools -> Capacity Table...: shows the capacity table window, made on first use.
+  CapacityTableWindow* OpenCapacityTable();
+  // The dialogs the tool windows opened from now on talk through (the Qt ones when null).
+  void SetDocumentDialogs(DocumentDialogs* dialogs) { documentDialogs_ = dialogs; }
+
+  const DesignState& State() const { return state_; }
+  const QtImageSurface& ChartSurface() const { return *chartSurface_; }
+  const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
+  const QtImageSurface& GaugeSurface() const { return *gaugeSurface_; }
+
+  // The request Calculate reads: the selected tab, the selected button of its group and the
+  // ten input texts.
+  CalculationRequest ReadRequest() const;
+  // What the Calculate button does: runs Calculate and writes a returned text into txtResult;
+  // the notes then review the new result, or name the input a fault came from and focus it.
+  void RunCalculate();
+
+  // The design notes as plain text, one line each ("Warning: ..." for a check): what Copy
+  // Review puts on the clipboard. Empty before the first calculation.
+  QString ReviewText() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // Closes the tool windows first; one that keeps unsaved changes open keeps this one open.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // frm_main.cpp
+  void StartUp();
+  // DrawChart after a settings change; a fault is reported with the calculation's warning and
+  // the program goes on with the choice made.
+  void RedrawChartReporting();
+  void ReportInputProblem();
+  void SyncChartLabels();
+
+  // inputs_panel.cpp: the tabs, their option groups and input rows, the result panel.
+  void BuildInputsPanel();
+  void BuildResultPanel();
+  void SetResultCaption();
+  void InputCombinationClick(int index);
+  void LayOutRows(int index);
+  void ArrangeInputs();
+  // The input box the selected combination types its tile size in; -1 when it has none.
+  int TileSizeBox() const;
+  // The tile size typed in box as ArrangeInputs takes it: 0 when it cannot be used.
+  float ReadTileSize(int box) const;
+  int SelectedCombination(int tab) const;
+  void LayOutTabPages();
+  // Narrows the captions of tab's option buttons that do not fit, once, when it is first shown.
+  void FitTabCaptions(int tab);
+
+  // materials_panel.cpp: the materials and drainage-coefficient frames.
+  void BuildMaterialsPanel();
+  void BuildDrainagePanel();
+  void FixedMaterialClick(const char* caption);
+  void OtherMaterialClick();
+  void FixedCoefficientClick();
+  void OtherCoefficientClick();
+  void OthersChange();
+  // The window title: the material's caption and the program's name, "Plastic Tubing — Tilewise".
+  void SetMaterialTitle(const QString& caption);
+
+  // sediment_panel.cpp: the sediment frame, the slider, the pipe view and the gauge.
+  void BuildSedimentPanel();
+  void DrawEmptyPipe();
+  void DrawSediment(int& dd);
+  void DrawSedimentGauge(int d);
+  void ApplySedimentPercent(int& key);
+  void SedimentUnitClick(int index);
+  void DperKeyPress(int& key);
+  // From Calculate (fromCalculate), a depth that cannot be applied for want of a tile size is
+  // named in the notes instead of a dialog.
+  void DInKeyPress(int& key, bool fromCalculate = false);
+  // The tile size the inch entry would measure against now, as its key handler takes it.
+  double InchEntryTileDia() const;
+  // A depth typed in a sediment box since the last apply that Enter would apply differently.
+  std::optional<TypedSediment> PendingSediment() const;
+  // The Calculate button (and Enter in an input box): a pending typed depth is applied first.
+  void CalculateClick();
+  void SliderMouseUp();
+  // Runs an apply that started in txtDper or on the slider; a redraw fault leaves the depth
+  // applied as far as it got, empties the result and is reported.
+  template <typename F>
+  void ApplyReporting(F&& apply);
+
+  // menu_bar.cpp: the menus and the Edit and Help commands.
+  void BuildMenuBar();
+  void CopyResultClick();
+  void CopyReviewClick();
+  void AboutClick();
+
+  // output_commands.cpp: the File menu's chart and report commands.
+  void ExportChartClick();
+  void PrintChartClick();
+  void SaveReportClick();
+  // What the design report says now: the shown result while it still fits its inputs, the
+  // failure after a failed calculation, else no result.
+  DesignReport CurrentReport() const;
+  // design_notes.cpp: the notes strip below the form and the state of the shown result.
+  void BuildNotesStrip();
+  // The controls a result of tab depends on, as they are now.
+  ResultInputs CaptureInputs(int tab) const;
+  // After Calculate: the result returned, or the fault of the request it ran.
+  void ResultShown(const CalculationRequest& request, CalculationOutcome outcome);
+  void CalculationFailed(const CalculationRequest& request);
+  // Calculate found a depth typed in inch and no tile size to measure it against.
+  void SedimentInchFailed();
+  // Whether the result in txtResult still fits every input, and no depth is typed unapplied.
+  bool ResultCurrent() const;
+  // Empties txtResult: the notes then have no result to speak of.
+  void ClearResult();
+  // Redraws the notes and the result's colour from the shown result and what changed since.
+  void UpdateNotes();
+  QWidget* FaultyControl(const InputFault& fault) const;
+
+  // save_panel.cpp: Save Plot and the strip beside it.
+  void BuildSavePanel();
+  // The folder a Save As dialog starts in.
+  QString SaveFolder() const;
+  void SaveGraphClick();
+  QString PrepareSaveDialog(const QString& kind);
+  void PictureClick();
+
+ public:
+  // The controls, by the names they carry.
+  ChartView* picPlottingArea = nullptr;
+  QGroupBox* fraKind = nullptr;
+  QRadioButton* optPlastic = nullptr;
+  QRadioButton* optClayConcrete = nullptr;
+  QRadioButton* optSmoothW = nullptr;
+  QRadioButton* optOtherM = nullptr;
+  QLineEdit* txtOthersN = nullptr;
+  QGroupBox* Frame1 = nullptr;
+  QRadioButton* optDC3_8 = nullptr;
+  QRadioButton* optDC1_2 = nullptr;
+  QRadioButton* optDC3_4 = nullptr;
+  QRadioButton* optDC_1 = nullptr;
+  QRadioButton* optOthers = nullptr;
+  QLineEdit* txtOthers = nullptr;
+  QTabWidget* sstResults = nullptr;
+  std::array<QGroupBox*, kResultKindCount> fraInput{};
+  std::array<QGroupBox*, kResultKindCount> fraInValue{};
+  std::array<QButtonGroup*, kResultKindCount> optDInputGroup{};
+  std::map<int, QRadioButton*> optDInput;
+  std::array<QLabel*, kInputBoxCount> lblInputName{};
+  std::array<QLineEdit*, kInputBoxCount> txtInValue{};
+  SurfaceView* picPipe = nullptr;
+  SurfaceView* picDInch = nullptr;
+  QPushButton* cmdSaveGraph = nullptr;
+  DecorStrip* Picture1 = nullptr;
+  QPushButton* cmdCalculate = nullptr;
+  QPushButton* cmdExit = nullptr;
+  QGroupBox* fraSed = nullptr;
+  std::array<QRadioButton*, 2> optPer{};
+  QButtonGroup* optPerGroup = nullptr;
+  QLineEdit* txtDper = nullptr;
+  QLineEdit* txtDIn = nullptr;
+  QLineEdit* txtSediment = nullptr;
+  SedimentSlider* Slider1 = nullptr;
+  QGroupBox* Frame2 = nullptr;
+  QLabel* lblResult = nullptr;
+  QLineEdit* txtResult = nullptr;
+  // The menus and their actions.
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuEdit = nullptr;
+  QMenu* mnuTools = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* actExportChart = nullptr;
+  QAction* actPrintChart = nullptr;
+  QAction* actSaveReport = nullptr;
+  QAction* actQuit = nullptr;
+  QAction* actCopyResult = nullptr;
+  QAction* actCopyReview = nullptr;
+  QAction* actAbout = nullptr;
+  QAction* actAboutQt = nullptr;
+  NotesStrip* fraNotes = nullptr;
+
+ private:
+  QWidget* form_ = nullptr;
+  QVBoxLayout* lowerArea_ = nullptr;
+  std::unique_ptr<QtDialogs> ownDialogs_;
+  Dialogs& dialogs_;
+  DesignState state_;
+  std::unique_ptr<QtImageSurface> chartSurface_;
+  std::unique_ptr<QtImageSurface> pipeSurface_;
+  std::unique_ptr<QtImageSurface> gaugeSurface_;
+  std::unique_ptr<DesignChart> chart_;
+  std::unique_ptr<ChartHost> host_;
+  // Every redraw and calculation goes through it, so it holds the picture the chart on screen
+  // was drawn from: the settings, the printed coefficient line and the marks.
+  std::unique_ptr<PictureRecorder> recorder_;
+  // Controls on the tab pages, placed in twips within the tab control itself.
+  struct TabPlacement {
+    QWidget* Control;
+    QRect InTab;
+  };
+  std::vector<TabPlacement> tabPlacements_;
+  std::array<bool, kResultKindCount> captionsFitted_{};
+  // The result in txtResult: what it was calculated from, with the settings then in force.
+  struct ShownResult {
+    ResultInputs Inputs;
+    FixedSettings Settings;
+    CalculationOutcome Outcome;
+  };
+  std::optional<ShownResult> shown_;
+  // A calculation failed since the shown result was calculated.
+  bool failedSinceShown_ = false;
+  // The last calculation failed: with the input at fault, when one box explains it.
+  bool lastFailed_ = false;
+  std::optional<InputFault> lastFault_;
+  // Each sediment box (percent, inch) was edited since the last apply.
+  std::array<bool, 2> sedimentTyped_{};
+  // The last calculation was a Tile Size search that found no tile (an empty result).
+  bool noTileFound_ = false;
+  // txtResult's tool tip while its result matches its inputs.
+  QString resultTip_;
+  // The name the Save As dialog proposes: the one chosen last, empty before the first save.
+  QString lastSaveName_;
+  // The same for Export Chart and Save Report.
+  QString lastExportName_;
+  QString lastReportName_;
+  // The outcome of the last calculation while it is the failure lastFailed_ speaks of.
+  std::optional<CalculationOutcome> failedOutcome_;
+  // tools_menu.cpp: the Tools menu's windows.
+  void AddTools();
+  QAction* actMainLine = nullptr;
+  DocumentDialogs* documentDialogs_ = nullptr;
+  QPointer<MainLineWindow> mainLine_;
+  QAction* actCapacityTable = nullptr;
+  QPointer<CapacityTableWindow> capacityTable_;
+};
+
+}  // namespace tilewise

@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: MIT
+// The tab control with the five result kinds: one option group of input combinations and two
+// input rows on each tab; the result panel below; and ArrangeInputs, which takes the typed tile
+// size for the sediment inch entry.
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "hydraulics/fault.h"
+#include "hydraulics/numbers.h"
+#include "window/common/controls.h"
+#include "window/calculator/frm_main.h"
+#include "window/common/palette.h"
+#include "window/common/qt_text.h"
+#include "window/common/twips.h"
+
+namespace tilewise {
+
+namespace {
+
+// Where each combination's button sits in its tab's fraInput (twips), in the order of the tab.
+struct ButtonPlace {
+  int Index;
+  int Left, Top, Width;
+};
+constexpr ButtonPlace kButtonPlaces[] = {
+    {0, 240, 240, 2280},   {1, 2640, 240, 1875},  {2, 240, 600, 2280},   // Drainage Area
+    {11, 240, 240, 2100},  {9, 240, 600, 2100},                          // Tile Size
+    {17, 240, 240, 2100},  {13, 2400, 240, 2145}, {15, 240, 600, 2100},  // Slope
+    {23, 240, 240, 2280},  {22, 2640, 240, 1875}, {21, 240, 600, 2280},  // Discharge Rate
+    {29, 240, 240, 2100},  {28, 2400, 240, 2145}, {27, 240, 480, 2100},  // Velocity
+    {26, 2400, 480, 2145}, {25, 240, 720, 2100},
+};
+
+// The letter of each tab's caption that Alt selects it by ("Drainage &Area", "T&ile Size" ...),
+// clear of the menus' F, E, T, H, the buttons' P, C, X and the notes' Soil.
+constexpr char kTabMnemonic[kResultKindCount] = {'A', 'i', 'l', 'D', 'V'};
+
+// The combination each tab has selected at start: the first of its kind's buttons.
+constexpr int kStartCombination[kResultKindCount] = {0, 11, 17, 23, 29};
+
+// Tool tips naming the unit a box wants.
+QString QuantityTip(Quantity q) {
+  switch (q) {
+    case Quantity::TileSize:
+      return QStringLiteral("Tile inside diameter, in inches");
+    case Quantity::Slope:
+      return QStringLiteral("Slope of the tile, in percent");
+    case Quantity::Area:
+      return QStringLiteral("Drainage area, in acres");
+    case Quantity::Discharge:
+      return QStringLiteral("Discharge rate, in cubic feet per second");
+    case Quantity::Velocity:
+      return QStringLiteral("Mean flow velocity, in feet per second");
+  }
+  return QString();
+}
+
+// Narrows the caption's font a little, when needed, so the whole caption fits the button's
+// width beside its indicator: "Tile Size and Discharge" in Arial 9 pt needs about 146 px where
+// its place in the frame leaves 143 px, so it takes a stretch of 97 %. The stretch is
+// estimated from the two widths and narrowed further only if the caption still does not fit,
+// since every stretch tried loads a font of its own.
+void FitCaption(QRadioButton* button) {
+  const QStyle* style = button->style();
+  const int room = button->width() -
+                   style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) -
+                   style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+  QFont font = button->font();
+  const int needed = QFontMetrics(font).horizontalAdvance(button->text());
+  if (needed <= room || room <= 0) return;
+  int stretch = std::clamp(100 * room / needed, 85, 99);
+  for (;; --stretch) {
+    font.setStretch(stretch);
+    if (stretch == 85 || QFontMetrics(font).horizontalAdvance(button->text()) <= room) break;
+  }
+  button->setFont(font);
+}
+
+// The tab control with a tab bar that fits its five tabs into its width.
+class ResultTabs final : public QTabWidget {
+ public:
+  explicit ResultTabs(QWidget* parent) : QTabWidget(parent) {
+    setTabBar(new SharedWidthTabBar(TwipsToPixels(4812), this));
+  }
+};
+
+}  // namespace
+
+void frmMain::BuildInputsPanel() {
+  sstResults = new ResultTabs(form_);
+  sstResults->setObjectName(QStringLiteral("sstResults"));
+  PlaceTwips(sstResults, 7560, 2520, 4812, 3012);
+
+  for (int tab = 0; tab < kResultKindCount; ++tab) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("sstResultsTab_%1").arg(tab));
+    sstResults->addTab(
+        page, WithMnemonic(ResultKindCaption(static_cast<ResultKind>(tab)), kTabMnemonic[tab]));
+
+    QGroupBox* options = new QGroupBox(page);
+    options->setObjectName(QStringLiteral("fraInput_%1").arg(tab));
+    options->setFont(ArialFont());
+    fraInput[tab] = options;
+    tabPlacements_.push_back({options, TwipsRect(120, 600, 4575, 1092)});
+
+    auto* group = new QButtonGroup(options);
+    group->setObjectName(QStringLiteral("optDInputGroup_%1").arg(tab));
+    optDInputGroup[tab] = group;
+    for (const ButtonPlace& place : kButtonPlaces) {
+      const InputCombination* combination = FindCombination(place.Index);
+      if (!combination || static_cast<int>(combination->Kind) != tab) continue;
+      auto* button = new QRadioButton(QString::fromLatin1(combination->Caption), options);
+      button->setObjectName(QStringLiteral("optDInput_%1").arg(place.Index));
+      SetTextColor(button, QPalette::WindowText, kCaptionBlue);
+      PlaceTwips(button, place.Left, place.Top, place.Width, 255);
+      group->addButton(button, place.Index);
+      optDInput[place.Index] = button;
+    }
+    optDInput[kStartCombination[tab]]->setChecked(true);
+    // Only a change of selection counts: clicking the selected button keeps the typed values.
+    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+      if (checked) InputCombinationClick(id);
+    });
+
+    QGroupBox* values = new QGroupBox(page);
+    values->setObjectName(QStringLiteral("fraInValue_%1").arg(tab));
+    values->setFont(ArialFont());
+    fraInValue[tab] = values;
+    tabPlacements_.push_back({values, TwipsRect(120, 1680, 4575, 1092)});
+    const int boxWidth = tab == 0 ? 2055 : 2175;
+    const int rowBoxes[2] = {FirstRowBox(static_cast<ResultKind>(tab)),
+                             SecondRowBox(static_cast<ResultKind>(tab))};
+    for (int row = 0; row < 2; ++row) {
+      const int k = rowBoxes[row];
+      const int top = row == 0 ? 240 : 600;
+      auto* label = new QLabel(values);
+      label->setObjectName(QStringLiteral("lblInputName_%1").arg(k));
+      SetTextColor(label, QPalette::WindowText, kCaptionBlue);
+      PlaceTwips(label, 240, top, 1812, 252);
+      lblInputName[k] = label;
+      auto* box = new QLineEdit(values);
+      box->setObjectName(QStringLiteral("txtInValue_%1").arg(k));
+      box->setAlignment(Qt::AlignCenter);
+      SetTextColor(box, QPalette::Text, kCaptionBlue);
+      PlaceTwips(box, 2280, top, boxWidth, 285);
+      box->installEventFilter(this);
+      label->setBuddy(box);
+      txtInValue[k] = box;
+    }
+    LayOutRows(kStartCombination[tab]);
+  }
+  sstResults->setCurrentIndex(0);
+  LayOutTabPages();
+  FitTabCaptions(0);
+  // A tab change sets the result caption and nothing else; a tab shown for the first time fits
+  // its captions before it is painted.
+  connect(sstResults, &QTabWidget::currentChanged, this, [this](int tab) {
+    FitTabCaptions(tab);
+    SetResultCaption();
+  });
+}
+
+void frmMain::FitTabCaptions(int tab) {
+  // Measuring a caption shapes its text and may load a narrowed face: a tab not yet shown
+  // waits, so the start measures only the first tab's three.
+  if (tab < 0 || tab >= kResultKindCount || captionsFitted_[tab]) return;
+  captionsFitted_[tab] = true;
+  for (QAbstractButton* button : optDInputGroup[tab]->buttons())
+    FitCaption(static_cast<QRadioButton*>(button));
+}
+
+void frmMain::BuildResultPanel() {
+  Frame2 = new QGroupBox(QStringLiteral("Result"), form_);
+  Frame2->setObjectName(QStringLiteral("Frame2"));
+  QFont bold = WindowFont();
+  bold.setBold(true);
+  Frame2->setFont(bold);
+  SetTextColor(Frame2, QPalette::WindowText, kCaptionBlue);
+  PlaceTwips(Frame2, 7590, 7470, 4812, 705);
+
+  lblResult = new QLabel(Frame2);
+  lblResult->setObjectName(QStringLiteral("lblResult"));
+  PlaceTwips(lblResult, 120, 360, 2292, 252);
+
+  txtResult = new QLineEdit(Frame2);
+  txtResult->setObjectName(QStringLiteral("txtResult"));
+  // Locked, but the result can still be selected and copied.
+  txtResult->setReadOnly(true);
+  txtResult->setAlignment(Qt::AlignCenter);
+  SetTextColor(txtResult, QPalette::Text, kCaptionBlue);
+  PlaceTwips(txtResult, 2640, 360, 2052, 288);
+  txtResult->setToolTip(QStringLiteral("The result of the last calculation"));
+}
+
+void frmMain::SetResultCaption() {
+  lblResult->setText(
+      QString::fromStdString(ResultCaption(static_cast<ResultKind>(sstResults->currentIndex()))));
+  txtResult->setAccessibleName(QStringLiteral("Result, ") + lblResult->text());
+}
+
+void frmMain::LayOutTabPages() {
+  // The pages start below the tab bar; the places are given within the whole tab control.
+  for (const TabPlacement& placement : tabPlacements_) {
+    const QPoint pageOrigin = placement.Control->parentWidget()->mapTo(sstResults, QPoint(0, 0));
+    placement.Control->setGeometry(placement.InTab.translated(-pageOrigin));
+  }
+}
+
+int frmMain::SelectedCombination(int tab) const {
+  if (tab < 0 || tab >= kResultKindCount) return -1;
+  return optDInputGroup[tab]->checkedId();
+}
+
+void frmMain::LayOutRows(int index) {
+  const InputCombination* combination = FindCombination(index);
+  if (!combination) return;
+  const int first = FirstRowBox(combination->Kind);
+  const int second = SecondRowBox(combination->Kind);
+  txtInValue[first]->clear();
+  txtInValue[second]->clear();
+  txtInValue[second]->setVisible(combination->HasSecond);
+  lblInputName[first]->setText(QString::fromLatin1(QuantityCaption(combination->First)));
+  txtInValue[first]->setToolTip(QuantityTip(combination->First));
+  txtInValue[first]->setAccessibleName(lblInputName[first]->text());
+  lblInputName[second]->setVisible(combination->HasSecond);
+  if (combination->HasSecond) {
+    lblInputName[second]->setText(QString::fromLatin1(QuantityCaption(combination->Second)));
+    txtInValue[second]->setToolTip(QuantityTip(combination->Second));
+    txtInValue[second]->setAccessibleName(lblInputName[second]->text());
+  }
+}
+
+void frmMain::InputCombinationClick(int index) {
+  // The rows of the button's own tab only; other tabs, the result and the chart stay.
+  LayOutRows(index);
+  ArrangeInputs();
+}
+
+int frmMain::TileSizeBox() const {
+  const int tab = sstResults->currentIndex();
+  const InputCombination* combination = FindCombination(SelectedCombination(tab));
+  if (!combination) return -1;
+  if (combination->First == Quantity::TileSize) return FirstRowBox(combination->Kind);
+  if (combination->HasSecond && combination->Second == Quantity::TileSize)
+    return SecondRowBox(combination->Kind);
+  return -1;
+}
+
+float frmMain::ReadTileSize(int box) const {
+  try {
+    return ToSingle(ReadNumber(Utf8Text(txtInValue[box])));
+  } catch (const ArithmeticFault&) {
+    // A size beyond the single range is no usable tile size; the inch entry then asks for one.
+    return 0;
+  }
+}
+
+void frmMain::ArrangeInputs() {
+  const int tab = sstResults->currentIndex();
+  // The Tile Size tab leaves everything as the last arrangement on another tab left it.
+  if (tab == static_cast<int>(ResultKind::TileSize)) return;
+  const int index = SelectedCombination(tab);
+  if (!FindCombination(index)) return;
+  const int box = TileSizeBox();
+  if (box < 0) {
+    optPer[1]->setEnabled(false);
+    return;
+  }
+  state_.TileDia = ReadTileSize(box);
+  optPer[1]->setEnabled(true);
+  if (index == 28 || index == 27) {
+    txtDIn->setEnabled(true);
+    txtDIn->setReadOnly(false);
+  }
+}
+
+}  // namespace tilewise

@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+// The sediment depth: entered in percent (txtDper) or inches (txtDIn), or set with the slider;
+// held as a whole percent in the hidden txtSediment; shown in the pipe cross-section and the
+// gauge; applied by redrawing the chart and calculating again.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "hydraulics/fault.h"
+#include "hydraulics/numbers.h"
+#include "window/common/controls.h"
+#include "window/calculator/frm_main.h"
+#include "window/common/palette.h"
+#include "window/common/qt_text.h"
+#include "window/calculator/sediment_entry.h"
+#include "window/common/surface_view.h"
+#include "window/common/twips.h"
+
+namespace tilewise {
+
+namespace {
+
+constexpr int kEnterKey = 13;
+constexpr int kMaxPercent = kMaxSedimentPercent;
+
+bool Editable(const QLineEdit* box) { return box->isEnabled() && !box->isReadOnly(); }
+
+QLineEdit* SedimentBox(QWidget* parent, const char* name, const char* text) {
+  auto* box = new QLineEdit(QString::fromLatin1(text), parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setAlignment(Qt::AlignCenter);
+  return box;
+}
+
+}  // namespace
+
+void frmMain::BuildSedimentPanel() {
+  picPipe = new SurfaceView(*pipeSurface_, form_);
+  picPipe->setObjectName(QStringLiteral("picPipe"));
+  PlaceTwips(picPipe, 7560, 5640, 1320, 1320);
+  picDInch = new SurfaceView(*gaugeSurface_, form_);
+  picDInch->setObjectName(QStringLiteral("picDInch"));
+  PlaceTwips(picDInch, 9000, 5740, 132, 1116);
+  picDInch->SetFramed(true);
+  picDInch->setToolTip(QStringLiteral("Sediment depth"));
+
+  fraSed = new QGroupBox(QStringLiteral("Sedimentation Depth"), form_);
+  fraSed->setObjectName(QStringLiteral("fraSed"));
+  SetTextColor(fraSed, QPalette::WindowText, kCaptionBlue);
+  PlaceTwips(fraSed, 9240, 6720, 3132, 612);
+
+  optPerGroup = new QButtonGroup(fraSed);
+  const char* captions[2] = {"%", "inch"};
+  const int lefts[2] = {120, 1500};
+  for (int k = 0; k < 2; ++k) {
+    auto* button = new QRadioButton(QString::fromLatin1(captions[k]), fraSed);
+    button->setObjectName(QStringLiteral("optPer_%1").arg(k));
+    // The unit buttons keep the style's own text colour, unlike the other options.
+    SetTextColor(button, QPalette::WindowText,
+                 QApplication::palette(button).color(QPalette::WindowText));
+    PlaceTwips(button, lefts[k], 270, k == 0 ? 480 : 660, 255);
+    optPerGroup->addButton(button, k);
+    optPer[k] = button;
+  }
+  txtDper = SedimentBox(fraSed, "txtDper", "0");
+  PlaceTwips(txtDper, 600, 255, 780, 285);
+  txtDper->setToolTip(
+      QStringLiteral("Sediment depth in percent of the tile diameter; "
+                     "Enter applies it"));
+  txtDIn = SedimentBox(fraSed, "txtDIn", "");
+  PlaceTwips(txtDIn, 2160, 255, 840, 285);
+  txtDIn->setToolTip(QStringLiteral("Sediment depth in inches; Enter applies it"));
+  txtDIn->setEnabled(false);
+  txtDper->setAccessibleName(QStringLiteral("Sediment depth (%)"));
+  txtDIn->setAccessibleName(QStringLiteral("Sediment depth (inch)"));
+  txtDIn->setReadOnly(true);
+  txtSediment = SedimentBox(fraSed, "txtSediment", "0");
+  SetTextColor(txtSediment, QPalette::Text, kCaptionBlue);
+  txtSediment->hide();
+  txtSediment->setAccessibleName(QStringLiteral("Sediment depth applied (%)"));
+  optPer[0]->setChecked(true);
+  txtDper->installEventFilter(this);
+  txtDIn->installEventFilter(this);
+  connect(optPerGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (checked) SedimentUnitClick(id);
+  });
+  // A depth typed by the user is in force only once applied; until then the notes say so.
+  connect(txtDper, &QLineEdit::textEdited, this, [this] { sedimentTyped_[0] = true; });
+  connect(txtDIn, &QLineEdit::textEdited, this, [this] { sedimentTyped_[1] = true; });
+
+  Slider1 = new SedimentSlider(form_);
+  Slider1->setObjectName(QStringLiteral("Slider1"));
+  Slider1->setRange(0, kMaxPercent);
+  Slider1->setValue(0);
+  Slider1->setPageStep(10);
+  Slider1->setToolTip(QStringLiteral("Sediment depth in percent of the tile diameter"));
+  PlaceTwips(Slider1, 7440, 6960, 1620, 372);
+  Slider1->setAccessibleName(QStringLiteral("Sediment depth (%)"));
+  Slider1->OnRelease = [this] { SliderMouseUp(); };
+}
+
+void frmMain::DrawEmptyPipe() {
+  // y runs from the invert (0) to the crown (100): a height is a depth in percent.
+  QtImageSurface& pipe = *pipeSurface_;
+  pipe.SetScale(-60, 110, 60, -10);
+  pipe.SetFillStyle(FillStyle::Transparent);
+  pipe.SetDrawWidth(2);
+  pipe.Circle(0, 50, 53);
+  pipe.SetFillStyle(FillStyle::Solid);
+  pipe.SetFillColor(colors::Water);
+  pipe.Circle(0, 50, 50);
+}
+
+void frmMain::DrawSediment(int& dd) {
+  pipeSurface_->Cls();
+  DrawEmptyPipe();
+  dd = ToWhole(ReadNumber(Utf8Text(txtSediment)));
+  if (dd > kMaxPercent) dd = kMaxPercent;
+  txtSediment->setText(FromUtf8(SignReservedText(dd)));
+  // The chord of the inside circle at each whole height fills the segment under the surface.
+  pipeSurface_->SetDrawWidth(1);
+  for (int i = 0; i <= dd; ++i) {
+    const int b = ToWhole(Sqrt(static_cast<double>((100 - i) * i)));
+    pipeSurface_->Line(-b, i, b, i, colors::Brown);
+  }
+  DrawSedimentGauge(dd);
+  // Whatever either box holds now, the depth in force is the one just applied.
+  sedimentTyped_ = {false, false};
+  try {
+    recorder_->DrawChart();
+  } catch (const ArithmeticFault&) {
+    // The rest of the apply is abandoned; the caller decides what the result box shows.
+    SyncChartLabels();
+    throw;
+  }
+  ClearResult();
+  RunCalculate();
+}
+
+void frmMain::DrawSedimentGauge(int d) {
+  QtImageSurface& gauge = *gaugeSurface_;
+  gauge.Cls();
+  gauge.SetScaleHeight(100);
+  gauge.Box(0, 100, gauge.ScaleWidth(), 100 - d, colors::Brown, true);
+}
+
+void frmMain::ApplySedimentPercent(int& key) {
+  key = 0;
+  const double percent = ReadNumber(Utf8Text(txtSediment));
+  if (percent > kMaxPercent) {
+    txtSediment->setText(QStringLiteral("90"));
+  } else if (percent < 0) {
+    txtSediment->setText(QStringLiteral("0"));
+  }
+  int a = ToWhole(ReadNumber(Utf8Text(txtSediment)));
+  Slider1->setValue(a);
+  DrawSediment(a);
+}
+
+void frmMain::SedimentUnitClick(int index) {
+  // Switching the unit applies nothing.
+  const bool percent = index == 0;
+  txtDper->setEnabled(percent);
+  txtDper->setReadOnly(!percent);
+  txtDIn->setEnabled(!percent);
+  txtDIn->setReadOnly(percent);
+  (percent ? txtDIn : txtDper)->clear();
+  sedimentTyped_[percent ? 1 : 0] = false;
+}
+
+template <typename F>
+void frmMain::ApplyReporting(F&& apply) {
+  try {
+    apply();
+  } catch (const ArithmeticFault&) {
+    // The result no longer belongs to the depth now shown, and none can be computed.
+    ClearResult();
+    ReportInputProblem();
+  }
+}
+
+void frmMain::DperKeyPress(int& key) {
+  // The clamps act on the text as it was before this key.
+  if (ReadNumber(Utf8Text(txtDper)) > kMaxPercent) txtDper->setText(QStringLiteral("90"));
+  if (ReadNumber(Utf8Text(txtDper)) < 0) txtDper->setText(QStringLiteral("0"));
+  if (key != kEnterKey) return;
+  txtSediment->setText(txtDper->text());
+  ApplyReporting([&] { ApplySedimentPercent(key); });
+}
+
+void frmMain::DInKeyPress(int& key, bool fromCalculate) {
+  std::string percent;
+  try {
+    ArrangeInputs();
+    // At most 90 % of the tile: a 6-inch tile allows ' 5.4'.
+    const std::string typed = Utf8Text(txtDIn);
+    const std::string clamped = ClampedInchText(typed, state_.TileDia);
+    if (clamped != typed) txtDIn->setText(FromUtf8(clamped));
+    if (key != kEnterKey) return;
+    percent = InchPercentText(clamped, state_.TileDia);
+  } catch (const ArithmeticFault&) {
+    // Mostly no tile size typed yet: the division by a TileDia of 0. Nothing is applied, and
+    // the Enter is taken by the box. Calculate says so in the notes instead of a dialog.
+    if (key == kEnterKey) key = 0;
+    if (fromCalculate) {
+      SedimentInchFailed();
+    } else {
+      dialogs_.ShowMessage("Please input tile diameter in inch.", "", MessageIcon::Exclamation);
+    }
+    return;
+  }
+  txtSediment->setText(FromUtf8(percent));
+  if (fromCalculate) {
+    // The depth is good; a redraw fault now is one of the settings, reported as Calculate
+    // reports it.
+    ApplyReporting([&] { ApplySedimentPercent(key); });
+    return;
+  }
+  try {
+    ApplySedimentPercent(key);
+  } catch (const ArithmeticFault&) {
+    dialogs_.ShowMessage("Please input tile diameter in inch.", "", MessageIcon::Exclamation);
+  }
+}
+
+double frmMain::InchEntryTileDia() const {
+  const int tab = sstResults->currentIndex();
+  if (tab == static_cast<int>(ResultKind::TileSize)) return state_.TileDia;
+  const int box = TileSizeBox();
+  return box < 0 ? state_.TileDia : ReadTileSize(box);
+}
+
+std::optional<TypedSediment> frmMain::PendingSediment() const {
+  const std::string applied = Utf8Text(txtSediment);
+  const auto percent = [&]() -> std::optional<TypedSediment> {
+    if (!sedimentTyped_[0] || !Editable(txtDper)) return std::nullopt;
+    return PendingPercent(Utf8Text(txtDper), applied);
+  };
+  const auto inch = [&]() -> std::optional<TypedSediment> {
+    if (!sedimentTyped_[1] || !Editable(txtDIn)) return std::nullopt;
+    return PendingInch(Utf8Text(txtDIn), InchEntryTileDia(), applied);
+  };
+  // The box of the unit chosen speaks first; the inch box can be open beside the percent one.
+  if (optPer[1]->isChecked()) {
+    if (auto typed = inch()) return typed;
+    return percent();
+  }
+  if (auto typed = percent()) return typed;
+  return inch();
+}
+
+void frmMain::CalculateClick() {
+  // A depth typed and not applied is applied first, exactly as Enter in its box applies it;
+  // the apply ends with the calculation, so it runs once.
+  if (const std::optional<TypedSediment> typed = PendingSediment()) {
+    int key = kEnterKey;
+    if (typed->Inch) {
+      DInKeyPress(key, true);
+    } else {
+      DperKeyPress(key);
+    }
+    return;
+  }
+  RunCalculate();
+}
+
+void frmMain::SliderMouseUp() {
+  int s = Slider1->value();
+  txtSediment->setText(FromUtf8(SignReservedText(s)));
+  txtDper->setText(txtSediment->text());
+  ApplyReporting([&] { DrawSediment(s); });
+}
+
+}  // namespace tilewise

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#include "window/common/controls.h"
+
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTab>
+#include <QWheelEvent>
+
+namespace tilewise {
+
+SedimentSlider::SedimentSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+
+void SedimentSlider::mouseReleaseEvent(QMouseEvent* event) {
+  QSlider::mouseReleaseEvent(event);
+  if (OnRelease) OnRelease();
+}
+
+void SedimentSlider::keyPressEvent(QKeyEvent* event) {
+  const int before = value();
+  QSlider::keyPressEvent(event);
+  if (value() != before) movedByKey_ = true;
+}
+
+void SedimentSlider::keyReleaseEvent(QKeyEvent* event) {
+  QSlider::keyReleaseEvent(event);
+  // Held keys repeat; the depth is applied once, when the key finally comes up.
+  if (event->isAutoRepeat() || !movedByKey_) return;
+  movedByKey_ = false;
+  if (OnRelease) OnRelease();
+}
+
+void SedimentSlider::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+QImage DecorativeStrip(QSize size) {
+  size = size.boundedTo(kDecorativeStripSize);
+  const int w = size.width();
+  QImage image(size, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient sky(0, 0, 0, 20);
+  sky.setColorAt(0, QColor(120, 170, 235));
+  sky.setColorAt(1, QColor(205, 225, 250));
+  p.fillRect(0, 0, w, 20, sky);
+  // Crop rows on the surface, then the soil profile with a tile line laid in it. What lies
+  // wholly right of the image is not drawn at all.
+  p.fillRect(0, 17, w, 4, QColor(70, 140, 60));
+  for (int x = 2; x < w; x += 9) {
+    p.setPen(QPen(QColor(40, 110, 40), 1.5));
+    p.drawLine(QPointF(x, 18), QPointF(x + 2, 11));
+    p.drawLine(QPointF(x + 4, 18), QPointF(x + 3, 12));
+  }
+  QLinearGradient soil(0, 21, 0, 47);
+  soil.setColorAt(0, QColor(150, 95, 45));
+  soil.setColorAt(1, QColor(105, 60, 25));
+  p.fillRect(0, 21, w, 26, soil);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(175, 120, 65));
+  for (int k = 0; k < 40; ++k) {
+    const int x = (k * 37) % 384;
+    if (x - 2 < w) p.drawEllipse(QPointF(x, 24 + (k * 11) % 21), 1.2, 1);
+  }
+  for (int x = 12; x - 8 < w; x += 30) {
+    p.setPen(QPen(QColor(128, 128, 128), 2));
+    p.setBrush(QColor(200, 200, 255));
+    p.drawEllipse(QPointF(x, 35), 7, 7);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(128, 64, 0));
+    p.drawChord(QRectF(x - 6, 29, 12, 12), 200 * 16, 140 * 16);
+  }
+  return image;
+}
+
+DecorStrip::DecorStrip(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void DecorStrip::paintEvent(QPaintEvent*) {
+  // Drawn at the box's size, which is known once it is placed: the box shows the top-left
+  // part of the strip.
+  if (image_.size() != size().boundedTo(kDecorativeStripSize)) image_ = DecorativeStrip(size());
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), image_);
+}
+
+void DecorStrip::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+}
+
+void DecorStrip::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  if (click && OnClick) OnClick();
+}
+
+}  // namespace tilewise
+
+namespace tilewise {
+
+SharedWidthTabBar::SharedWidthTabBar(int width, QWidget* parent) : QTabBar(parent), width_(width) {
+  setExpanding(false);
+  setUsesScrollButtons(false);
+  setDrawBase(true);
+}
+
+QSize SharedWidthTabBar::tabSizeHint(int index) const {
+  const int n = count() > 0 ? count() : 1;
+  // The last tab takes the pixels left over by the division.
+  const int w = index == n - 1 ? width_ - (width_ / n) * (n - 1) : width_ / n;
+  return QSize(w, 2 * fontMetrics().lineSpacing() + 8);
+}
+
+void SharedWidthTabBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // The selected tab last, so its raised shape lies over its neighbours.
+  const int current = currentIndex();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < count(); ++i) {
+      if ((i == current) != (pass == 1)) continue;
+      QStyleOptionTab option;
+      initStyleOption(&option, i);
+      style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, this);
+      const QRect text = option.rect.adjusted(3, 2, -3, 0);
+      painter.setPen(palette().color(isTabEnabled(i) ? QPalette::Active : QPalette::Disabled,
+                                     QPalette::WindowText));
+      // The mnemonic's & is not shown; its letter is underlined where the style wants it.
+      const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)
+                               ? Qt::TextShowMnemonic
+                               : Qt::TextHideMnemonic;
+      painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap | mnemonic, tabText(i));
+      if (i == current && hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = text.adjusted(1, 3, -1, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+      }
+    }
+  }
+}
+
+}  // namespace tilewise
