@@ -14,7 +14,8 @@
 // 120 inch carries its flow or its arithmetic faults. A section carrying no flow at all (no area
 // and no inflow at or above it) takes the smallest tile, 3 inch.
 //
-// Recomputing is cheap (about a microsecond per section), so a table recomputes the whole main
+// The main is computed as a drainage system of one line (main_system.h): one sizing engine
+// serves both. Recomputing is cheap (about a microsecond per section), so a table recomputes the whole main
 // after every edit: edit the MainDesign (main_design.h), call ComputeMain, read the rows.
 #pragma once
 
@@ -24,6 +25,7 @@
 
 #include "mainline/main_design.h"
 #include "review/review.h"
+#include "system/system.h"
 
 namespace tilewise::mainline {
 
@@ -70,11 +72,11 @@ struct MainResult {
 
 // The check codes of the main line beside the review's velocity checks, larger-than-42 and
 // not-computed (a section whose arithmetic faulted: unsized, its flow unknown).
-inline constexpr const char* kOverCapacity = "over-capacity";
-inline constexpr const char* kKeptFromUpstream = "kept-from-upstream";
+inline constexpr const char* kOverCapacity = system::kOverCapacity;
+inline constexpr const char* kKeptFromUpstream = system::kKeptFromUpstream;
 // A size set by hand below the size of the section above: the main narrows downstream.
-inline constexpr const char* kSmallerThanUpstream = "smaller-than-upstream";
-inline constexpr const char* kNoTile = "no-tile";
+inline constexpr const char* kSmallerThanUpstream = system::kSmallerThanUpstream;
+inline constexpr const char* kNoTile = system::kNoTile;
 
 // Computes every section, the bill and the outlet flow. The design must pass CheckDesign (a file
 // the reader accepted or a table edited through main_design.h does); a design that does not

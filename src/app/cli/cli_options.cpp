@@ -260,6 +260,7 @@ std::string HelpText() {
       "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE "
       "...]\n"
       "       tilewise-cli main FILE [--json | --csv] [--report FILE.pdf [--page letter|a4]]\n"
+      "       tilewise-cli system FILE [--json | --csv] [--out FILE]\n"
       "       tilewise-cli batch [FILE|-] [--out FILE] [--format csv|jsonl] [--review] [options]\n"
       "       tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] [options]\n"
       "       tilewise-cli spacing --k V --drain-depth V ... (tilewise-cli spacing --help)\n"

@@ -15,6 +15,7 @@
 #include "app/cli/companion.h"
 #include "app/cli/main_command.h"
 #include "app/cli/spacing_command.h"
+#include "app/cli/system_command.h"
 #include "app/cli/table_command.h"
 #include "chart/null_surface.h"
 #include "hydraulics/design.h"
@@ -34,6 +35,8 @@ int RunCalculate(const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "system")
+    return RunSystemCommand(std::vector<std::string>(argv + 2, argv + argc));
   if (argc > 1 && std::string_view(argv[1]) == "main") {
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (MainWantsReport(args)) {

@@ -1,0 +1,427 @@
+// SPDX-License-Identifier: MIT
+#include "app/cli/system_command.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "app/cli/cli_options.h"
+#include "app/cli/cli_session.h"
+#include "hydraulics/numbers.h"
+#include "mainline/main_system.h"
+#include "storage/atomic_file.h"
+
+namespace tilewise::cli {
+
+namespace {
+
+using namespace tilewise::system;
+using Json = nlohmann::ordered_json;
+
+enum class Output { Text, Json, Csv };
+
+struct Options {
+  bool Help = false;
+  std::string Path;
+  Output Out = Output::Text;
+  std::optional<std::string> OutFile;
+};
+
+constexpr const char* kHelp =
+    "Usage: tilewise-cli system FILE [--json | --csv] [--out FILE]\n"
+    "\n"
+    "Sizes and buries a drainage system (NAME.tilewise-system.json, or a main design file\n"
+    "NAME.tilewise.json as a system of one line) and prints a summary, the segments line by\n"
+    "line from the outlet up, the takeoff and the checks; --json prints one object, --csv one\n"
+    "row per segment, --out FILE writes the output into FILE instead (replaced whole or not\n"
+    "at all). Exit status: 0 every segment sized and no warning, 1 otherwise, 2 a refused file\n"
+    "or bad usage, 3 the output could not be written.\n"
+    "\n"
+    "Example: tilewise-cli system examples/herringbone.tilewise-system.json --csv\n";
+
+std::variant<Options, std::string> ParseArguments(std::span<const std::string> args) {
+  Options o;
+  bool pathGiven = false;
+  bool outputGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.Help = true;
+      return o;
+    }
+    if (a == "--out" || a.rfind("--out=", 0) == 0) {
+      if (o.OutFile) return std::string("system takes one --out");
+      if (a == "--out") {
+        if (i + 1 >= args.size()) return std::string("option --out needs a value");
+        o.OutFile = args[++i];
+      } else {
+        o.OutFile = a.substr(6);
+      }
+      if (o.OutFile->empty()) return std::string("option --out needs a file name");
+    } else if (a == "--json" || a == "--csv") {
+      if (outputGiven) return std::string("system takes one of --json and --csv");
+      o.Out = a == "--json" ? Output::Json : Output::Csv;
+      outputGiven = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return "unknown option " + QuotedArgument(a) + " for system";
+    } else if (pathGiven) {
+      return "system takes one FILE, not also " + QuotedArgument(a);
+    } else {
+      o.Path = a;
+      pathGiven = true;
+    }
+  }
+  if (!pathGiven) return std::string("system needs a FILE (NAME.tilewise-system.json)");
+  return o;
+}
+
+// A single as its shortest text, read back as a double.
+double ShortDouble(float v) {
+  std::array<char, 32> buf{};
+  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  if (ec != std::errc()) return v;
+  return std::strtod(std::string(buf.data(), end).c_str(), nullptr);
+}
+// A double to so many decimals, as the shortest number that reads back: elevations to 0.01 ft.
+double Rounded(double v, int decimals) {
+  return std::strtod(FormatFixed(v, decimals).c_str(), nullptr);
+}
+
+Json Num(const std::optional<float>& v) { return v ? Json(ShortDouble(*v)) : Json(nullptr); }
+Json Num(const std::optional<double>& v, int decimals = 6) {
+  return v ? Json(Rounded(*v, decimals)) : Json(nullptr);
+}
+
+std::string CsvNum(const std::optional<float>& v) {
+  if (!v) return {};
+  std::array<char, 32> buf{};
+  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), *v);
+  return ec == std::errc() ? std::string(buf.data(), end) : std::string();
+}
+std::string CsvNum(const std::optional<double>& v, int decimals = 6) {
+  if (!v) return {};
+  const double r = Rounded(*v, decimals);
+  std::array<char, 32> buf{};
+  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), r);
+  return ec == std::errc() ? std::string(buf.data(), end) : std::string();
+}
+
+std::string CsvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+template <typename T>
+std::string Fixed(const std::optional<T>& v, int decimals) {
+  return v ? FormatFixed(*v, decimals) : std::string("-");
+}
+
+std::string SizesText(const std::vector<float>& sizes) {
+  std::string s;
+  for (float v : sizes) s += (s.empty() ? "" : "×") + PlainText(v);
+  return s;
+}
+
+std::string Money(double v) { return FormatFixed(v, 2); }
+
+// Columns padded to their widest cell; the first left-aligned, the others right-aligned, the
+// last (the checks) left-aligned.
+std::string Columns(const std::vector<std::vector<std::string>>& rows, std::size_t leftColumns) {
+  std::vector<std::size_t> width;
+  for (const auto& row : rows) {
+    width.resize(std::max(width.size(), row.size()));
+    for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+  }
+  std::string out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string pad(width[c] - row[c].size(), ' ');
+      if (c > 0) line += "  ";
+      line += c < leftColumns || c + 1 == row.size() ? row[c] + pad : pad + row[c];
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += "  " + line + "\n";
+  }
+  return out;
+}
+
+std::string SettingsLine(const System& s) {
+  std::string t = std::string(MaterialName(s.Mat));
+  if (s.N) t += ", n " + PlainText(*s.N);
+  t += ", " + PlainText(s.CoefficientInPerDay) + " in/day";
+  t += s.SedimentPercent > 0 ? ", sediment " + PlainText(s.SedimentPercent) + " %"
+                             : std::string(", no sediment");
+  if (s.Soil != Soil::NotGiven) t += ", " + std::string(SoilName(s.Soil));
+  t += ", buried: " + std::string(BuryingMethodKey(s.Bury.Method));
+  return t;
+}
+
+}  // namespace
+
+std::string SystemText(const System& s, const SystemResults& r) {
+  std::string out = "System";
+  if (!s.Name.empty()) out += " \"" + TerminalText(s.Name) + "\"";
+  out += ": " + SettingsLine(s) + "\n";
+  out += "  " + std::to_string(r.Segments.size()) + " segments in " +
+         std::to_string(r.Lines.size()) + " lines, " + FormatFixed(r.LengthFt, 0) + " ft; " +
+         FormatFixed(r.AreaAcre, 1) + " acre; outlet flow " + Fixed(r.OutletFlowCfs, 3) +
+         " cfs; " + (r.AllSized() ? "all sized" : "not all sized") + "; " +
+         std::to_string(r.Warnings) + " warnings, " + std::to_string(r.Notes) + " notes\n";
+
+  out += "\nSegments from the outlet up:\n";
+  std::vector<std::vector<std::string>> rows{
+      {"Line", "Segment", "Kind", "Length (ft)", "Area (acre)", "Flow (cfs)", "Slope (%)",
+       "Required (in)", "Size (in)", "Capacity (cfs)", "Used (%)", "Velocity (ft/s)",
+       "Upper invert (ft)", "Lower invert (ft)", "Cover (ft)", "Depth (ft)", "Checks"}};
+  for (std::size_t g : r.OutletUp) {
+    const SegmentResult& x = r.Segments[g];
+    std::string codes;
+    for (const Check& c : x.Checks) codes += (codes.empty() ? "" : ", ") + c.Code;
+    rows.push_back({TerminalText(x.Line), TerminalText(x.Id), SegmentKindKey(x.Kind),
+                    FormatFixed(x.LengthFt, 0), FormatFixed(x.CumulativeAreaAcre, 1),
+                    Fixed(x.FlowCfs, 3), Fixed(x.SlopePercent, 3), Fixed(x.RequiredIn, 2),
+                    x.SizeIn ? PlainText(*x.SizeIn) : std::string("unsized"),
+                    Fixed(x.CapacityCfs, 3), Fixed(x.CapacityUsedPercent, 1),
+                    Fixed(x.VelocityFtPerS, 2), Fixed(x.InvertUpperFt, 2),
+                    Fixed(x.InvertLowerFt, 2), Fixed(x.CoverMinFt, 2), Fixed(x.DepthMaxFt, 2),
+                    codes});
+  }
+  out += Columns(rows, 3);
+
+  out += "\nLines:\n";
+  std::vector<std::vector<std::string>> lines{
+      {"Line", "Kind", "Length (ft)", "Sizes (in)", "Lower-end flow (cfs)"}};
+  for (const LineResult& l : r.Lines) {
+    std::string sizes = "-";
+    if (l.SmallestIn)
+      sizes = *l.SmallestIn == *l.LargestIn
+                  ? PlainText(*l.SmallestIn)
+                  : PlainText(*l.SmallestIn) + " to " + PlainText(*l.LargestIn);
+    lines.push_back({TerminalText(l.Name), SegmentKindKey(l.Kind), FormatFixed(l.LengthFt, 0),
+                     sizes, Fixed(l.LowerFlowCfs, 3), ""});
+  }
+  out += Columns(lines, 2);
+
+  const Takeoff& t = r.Bill;
+  const std::string currency = t.Currency.empty() ? std::string() : " " + TerminalText(t.Currency);
+  out += "\nTakeoff:\n";
+  std::vector<std::vector<std::string>> bill;
+  for (const BillLine& b : t.Bill)
+    bill.push_back({PlainText(b.SizeIn) + " inch", MaterialName(b.Mat),
+                    FormatFixed(b.LengthFt, 0) + " ft", b.Cost ? Money(*b.Cost) + currency : "",
+                    ""});
+  bill.push_back({"total", "", FormatFixed(t.TotalLengthFt, 0) + " ft", "", ""});
+  for (const FittingLine& f : t.Fittings) {
+    std::string what = FittingKindKey(f.Kind);
+    if (f.Kind == FittingKind::OutletPipe)
+      what += " (" + FormatFixed(t.OutletPipeLengthFt, 0) + " ft)";
+    bill.push_back({what, SizesText(f.SizesIn) + " inch", std::to_string(f.Count),
+                    f.Cost ? Money(*f.Cost) + currency : "", ""});
+  }
+  out += Columns(bill, 2);
+  if (t.TotalCost) {
+    out += "  Cost: " + Money(*t.TotalCost) + currency;
+    if (t.CostPerAcre) out += ", " + Money(*t.CostPerAcre) + currency + " per acre drained";
+    if (t.UnpricedLines > 0)
+      out += " (" + std::to_string(t.UnpricedLines) + " lines have no price)";
+    out += "\n";
+  }
+
+  std::vector<std::string> checks;
+  for (const Check& c : r.Checks)
+    checks.push_back(std::string("system: ") + SeverityName(c.Severity) + " " + c.Code + ": " +
+                     c.Text);
+  for (std::size_t g : r.OutletUp)
+    for (const Check& c : r.Segments[g].Checks)
+      checks.push_back(r.Segments[g].Id + ": " + SeverityName(c.Severity) + " " + c.Code + ": " +
+                       c.Text);
+  if (!checks.empty()) out += "\nChecks:\n";
+  for (const std::string& line : checks) out += "  " + TerminalText(line) + "\n";
+  return out;
+}
+
+std::string SystemJsonText(const System& s, const SystemResults& r) {
+  Json o;
+  Json sys;
+  sys["name"] = s.Name;
+  sys["outlet_flow_cfs"] = Num(r.OutletFlowCfs);
+  sys["area_acre"] = Rounded(r.AreaAcre, 6);
+  sys["length_ft"] = Rounded(r.LengthFt, 6);
+  sys["all_sized"] = r.AllSized();
+  sys["cost"] = Num(r.Bill.TotalCost, 2);
+  sys["cost_per_acre"] = Num(r.Bill.CostPerAcre, 2);
+  sys["currency"] = s.Price ? Json(s.Price->Currency) : Json(nullptr);
+  sys["warnings"] = r.Warnings;
+  sys["notes"] = r.Notes;
+  sys["passes"] = r.Passes;
+  Json checks = Json::array();
+  for (const Check& c : r.Checks)
+    checks.push_back({{"code", c.Code}, {"severity", SeverityName(c.Severity)}, {"text", c.Text}});
+  sys["checks"] = std::move(checks);
+  o["system"] = std::move(sys);
+  Json segments = Json::array();
+  for (const SegmentResult& x : r.Segments) {
+    Json j;
+    j["id"] = x.Id;
+    j["line"] = x.Line;
+    j["kind"] = SegmentKindKey(x.Kind);
+    j["from"] = x.From;
+    j["to"] = x.To;
+    j["length_ft"] = Rounded(x.LengthFt, 6);
+    j["area_acre"] = Rounded(x.AreaAcre, 6);
+    j["cumulative_area_acre"] = Rounded(x.CumulativeAreaAcre, 6);
+    j["flow_cfs"] = Num(x.FlowCfs);
+    j["slope_percent"] = Num(x.SlopePercent);
+    j["required_in"] = Num(x.RequiredIn);
+    j["size_in"] = Num(x.SizeIn);
+    j["size_source"] = SizeSourceKey(x.Source);
+    j["capacity_cfs"] = Num(x.CapacityCfs);
+    // As the main line writes it: the double itself.
+    j["capacity_used_percent"] =
+        x.CapacityUsedPercent ? Json(*x.CapacityUsedPercent) : Json(nullptr);
+    j["velocity_ft_per_s"] = Num(x.VelocityFtPerS);
+    j["ground_upper_ft"] = Num(x.GroundUpperFt, 2);
+    j["ground_lower_ft"] = Num(x.GroundLowerFt, 2);
+    j["invert_upper_ft"] = Num(x.InvertUpperFt, 2);
+    j["invert_lower_ft"] = Num(x.InvertLowerFt, 2);
+    j["cover_min_ft"] = Num(x.CoverMinFt, 2);
+    j["depth_max_ft"] = Num(x.DepthMaxFt, 2);
+    Json cs = Json::array();
+    for (const Check& c : x.Checks)
+      cs.push_back({{"code", c.Code}, {"severity", SeverityName(c.Severity)}, {"text", c.Text}});
+    j["checks"] = std::move(cs);
+    segments.push_back(std::move(j));
+  }
+  o["segments"] = std::move(segments);
+  Json nodes = Json::array();
+  for (const NodeResult& n : r.Nodes)
+    nodes.push_back(
+        {{"id", n.Id}, {"ground_ft", Num(n.GroundFt, 2)}, {"invert_ft", Num(n.InvertFt, 2)}});
+  o["nodes"] = std::move(nodes);
+  Json lines = Json::array();
+  for (const LineResult& l : r.Lines)
+    lines.push_back({{"name", l.Name},
+                     {"kind", SegmentKindKey(l.Kind)},
+                     {"length_ft", Rounded(l.LengthFt, 6)},
+                     {"smallest_in", Num(l.SmallestIn)},
+                     {"largest_in", Num(l.LargestIn)},
+                     {"lower_flow_cfs", Num(l.LowerFlowCfs)}});
+  o["lines"] = std::move(lines);
+  Json bill = Json::array();
+  for (const BillLine& b : r.Bill.Bill)
+    bill.push_back({{"size_in", ShortDouble(b.SizeIn)},
+                    {"material", MaterialKey(b.Mat)},
+                    {"length_ft", Rounded(b.LengthFt, 6)},
+                    {"cost", Num(b.Cost, 2)}});
+  o["bill"] = std::move(bill);
+  Json fittings = Json::array();
+  for (const FittingLine& f : r.Bill.Fittings) {
+    Json sizes = Json::array();
+    for (float v : f.SizesIn) sizes.push_back(ShortDouble(v));
+    fittings.push_back({{"kind", FittingKindKey(f.Kind)},
+                        {"sizes_in", std::move(sizes)},
+                        {"count", f.Count},
+                        {"cost", Num(f.Cost, 2)}});
+  }
+  o["fittings"] = std::move(fittings);
+  return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string SystemCsvText(const SystemResults& r) {
+  std::string out =
+      "id,line,kind,from,to,length_ft,area_acre,cumulative_area_acre,flow_cfs,slope_percent,"
+      "required_in,size_in,size_source,capacity_cfs,capacity_used_percent,velocity_ft_per_s,"
+      "ground_upper_ft,ground_lower_ft,invert_upper_ft,invert_lower_ft,cover_min_ft,"
+      "depth_max_ft,checks\r\n";
+  for (const SegmentResult& x : r.Segments) {
+    std::string codes;
+    for (const Check& c : x.Checks) codes += (codes.empty() ? "" : ";") + c.Code;
+    const std::vector<std::string> cells{
+        CsvField(x.Id), CsvField(x.Line), SegmentKindKey(x.Kind), CsvField(x.From),
+        CsvField(x.To), CsvNum(std::optional<double>(x.LengthFt)),
+        CsvNum(std::optional<double>(x.AreaAcre)),
+        CsvNum(std::optional<double>(x.CumulativeAreaAcre)), CsvNum(x.FlowCfs),
+        CsvNum(x.SlopePercent), CsvNum(x.RequiredIn), CsvNum(x.SizeIn), SizeSourceKey(x.Source),
+        CsvNum(x.CapacityCfs), CsvNum(x.CapacityUsedPercent, 12), CsvNum(x.VelocityFtPerS),
+        CsvNum(x.GroundUpperFt, 2), CsvNum(x.GroundLowerFt, 2), CsvNum(x.InvertUpperFt, 2),
+        CsvNum(x.InvertLowerFt, 2), CsvNum(x.CoverMinFt, 2), CsvNum(x.DepthMaxFt, 2), codes};
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+namespace {
+
+int Run(std::span<const std::string> args) {
+  const auto parsed = ParseArguments(args);
+  if (const auto* e = std::get_if<std::string>(&parsed)) {
+    PrintLine(stderr, "tilewise-cli: " + *e + " (see tilewise-cli system --help)");
+    return kSystemExitRefused;
+  }
+  const Options& o = std::get<Options>(parsed);
+  if (o.Help) {
+    std::fputs(kHelp, stdout);
+    return kSystemExitClean;
+  }
+  const auto loaded = mainline::LoadAnySystemFile(o.Path);
+  if (const auto* e = std::get_if<std::string>(&loaded)) {
+    PrintLine(stderr, "tilewise-cli: " + *e);
+    return kSystemExitRefused;
+  }
+  const System& s = std::get<System>(loaded);
+  const SystemResults r = ComputeSystem(s);
+  if (r.Refused) {  // the reader checks the same; kept for a system from elsewhere
+    PrintLine(stderr, "tilewise-cli: " + o.Path + ": " + *r.Refused);
+    return kSystemExitRefused;
+  }
+  std::string text;
+  switch (o.Out) {
+    case Output::Text:
+      text = SystemText(s, r);
+      break;
+    case Output::Json:
+      text = SystemJsonText(s, r);
+      break;
+    case Output::Csv:
+      text = SystemCsvText(r);
+      break;
+  }
+  const int code = r.AllSized() && r.Warnings == 0 ? kSystemExitClean : kSystemExitFindings;
+  if (o.OutFile) {
+    if (const auto error = WriteFileAtomically(*o.OutFile, text)) {
+      PrintLine(stderr, "tilewise-cli: " + *error);
+      return kSystemExitNotWritten;
+    }
+    return code;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return code;
+}
+
+}  // namespace
+
+int RunSystemCommand(std::span<const std::string> args) {
+  try {
+    return FlushedExit(Run(args), kSystemExitNotWritten);
+  } catch (const std::exception& e) {
+    PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
+  }
+  return kSystemExitFindings;
+}
+
+}  // namespace tilewise::cli

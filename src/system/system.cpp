@@ -1,0 +1,495 @@
+// SPDX-License-Identifier: MIT
+#include "system/system.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <unordered_map>
+
+#include "hydraulics/numbers.h"
+
+namespace tilewise::system {
+
+namespace {
+
+// The lower bound of a field and whether the bound itself is allowed; an upper bound when there
+// is one; or any finite value (an elevation, a coordinate).
+struct Range {
+  double Low = 0;
+  bool LowAllowed = false;
+  std::optional<double> High;
+  bool Unbounded = false;
+};
+
+constexpr Range kPositive{0, false, std::nullopt, false};
+constexpr Range kNonNegative{0, true, std::nullopt, false};
+constexpr Range kAny{0, true, std::nullopt, true};
+
+Range RangeOf(NodeField f) {
+  switch (f) {
+    case NodeField::X:
+    case NodeField::Y:
+    case NodeField::GroundFt:
+    case NodeField::InvertFt:
+      return kAny;
+    case NodeField::InflowCfs:
+    case NodeField::AreaAcre:
+      return kNonNegative;
+  }
+  return kAny;
+}
+
+Range RangeOf(SegmentField f) {
+  switch (f) {
+    case SegmentField::LengthFt:
+    case SegmentField::SpacingFt:
+    case SegmentField::SlopePercent:
+    case SegmentField::N:
+    case SegmentField::StationFt:
+      return kPositive;
+    case SegmentField::AreaAcre:
+      return kNonNegative;
+    case SegmentField::SizeIn:
+      return {0, false, 120.0, false};
+    case SegmentField::GroundFt:
+    case SegmentField::PathCoordinate:
+      return kAny;
+  }
+  return kAny;
+}
+
+Range RangeOf(SystemField f) {
+  switch (f) {
+    case SystemField::N:
+    case SystemField::CoefficientInPerDay:
+    case SystemField::TargetDepthFt:
+    case SystemField::MaxDepthFt:
+    case SystemField::MinSlopePercent:
+    case SystemField::MinSlopeVelocity:
+      return kPositive;
+    case SystemField::SedimentPercent:
+      return {0, true, 90.0, false};
+    case SystemField::MinCoverFt:
+    case SystemField::PipeLengthFt:
+    case SystemField::Price:
+      return kNonNegative;
+  }
+  return kAny;
+}
+
+std::optional<std::string> CheckRange(const Range& r, double v) {
+  if (!std::isfinite(v)) return std::string("must be a finite number");
+  const std::string shown = PlainText(v);
+  if (std::fabs(v) > FLT_MAX) return "is too large, " + shown;
+  if (r.Unbounded) return std::nullopt;
+  if (r.LowAllowed ? v < r.Low : v <= r.Low)
+    return std::string(r.LowAllowed ? "must be 0 or more" : "must be greater than 0") + ", not " +
+           shown;
+  if (r.High && v > *r.High) return "must be at most " + PlainText(*r.High) + ", not " + shown;
+  return std::nullopt;
+}
+
+std::string Quoted(std::string_view id) { return "\"" + std::string(id) + "\""; }
+
+// A refusal on its way out of CheckSystem.
+struct Refusal {
+  std::string Message;
+};
+
+}  // namespace
+
+const char* SegmentKindKey(SegmentKind kind) {
+  switch (kind) {
+    case SegmentKind::Lateral:
+      return "lateral";
+    case SegmentKind::Submain:
+      return "submain";
+    case SegmentKind::Main:
+      return "main";
+  }
+  return "lateral";
+}
+
+std::optional<SegmentKind> SegmentKindFromKey(std::string_view key) {
+  for (SegmentKind k : {SegmentKind::Lateral, SegmentKind::Submain, SegmentKind::Main})
+    if (key == SegmentKindKey(k)) return k;
+  return std::nullopt;
+}
+
+const char* BuryingMethodKey(BuryingMethod method) {
+  return method == BuryingMethod::Given ? "given" : "follow-ground";
+}
+
+std::optional<BuryingMethod> BuryingMethodFromKey(std::string_view key) {
+  if (key == "given") return BuryingMethod::Given;
+  if (key == "follow-ground") return BuryingMethod::FollowGround;
+  return std::nullopt;
+}
+
+const char* JunctionRuleKey(JunctionRule rule) {
+  return rule == JunctionRule::Crowns ? "crowns" : "inverts";
+}
+
+const char* CoordinateUnitKey(CoordinateUnit unit) {
+  switch (unit) {
+    case CoordinateUnit::Ft:
+      return "ft";
+    case CoordinateUnit::UsFt:
+      return "us-ft";
+    case CoordinateUnit::M:
+      return "m";
+  }
+  return "ft";
+}
+
+double FeetPerUnit(CoordinateUnit unit) {
+  switch (unit) {
+    case CoordinateUnit::Ft:
+      return 1;
+    case CoordinateUnit::UsFt:
+      return 1200.0 / 3937.0 / 0.3048;  // the US survey foot, 1200/3937 m
+    case CoordinateUnit::M:
+      return 1 / 0.3048;
+  }
+  return 1;
+}
+
+const char* SizeSourceKey(SizeSource s) {
+  switch (s) {
+    case SizeSource::Slope:
+      return "slope";
+    case SizeSource::Upstream:
+      return "upstream";
+    case SizeSource::Pinned:
+      return "pinned";
+    case SizeSource::None:
+      break;
+  }
+  return "none";
+}
+
+const char* FittingKindKey(FittingKind k) {
+  switch (k) {
+    case FittingKind::Wye:
+      return "wye";
+    case FittingKind::Reducer:
+      return "reducer";
+    case FittingKind::EndCap:
+      return "end-cap";
+    case FittingKind::OutletPipe:
+      return "outlet-pipe";
+  }
+  return "wye";
+}
+
+const char* FieldKey(NodeField f) {
+  switch (f) {
+    case NodeField::X:
+      return "x";
+    case NodeField::Y:
+      return "y";
+    case NodeField::GroundFt:
+      return "ground_ft";
+    case NodeField::InvertFt:
+      return "invert_ft";
+    case NodeField::InflowCfs:
+      return "inflow_cfs";
+    case NodeField::AreaAcre:
+      return "area_acre";
+  }
+  return "?";
+}
+
+const char* FieldKey(SegmentField f) {
+  switch (f) {
+    case SegmentField::LengthFt:
+      return "length_ft";
+    case SegmentField::AreaAcre:
+      return "area_acre";
+    case SegmentField::SpacingFt:
+      return "spacing_ft";
+    case SegmentField::SlopePercent:
+      return "slope_percent";
+    case SegmentField::SizeIn:
+      return "size_in";
+    case SegmentField::N:
+      return "n";
+    case SegmentField::StationFt:
+      return "station";
+    case SegmentField::GroundFt:
+      return "ground";
+    case SegmentField::PathCoordinate:
+      return "coordinate";
+  }
+  return "?";
+}
+
+const char* FieldKey(SystemField f) {
+  switch (f) {
+    case SystemField::N:
+      return "n";
+    case SystemField::CoefficientInPerDay:
+      return "coefficient_in_per_day";
+    case SystemField::SedimentPercent:
+      return "sediment_percent";
+    case SystemField::TargetDepthFt:
+      return "target_depth_ft";
+    case SystemField::MinCoverFt:
+      return "min_cover_ft";
+    case SystemField::MaxDepthFt:
+      return "max_depth_ft";
+    case SystemField::MinSlopePercent:
+      return "percent";
+    case SystemField::MinSlopeVelocity:
+      return "velocity_ft_per_s";
+    case SystemField::PipeLengthFt:
+      return "pipe_length_ft";
+    case SystemField::Price:
+      return "price";
+  }
+  return "?";
+}
+
+std::optional<std::string> CheckValue(NodeField f, double v) { return CheckRange(RangeOf(f), v); }
+std::optional<std::string> CheckValue(SegmentField f, double v) {
+  return CheckRange(RangeOf(f), v);
+}
+std::optional<std::string> CheckValue(SystemField f, double v) {
+  return CheckRange(RangeOf(f), v);
+}
+
+std::string NodeLabel(std::string_view id) { return "node " + Quoted(id); }
+std::string SegmentLabel(std::string_view id) { return "segment " + Quoted(id); }
+
+bool SystemResults::AllSized() const {
+  return !Refused && std::all_of(Segments.begin(), Segments.end(),
+                                 [](const SegmentResult& r) { return r.Sized(); });
+}
+
+std::optional<double> SegmentLengthFt(const System& s, const Segment& seg) {
+  if (seg.LengthFt) return seg.LengthFt;
+  const Node* from = nullptr;
+  const Node* to = nullptr;
+  for (const Node& n : s.Nodes) {
+    if (n.Id == seg.From) from = &n;
+    if (n.Id == seg.To) to = &n;
+  }
+  if (!from || !to || !from->X || !from->Y || !to->X || !to->Y) return std::nullopt;
+  double units = 0;
+  Point at{*from->X, *from->Y};
+  const auto step = [&](const Point& p) {
+    units += std::hypot(p.X - at.X, p.Y - at.Y);
+    at = p;
+  };
+  for (const Point& p : seg.Path) step(p);
+  step(Point{*to->X, *to->Y});
+  const double ft = units * FeetPerUnit(s.Coords ? s.Coords->Unit : CoordinateUnit::Ft);
+  if (!std::isfinite(ft)) return std::nullopt;
+  return ft;
+}
+
+namespace {
+
+void CheckNumber(const std::string& where, const char* key, std::optional<std::string> why) {
+  if (why) throw Refusal{where + ": " + key + " " + *why};
+}
+
+void CheckSettings(const System& s) {
+  const auto check = [](SystemField f, double v, const std::string& prefix) {
+    if (auto e = CheckValue(f, v)) throw Refusal{prefix + FieldKey(f) + " " + *e};
+  };
+  if (s.Mat == Material::Other && !s.N) throw Refusal{"n is required for the other material"};
+  if (s.N) check(SystemField::N, *s.N, "");
+  check(SystemField::CoefficientInPerDay, s.CoefficientInPerDay, "");
+  check(SystemField::SedimentPercent, s.SedimentPercent, "");
+  const Burying& b = s.Bury;
+  check(SystemField::TargetDepthFt, b.TargetDepthFt, "burying: ");
+  check(SystemField::MinCoverFt, b.MinCoverFt, "burying: ");
+  if (b.MaxDepthFt) check(SystemField::MaxDepthFt, *b.MaxDepthFt, "burying: ");
+  if (b.Least)
+    check(b.Least->Kind == MinSlope::By::Percent ? SystemField::MinSlopePercent
+                                                 : SystemField::MinSlopeVelocity,
+          b.Least->Value, "burying: min_slope: ");
+  if (b.MaxDepthFt && *b.MaxDepthFt < b.TargetDepthFt)
+    throw Refusal{"burying: max_depth_ft (" + PlainText(*b.MaxDepthFt) +
+                  ") must not be less than target_depth_ft (" + PlainText(b.TargetDepthFt) + ")"};
+  check(SystemField::PipeLengthFt, s.Out.PipeLengthFt, "outlet: ");
+  if (s.Price) {
+    for (const auto& [size, price] : s.Price->PerFt)
+      check(SystemField::Price, price, "prices: per_ft: \"" + size + "\": ");
+    for (const auto& [kind, list] : s.Price->Fittings)
+      for (const auto& [sizes, price] : list)
+        check(SystemField::Price, price, "prices: fittings: " + kind + ": \"" + sizes + "\": ");
+  }
+}
+
+void CheckNode(const Node& n) {
+  const std::string where = NodeLabel(n.Id);
+  if (n.Id.empty()) throw Refusal{"a node has an empty id"};
+  if (n.X.has_value() != n.Y.has_value())
+    throw Refusal{where + ": x and y go together; give both or neither"};
+  for (const auto& [f, v] : {std::pair{NodeField::X, n.X}, std::pair{NodeField::Y, n.Y},
+                             std::pair{NodeField::GroundFt, n.GroundFt},
+                             std::pair{NodeField::InvertFt, n.InvertFt}})
+    if (v) CheckNumber(where, FieldKey(f), CheckValue(f, *v));
+  CheckNumber(where, "inflow_cfs", CheckValue(NodeField::InflowCfs, n.InflowCfs));
+  CheckNumber(where, "area_acre", CheckValue(NodeField::AreaAcre, n.AreaAcre));
+}
+
+void CheckSegmentValues(const System& s, const Segment& g) {
+  const std::string where = SegmentLabel(g.Id);
+  if (g.Id.empty()) throw Refusal{"a segment has an empty id"};
+  if (g.Line.empty()) throw Refusal{where + ": line must not be empty"};
+  if (g.From.empty()) throw Refusal{where + ": from must name a node"};
+  if (g.To.empty()) throw Refusal{where + ": to must name a node"};
+  const auto opt = [&](SegmentField f, const std::optional<double>& v) {
+    if (v) CheckNumber(where, FieldKey(f), CheckValue(f, *v));
+  };
+  opt(SegmentField::LengthFt, g.LengthFt);
+  opt(SegmentField::AreaAcre, g.AreaAcre);
+  opt(SegmentField::SpacingFt, g.SpacingFt);
+  opt(SegmentField::SlopePercent, g.SlopePercent);
+  opt(SegmentField::SizeIn, g.SizeIn);
+  opt(SegmentField::N, g.N);
+  if (g.AreaAcre && g.SpacingFt)
+    throw Refusal{where + ": give area_acre or spacing_ft, not both"};
+  if (g.Mat == Material::Other && !g.N)
+    throw Refusal{where + ": n is required for the other material"};
+  if (g.Path.size() > kMaxPathPoints || g.GroundProfile.size() > kMaxPathPoints)
+    throw Refusal{where + ": more than " + std::to_string(kMaxPathPoints) + " points"};
+  for (std::size_t i = 0; i < g.Path.size(); ++i)
+    for (double c : {g.Path[i].X, g.Path[i].Y})
+      if (auto e = CheckValue(SegmentField::PathCoordinate, c))
+        throw Refusal{where + ": path point " + std::to_string(i + 1) + ": coordinate " + *e};
+  const std::optional<double> length = SegmentLengthFt(s, g);
+  if (!length)
+    throw Refusal{where + ": length_ft is missing and its nodes have no coordinates to take it "
+                          "from"};
+  if (!(*length > 0))
+    throw Refusal{where + " has zero length: its nodes lie at the same point"};
+  if (*length > FLT_MAX) throw Refusal{where + ": its length is too large"};
+  double station = 0;
+  for (std::size_t i = 0; i < g.GroundProfile.size(); ++i) {
+    const ProfilePoint& p = g.GroundProfile[i];
+    const std::string point = where + ": ground_profile point " + std::to_string(i + 1);
+    if (auto e = CheckValue(SegmentField::StationFt, p.StationFt))
+      throw Refusal{point + ": station " + *e};
+    if (auto e = CheckValue(SegmentField::GroundFt, p.GroundFt))
+      throw Refusal{point + ": ground " + *e};
+    if (p.StationFt <= station)
+      throw Refusal{point + ": stations must increase, and " + PlainText(p.StationFt) +
+                    " does not follow " + PlainText(station)};
+    if (p.StationFt >= *length)
+      throw Refusal{point + ": station " + PlainText(p.StationFt) +
+                    " lies beyond the segment's length, " + PlainText(*length) + " ft"};
+    station = p.StationFt;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> CheckSystem(const System& s) {
+  try {
+    CheckSettings(s);
+    if (s.Nodes.size() < 2) throw Refusal{"nodes must hold at least two nodes"};
+    if (s.Segments.empty()) throw Refusal{"segments must hold at least one segment"};
+    if (s.Segments.size() > kMaxSegments)
+      throw Refusal{"segments: more than " + std::to_string(kMaxSegments) + " segments"};
+    std::unordered_map<std::string_view, std::size_t> nodeIndex;
+    nodeIndex.reserve(s.Nodes.size());
+    for (std::size_t i = 0; i < s.Nodes.size(); ++i) {
+      CheckNode(s.Nodes[i]);
+      if (!nodeIndex.emplace(s.Nodes[i].Id, i).second)
+        throw Refusal{"two nodes are called " + Quoted(s.Nodes[i].Id)};
+    }
+    std::unordered_map<std::string_view, std::size_t> segmentIndex;
+    segmentIndex.reserve(s.Segments.size());
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> leaving(s.Nodes.size(), kNone);
+    std::vector<bool> joined(s.Nodes.size(), false);
+    std::vector<std::size_t> next(s.Nodes.size(), kNone);  // the node each node drains into
+    for (std::size_t i = 0; i < s.Segments.size(); ++i) {
+      const Segment& g = s.Segments[i];
+      if (!segmentIndex.emplace(g.Id, i).second)
+        throw Refusal{"two segments are called " + Quoted(g.Id)};
+      const auto from = nodeIndex.find(g.From);
+      if (!g.From.empty() && from == nodeIndex.end())
+        throw Refusal{SegmentLabel(g.Id) + " starts at " + NodeLabel(g.From) +
+                      ", which is not among the nodes"};
+      const auto to = nodeIndex.find(g.To);
+      if (!g.To.empty() && to == nodeIndex.end())
+        throw Refusal{SegmentLabel(g.Id) + " flows into " + NodeLabel(g.To) +
+                      ", which is not among the nodes"};
+      if (g.From == g.To)
+        throw Refusal{SegmentLabel(g.Id) + " starts and ends at " + NodeLabel(g.From)};
+      CheckSegmentValues(s, g);
+      const std::size_t f = from->second;
+      if (leaving[f] != kNone)
+        throw Refusal{"segments " + Quoted(s.Segments[leaving[f]].Id) + " and " + Quoted(g.Id) +
+                      " both leave " + NodeLabel(g.From)};
+      leaving[f] = i;
+      next[f] = to->second;
+      joined[f] = joined[to->second] = true;
+    }
+    std::optional<std::size_t> outlet;
+    for (std::size_t i = 0; i < s.Nodes.size(); ++i) {
+      if (!joined[i])
+        throw Refusal{NodeLabel(s.Nodes[i].Id) + " is joined to no segment"};
+      if (leaving[i] != kNone) continue;
+      if (outlet)
+        throw Refusal{"nodes " + Quoted(s.Nodes[*outlet].Id) + " and " + Quoted(s.Nodes[i].Id) +
+                      " are both left by no segment: a system has one outlet"};
+      outlet = i;
+    }
+    // Every node is left by at most one segment, so following the segments from any node either
+    // reaches the outlet or runs into a cycle. Each node is walked once.
+    std::vector<unsigned char> state(s.Nodes.size(), 0);  // 0 new, 1 on the walk, 2 done
+    for (std::size_t start = 0; start < s.Nodes.size(); ++start) {
+      std::size_t at = start;
+      while (at != kNone && state[at] == 0) {
+        state[at] = 1;
+        at = next[at];
+      }
+      if (at != kNone && state[at] == 1) {
+        std::string names = Quoted(s.Nodes[at].Id);
+        std::size_t shown = 1;
+        for (std::size_t c = next[at]; c != at; c = next[c], ++shown) {
+          if (shown == 8) {
+            names += ", ...";
+            break;
+          }
+          names += ", " + Quoted(s.Nodes[c].Id);
+        }
+        throw Refusal{"cycle through " + names};
+      }
+      for (at = start; at != kNone && state[at] == 1; at = next[at]) state[at] = 2;
+    }
+    if (!outlet) throw Refusal{"the segments form no outlet"};  // a cycle is found first
+    const Node& o = s.Nodes[*outlet];
+    if (o.InflowCfs != 0)
+      throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no inflow_cfs"};
+    if (o.AreaAcre != 0)
+      throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no area_acre"};
+    // What each way of burying needs.
+    for (const Segment& g : s.Segments) {
+      const BuryingMethod m = g.Burying.value_or(s.Bury.Method);
+      const Node& from = s.Nodes[nodeIndex.at(g.From)];
+      const Node& to = s.Nodes[nodeIndex.at(g.To)];
+      if (m == BuryingMethod::FollowGround) {
+        for (const Node* n : {&from, &to})
+          if (!n->GroundFt)
+            throw Refusal{SegmentLabel(g.Id) + " follows the ground, but " + NodeLabel(n->Id) +
+                          " has no ground_ft"};
+      } else if (!g.SlopePercent && !(from.InvertFt && to.InvertFt)) {
+        throw Refusal{SegmentLabel(g.Id) +
+                      ": slope_percent is missing (a given grade needs it, or fixed inverts at "
+                      "both its nodes)"};
+      }
+    }
+  } catch (const Refusal& r) {
+    return r.Message;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tilewise::system

@@ -1,0 +1,553 @@
+// SPDX-License-Identifier: MIT
+#include "system/system_file.h"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+
+#include "review/review.h"
+#include "storage/atomic_file.h"
+#include "system/json_reader_shim.h"
+
+namespace tilewise::system {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Refusal {
+  std::string Message;
+};
+
+using Keys = std::initializer_list<const char*>;
+
+constexpr Keys kSystemKeys{"format",   "version",  "name",     "material",
+                           "n",        "coefficient_in_per_day", "sediment_percent",
+                           "soil",     "coordinates", "burying", "outlet",
+                           "project",  "prices",   "nodes",    "segments"};
+constexpr Keys kNodeKeys{"id", "x", "y", "ground_ft", "invert_ft", "inflow_cfs", "area_acre"};
+constexpr Keys kSegmentKeys{"id",          "line",           "kind",          "from",
+                            "to",          "length_ft",      "path",          "area_acre",
+                            "spacing_ft",  "ground_profile", "slope_percent", "size_in",
+                            "material",    "n",              "burying"};
+constexpr Keys kBuryingKeys{"method",       "target_depth_ft", "min_cover_ft",
+                            "max_depth_ft", "min_slope",       "junction"};
+constexpr Keys kCoordinateKeys{"crs", "unit"};
+constexpr Keys kOutletKeys{"pipe_length_ft"};
+constexpr Keys kProjectKeys{"owner", "farm", "field", "designer", "date", "notes"};
+constexpr Keys kPriceKeys{"currency", "per_ft", "fittings"};
+
+bool Known(Keys keys, const std::string& k) {
+  for (const char* key : keys)
+    if (k == key) return true;
+  return false;
+}
+
+std::string Shown(const Json& v) {
+  std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Reads the members of one object; where names the object in messages ("" for the system,
+// "segment \"L7\": " for a segment).
+class ObjectReader {
+ public:
+  ObjectReader(const Json& object, std::string where) : o_(object), where_(std::move(where)) {}
+
+  [[noreturn]] void Refuse(const std::string& key, const std::string& why) const {
+    throw Refusal{where_ + key + " " + why};
+  }
+  const Json* Find(const char* key) const {
+    const auto it = o_.find(key);
+    return it == o_.end() ? nullptr : &*it;
+  }
+  const Json& Required(const char* key) const {
+    const Json* v = Find(key);
+    if (!v) Refuse(key, "is missing");
+    return *v;
+  }
+  double Number(const std::string& key, const Json& v) const {
+    if (!v.is_number()) Refuse(key, "must be a number, not " + Shown(v));
+    return v.get<double>();
+  }
+  std::string Text(const char* key, const Json& v) const {
+    if (!v.is_string()) Refuse(key, "must be a text, not " + Shown(v));
+    return v.get<std::string>();
+  }
+  std::string OptionalText(const char* key) const {
+    const Json* v = Find(key);
+    return v ? Text(key, *v) : std::string();
+  }
+  const Json* OptionalObject(const char* key) const {
+    const Json* v = Find(key);
+    if (v && !v->is_object()) Refuse(key, "must be an object, not " + Shown(*v));
+    return v;
+  }
+  template <typename Field>
+  std::optional<double> Optional(Field f) const {
+    const Json* v = Find(FieldKey(f));
+    if (!v) return std::nullopt;
+    const double x = Number(FieldKey(f), *v);
+    if (auto e = CheckValue(f, x)) Refuse(FieldKey(f), *e);
+    return x;
+  }
+  template <typename Field>
+  double Required(Field f) const {
+    Required(FieldKey(f));
+    return *Optional(f);
+  }
+  UnknownMembers Unknown(Keys keys) const {
+    UnknownMembers out;
+    for (auto it = o_.begin(); it != o_.end(); ++it)
+      if (!Known(keys, it.key())) out.emplace_back(it.key(), it.value().dump());
+    return out;
+  }
+  const std::string& Where() const { return where_; }
+
+ private:
+  const Json& o_;
+  std::string where_;
+};
+
+std::string SoilNameList() {
+  std::string out;
+  const auto soils = Soils().subspan(1);
+  for (std::size_t i = 0; i < soils.size(); ++i) {
+    if (i > 0) out += i + 1 == soils.size() ? " or " : ", ";
+    out += std::string("\"") + SoilName(soils[i]) + "\"";
+  }
+  return out;
+}
+
+std::optional<Material> MaterialOf(std::string_view key) {
+  for (Material m :
+       {Material::Plastic, Material::ClayConcrete, Material::SmoothWall, Material::Other})
+    if (key == MaterialKey(m)) return m;
+  return std::nullopt;
+}
+
+Material ReadMaterial(const ObjectReader& r, const Json& v) {
+  const auto mat = v.is_string() ? MaterialOf(v.get<std::string>()) : std::nullopt;
+  if (!mat)
+    r.Refuse("material", "must be \"plastic\", \"clay\", \"smooth\" or \"other\", not " + Shown(v));
+  return *mat;
+}
+
+// The id of the i-th node or segment for the messages about it, read before anything else.
+std::string Label(const Json& v, const char* what, std::size_t i) {
+  if (v.is_object()) {
+    const auto it = v.find("id");
+    if (it != v.end() && it->is_string() && !it->get<std::string>().empty())
+      return std::string(what) + " " + Quoted(it->get<std::string>());
+  }
+  return std::string(what) + " " + std::to_string(i + 1);
+}
+
+Node ReadNode(const Json& v, std::size_t i) {
+  const std::string where = Label(v, "node", i);
+  if (!v.is_object()) throw Refusal{where + " must be an object, not " + Shown(v)};
+  const ObjectReader r(v, where + ": ");
+  Node n;
+  n.Id = r.Text("id", r.Required("id"));
+  if (n.Id.empty()) r.Refuse("id", "must not be empty");
+  n.X = r.Optional(NodeField::X);
+  n.Y = r.Optional(NodeField::Y);
+  n.GroundFt = r.Optional(NodeField::GroundFt);
+  n.InvertFt = r.Optional(NodeField::InvertFt);
+  n.InflowCfs = r.Optional(NodeField::InflowCfs).value_or(0);
+  n.AreaAcre = r.Optional(NodeField::AreaAcre).value_or(0);
+  n.Unknown = r.Unknown(kNodeKeys);
+  return n;
+}
+
+// [[x, y], ...] or [[station, ground], ...].
+std::vector<std::pair<double, double>> ReadPairs(const ObjectReader& r, const char* key,
+                                                 const Json& v) {
+  if (!v.is_array()) r.Refuse(key, "must be a list of [a, b] pairs, not " + Shown(v));
+  if (v.size() > kMaxPathPoints)
+    r.Refuse(key, "holds more than " + std::to_string(kMaxPathPoints) + " points");
+  std::vector<std::pair<double, double>> out;
+  out.reserve(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Json& p = v[i];
+    const std::string item = std::string(key) + " point " + std::to_string(i + 1);
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+      throw Refusal{r.Where() + item + " must be a pair of numbers, not " + Shown(p)};
+    out.emplace_back(p[0].get<double>(), p[1].get<double>());
+  }
+  return out;
+}
+
+Segment ReadSegment(const Json& v, std::size_t i) {
+  const std::string where = Label(v, "segment", i);
+  if (!v.is_object()) throw Refusal{where + " must be an object, not " + Shown(v)};
+  const ObjectReader r(v, where + ": ");
+  Segment g;
+  g.Id = r.Text("id", r.Required("id"));
+  if (g.Id.empty()) r.Refuse("id", "must not be empty");
+  g.Line = r.Text("line", r.Required("line"));
+  const Json& kind = r.Required("kind");
+  const auto k = kind.is_string() ? SegmentKindFromKey(kind.get<std::string>()) : std::nullopt;
+  if (!k) r.Refuse("kind", "must be \"lateral\", \"submain\" or \"main\", not " + Shown(kind));
+  g.Kind = *k;
+  g.From = r.Text("from", r.Required("from"));
+  g.To = r.Text("to", r.Required("to"));
+  g.LengthFt = r.Optional(SegmentField::LengthFt);
+  if (const Json* p = r.Find("path"))
+    for (const auto& [x, y] : ReadPairs(r, "path", *p)) g.Path.push_back({x, y});
+  g.AreaAcre = r.Optional(SegmentField::AreaAcre);
+  g.SpacingFt = r.Optional(SegmentField::SpacingFt);
+  if (const Json* p = r.Find("ground_profile"))
+    for (const auto& [s, z] : ReadPairs(r, "ground_profile", *p)) g.GroundProfile.push_back({s, z});
+  g.SlopePercent = r.Optional(SegmentField::SlopePercent);
+  g.SizeIn = r.Optional(SegmentField::SizeIn);
+  if (const Json* m = r.Find("material")) g.Mat = ReadMaterial(r, *m);
+  g.N = r.Optional(SegmentField::N);
+  if (const Json* b = r.Find("burying")) {
+    const auto m = b->is_string() ? BuryingMethodFromKey(b->get<std::string>()) : std::nullopt;
+    if (!m) r.Refuse("burying", "must be \"given\" or \"follow-ground\", not " + Shown(*b));
+    g.Burying = *m;
+  }
+  g.Unknown = r.Unknown(kSegmentKeys);
+  return g;
+}
+
+Burying ReadBurying(const Json& v) {
+  const ObjectReader r(v, "burying: ");
+  Burying b;
+  if (const Json* m = r.Find("method")) {
+    const auto method = m->is_string() ? BuryingMethodFromKey(m->get<std::string>()) : std::nullopt;
+    if (!method) r.Refuse("method", "must be \"given\" or \"follow-ground\", not " + Shown(*m));
+    b.Method = *method;
+  }
+  b.TargetDepthFt = r.Optional(SystemField::TargetDepthFt).value_or(b.TargetDepthFt);
+  b.MinCoverFt = r.Optional(SystemField::MinCoverFt).value_or(b.MinCoverFt);
+  b.MaxDepthFt = r.Optional(SystemField::MaxDepthFt);
+  if (const Json* m = r.OptionalObject("min_slope")) {
+    const ObjectReader s(*m, "burying: min_slope: ");
+    const Json* percent = s.Find("percent");
+    const Json* velocity = s.Find("velocity_ft_per_s");
+    if ((percent != nullptr) == (velocity != nullptr) || m->size() != 1)
+      r.Refuse("min_slope", "must hold one of percent and velocity_ft_per_s, not " + Shown(*m));
+    b.Least = percent ? MinSlope{MinSlope::By::Percent, *s.Optional(SystemField::MinSlopePercent)}
+                      : MinSlope{MinSlope::By::Velocity,
+                                 *s.Optional(SystemField::MinSlopeVelocity)};
+  }
+  if (const Json* j = r.Find("junction")) {
+    const std::string rule = j->is_string() ? j->get<std::string>() : std::string();
+    if (rule == "crowns")
+      b.Junction = JunctionRule::Crowns;
+    else if (rule == "inverts")
+      b.Junction = JunctionRule::Inverts;
+    else
+      r.Refuse("junction", "must be \"crowns\" or \"inverts\", not " + Shown(*j));
+  }
+  b.Unknown = r.Unknown(kBuryingKeys);
+  return b;
+}
+
+std::vector<std::pair<std::string, double>> ReadPriceList(const ObjectReader& r,
+                                                          const std::string& key,
+                                                          const Json& v) {
+  if (!v.is_object()) r.Refuse(key, "must be an object of prices, not " + Shown(v));
+  std::vector<std::pair<std::string, double>> out;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const std::string item = key + ": " + Quoted(it.key());
+    const double p = r.Number(item, it.value());
+    if (auto e = CheckValue(SystemField::Price, p)) r.Refuse(item, *e);
+    out.emplace_back(it.key(), p);
+  }
+  return out;
+}
+
+Prices ReadPrices(const Json& v) {
+  const ObjectReader r(v, "prices: ");
+  Prices p;
+  p.Currency = r.OptionalText("currency");
+  if (const Json* f = r.Find("per_ft")) p.PerFt = ReadPriceList(r, "per_ft", *f);
+  if (const Json* f = r.OptionalObject("fittings"))
+    for (auto it = f->begin(); it != f->end(); ++it)
+      p.Fittings.emplace_back(it.key(),
+                              ReadPriceList(r, "fittings: " + Quoted(it.key()), it.value()));
+  p.Unknown = r.Unknown(kPriceKeys);
+  return p;
+}
+
+System ReadSystem(const Json& root) {
+  if (!root.is_object()) throw Refusal{"the file must hold one JSON object, not " + Shown(root)};
+  const ObjectReader r(root, "");
+  const Json& format = r.Required("format");
+  if (!format.is_string() || format.get<std::string>() != kSystemFormat)
+    throw Refusal{"this is not a Tilewise drainage system (format " + Shown(format) +
+                  ", not \"" + kSystemFormat + "\")"};
+  const Json& versionJson = r.Required("version");
+  const double version = r.Number("version", versionJson);
+  if (version > kSystemVersion && std::isfinite(version))
+    throw Refusal{"version " + Shown(versionJson) +
+                  " is newer than this program reads (1): open it with a newer Tilewise"};
+  if (version != kSystemVersion) r.Refuse("version", "must be 1, not " + Shown(versionJson));
+
+  System s;
+  s.Name = r.OptionalText("name");
+  s.Mat = ReadMaterial(r, r.Required("material"));
+  s.N = r.Optional(SystemField::N);
+  if (s.Mat == Material::Other && !s.N) r.Refuse("n", "is missing (the other material needs it)");
+  s.CoefficientInPerDay = r.Required(SystemField::CoefficientInPerDay);
+  s.SedimentPercent = r.Optional(SystemField::SedimentPercent).value_or(0);
+  if (const Json* v = r.Find("soil")) {
+    const auto soil = SoilFromName(r.Text("soil", *v));
+    if (!soil) r.Refuse("soil", "must be one of " + SoilNameList() + ", not " + Shown(*v));
+    s.Soil = *soil;
+  }
+  if (const Json* c = r.OptionalObject("coordinates")) {
+    const ObjectReader cr(*c, "coordinates: ");
+    Coordinates coords;
+    coords.Crs = cr.OptionalText("crs");
+    if (const Json* u = cr.Find("unit")) {
+      const std::string unit = u->is_string() ? u->get<std::string>() : std::string();
+      if (unit == "ft")
+        coords.Unit = CoordinateUnit::Ft;
+      else if (unit == "us-ft")
+        coords.Unit = CoordinateUnit::UsFt;
+      else if (unit == "m")
+        coords.Unit = CoordinateUnit::M;
+      else
+        cr.Refuse("unit", "must be \"ft\", \"us-ft\" or \"m\", not " + Shown(*u));
+    }
+    coords.Unknown = cr.Unknown(kCoordinateKeys);
+    s.Coords = std::move(coords);
+  }
+  if (const Json* b = r.OptionalObject("burying")) s.Bury = ReadBurying(*b);
+  if (const Json* o = r.OptionalObject("outlet")) {
+    const ObjectReader orr(*o, "outlet: ");
+    s.Out.PipeLengthFt = orr.Optional(SystemField::PipeLengthFt).value_or(s.Out.PipeLengthFt);
+    s.Out.Unknown = orr.Unknown(kOutletKeys);
+  }
+  if (const Json* p = r.OptionalObject("project")) {
+    const ObjectReader pr(*p, "project: ");
+    Project proj;
+    proj.Owner = pr.OptionalText("owner");
+    proj.Farm = pr.OptionalText("farm");
+    proj.Field = pr.OptionalText("field");
+    proj.Designer = pr.OptionalText("designer");
+    proj.Date = pr.OptionalText("date");
+    proj.Notes = pr.OptionalText("notes");
+    proj.Unknown = pr.Unknown(kProjectKeys);
+    s.Proj = std::move(proj);
+  }
+  if (const Json* p = r.OptionalObject("prices")) s.Price = ReadPrices(*p);
+
+  const Json& nodes = r.Required("nodes");
+  if (!nodes.is_array()) r.Refuse("nodes", "must be a list of nodes, not " + Shown(nodes));
+  if (nodes.size() > kMaxSegments + 1)
+    r.Refuse("nodes", "holds more than " + std::to_string(kMaxSegments + 1) + " nodes");
+  s.Nodes.reserve(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) s.Nodes.push_back(ReadNode(nodes[i], i));
+  const Json& segments = r.Required("segments");
+  if (!segments.is_array())
+    r.Refuse("segments", "must be a list of segments, not " + Shown(segments));
+  if (segments.size() > kMaxSegments)
+    r.Refuse("segments", "holds more than " + std::to_string(kMaxSegments) + " segments");
+  s.Segments.reserve(segments.size());
+  for (std::size_t i = 0; i < segments.size(); ++i)
+    s.Segments.push_back(ReadSegment(segments[i], i));
+  s.Unknown = r.Unknown(kSystemKeys);
+  if (auto e = CheckSystem(s)) throw Refusal{*e};
+  return s;
+}
+
+Json NumberJson(double v) {
+  if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0)  // 2^53
+    return static_cast<std::int64_t>(v);
+  return v;
+}
+
+void PutUnknown(Json& o, const UnknownMembers& members) {
+  for (const auto& [key, text] : members) {
+    if (o.contains(key)) continue;  // a known member's name: the known value wins
+    Json v = Json::parse(text, nullptr, false);
+    if (v.is_discarded()) throw std::invalid_argument("the member " + key + " holds no JSON");
+    o[key] = std::move(v);
+  }
+}
+
+void PutOptional(Json& o, const char* key, const std::optional<double>& v) {
+  if (v) o[key] = NumberJson(*v);
+}
+
+Json PairsJson(const std::vector<std::pair<double, double>>& pairs) {
+  Json a = Json::array();
+  for (const auto& [x, y] : pairs) a.push_back(Json::array({NumberJson(x), NumberJson(y)}));
+  return a;
+}
+
+Json PriceListJson(const std::vector<std::pair<std::string, double>>& list) {
+  Json o = Json::object();
+  for (const auto& [k, v] : list) o[k] = NumberJson(v);
+  return o;
+}
+
+}  // namespace
+
+std::variant<System, std::string> ParseSystemFile(std::string_view bytes) {
+  auto parsed = ParseJsonStrict(bytes, kMaxSystemFileDepth);
+  if (auto* e = std::get_if<std::string>(&parsed)) return std::move(*e);
+  try {
+    return ReadSystem(std::get<Json>(parsed));
+  } catch (const Refusal& r) {
+    return r.Message;
+  }
+}
+
+std::string SystemFileText(const System& s) {
+  Json o;
+  o["format"] = kSystemFormat;
+  o["version"] = kSystemVersion;
+  o["name"] = s.Name;
+  o["material"] = MaterialKey(s.Mat);
+  PutOptional(o, "n", s.N);
+  o["coefficient_in_per_day"] = NumberJson(s.CoefficientInPerDay);
+  o["sediment_percent"] = NumberJson(s.SedimentPercent);
+  if (s.Soil != Soil::NotGiven) o["soil"] = SoilName(s.Soil);
+  if (s.Coords) {
+    Json c;
+    if (!s.Coords->Crs.empty()) c["crs"] = s.Coords->Crs;
+    c["unit"] = CoordinateUnitKey(s.Coords->Unit);
+    PutUnknown(c, s.Coords->Unknown);
+    o["coordinates"] = std::move(c);
+  }
+  {
+    const Burying& b = s.Bury;
+    Json j;
+    j["method"] = BuryingMethodKey(b.Method);
+    j["target_depth_ft"] = NumberJson(b.TargetDepthFt);
+    j["min_cover_ft"] = NumberJson(b.MinCoverFt);
+    PutOptional(j, "max_depth_ft", b.MaxDepthFt);
+    if (b.Least)
+      j["min_slope"] = {{b.Least->Kind == MinSlope::By::Percent ? "percent" : "velocity_ft_per_s",
+                         NumberJson(b.Least->Value)}};
+    j["junction"] = JunctionRuleKey(b.Junction);
+    PutUnknown(j, b.Unknown);
+    o["burying"] = std::move(j);
+  }
+  {
+    Json j;
+    j["pipe_length_ft"] = NumberJson(s.Out.PipeLengthFt);
+    PutUnknown(j, s.Out.Unknown);
+    o["outlet"] = std::move(j);
+  }
+  if (s.Proj) {
+    Json j;
+    j["owner"] = s.Proj->Owner;
+    j["farm"] = s.Proj->Farm;
+    j["field"] = s.Proj->Field;
+    j["designer"] = s.Proj->Designer;
+    j["date"] = s.Proj->Date;
+    j["notes"] = s.Proj->Notes;
+    PutUnknown(j, s.Proj->Unknown);
+    o["project"] = std::move(j);
+  }
+  if (s.Price) {
+    Json j;
+    j["currency"] = s.Price->Currency;
+    j["per_ft"] = PriceListJson(s.Price->PerFt);
+    Json f = Json::object();
+    for (const auto& [kind, list] : s.Price->Fittings) f[kind] = PriceListJson(list);
+    j["fittings"] = std::move(f);
+    PutUnknown(j, s.Price->Unknown);
+    o["prices"] = std::move(j);
+  }
+  Json nodes = Json::array();
+  for (const Node& n : s.Nodes) {
+    Json j;
+    j["id"] = n.Id;
+    PutOptional(j, "x", n.X);
+    PutOptional(j, "y", n.Y);
+    PutOptional(j, "ground_ft", n.GroundFt);
+    PutOptional(j, "invert_ft", n.InvertFt);
+    if (n.InflowCfs != 0) j["inflow_cfs"] = NumberJson(n.InflowCfs);
+    if (n.AreaAcre != 0) j["area_acre"] = NumberJson(n.AreaAcre);
+    PutUnknown(j, n.Unknown);
+    nodes.push_back(std::move(j));
+  }
+  o["nodes"] = std::move(nodes);
+  Json segments = Json::array();
+  for (const Segment& g : s.Segments) {
+    Json j;
+    j["id"] = g.Id;
+    j["line"] = g.Line;
+    j["kind"] = SegmentKindKey(g.Kind);
+    j["from"] = g.From;
+    j["to"] = g.To;
+    PutOptional(j, "length_ft", g.LengthFt);
+    if (!g.Path.empty()) {
+      std::vector<std::pair<double, double>> pairs;
+      for (const Point& p : g.Path) pairs.emplace_back(p.X, p.Y);
+      j["path"] = PairsJson(pairs);
+    }
+    PutOptional(j, "area_acre", g.AreaAcre);
+    PutOptional(j, "spacing_ft", g.SpacingFt);
+    if (!g.GroundProfile.empty()) {
+      std::vector<std::pair<double, double>> pairs;
+      for (const ProfilePoint& p : g.GroundProfile) pairs.emplace_back(p.StationFt, p.GroundFt);
+      j["ground_profile"] = PairsJson(pairs);
+    }
+    PutOptional(j, "slope_percent", g.SlopePercent);
+    PutOptional(j, "size_in", g.SizeIn);
+    if (g.Mat) j["material"] = MaterialKey(*g.Mat);
+    PutOptional(j, "n", g.N);
+    if (g.Burying) j["burying"] = BuryingMethodKey(*g.Burying);
+    PutUnknown(j, g.Unknown);
+    segments.push_back(std::move(j));
+  }
+  o["segments"] = std::move(segments);
+  PutUnknown(o, s.Unknown);
+  return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::optional<std::string> ReadSystemFileBytes(const std::string& path, std::string& bytes) {
+  const auto refuse = [&path](int err) { return "cannot read " + path + ": " + std::strerror(err); };
+  bytes.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return refuse(errno);
+  std::array<char, 65536> buf{};
+  bool tooLarge = false;
+  for (;;) {
+    const std::size_t got = std::fread(buf.data(), 1, buf.size(), f);
+    bytes.append(buf.data(), got);
+    if (got < buf.size()) break;
+    // A device or a runaway file would otherwise be read until memory runs out.
+    if (bytes.size() > kMaxSystemFileBytes) {
+      tooLarge = true;
+      break;
+    }
+  }
+  const int err = std::ferror(f) ? errno : 0;
+  std::fclose(f);
+  if (err != 0) return refuse(err);
+  if (tooLarge)
+    return path + ": the file is larger than " + std::to_string(kMaxSystemFileBytes >> 20) +
+           " MiB, too large for a system file";
+  return std::nullopt;
+}
+
+std::variant<System, std::string> LoadSystemFile(const std::string& path) {
+  std::string bytes;
+  if (auto e = ReadSystemFileBytes(path, bytes)) return *e;
+  auto parsed = ParseSystemFile(bytes);
+  if (auto* e = std::get_if<std::string>(&parsed)) *e = path + ": " + *e;
+  return parsed;
+}
+
+std::optional<std::string> SaveSystemFile(const std::string& path, const System& s) {
+  return WriteFileAtomically(path, SystemFileText(s));
+}
+
+}  // namespace tilewise::system
