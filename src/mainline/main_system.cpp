@@ -5,7 +5,7 @@
 #include <set>
 
 #include "mainline/design_file.h"
-#include "system/json_reader_shim.h"
+#include "storage/json_reader.h"
 #include "system/system_file.h"
 
 namespace tilewise::mainline {

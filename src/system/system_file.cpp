@@ -11,7 +11,7 @@
 
 #include "review/review.h"
 #include "storage/atomic_file.h"
-#include "system/json_reader_shim.h"
+#include "storage/json_reader.h"
 
 namespace tilewise::system {
 

@@ -196,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"format": "tilewise-system", "format": "tilewise-system"})",
                 "the key \"format\" appears twice in one object"},
         BadFile{"TooDeep", std::string(70, '[') + std::string(70, ']'),
-                "the file nests deeper than 64 levels"},
+                "the file is nested deeper than 64 levels (at "
+                "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]...)"},
         BadFile{"NewerVersion", R"({"format": "tilewise-system", "version": 2})",
                 "version 2 is newer than this program reads (1): open it with a newer Tilewise"},
         BadFile{"NotASystem", R"({"format": "tilewise-main", "version": 1})",
