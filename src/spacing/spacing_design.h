@@ -51,6 +51,7 @@ struct SpacingInputs {
   std::optional<double> Rate;             // the rate to remove: solve for the spacing; or
   std::optional<double> Spacing;          // the spacing: solve for the rate
   std::optional<double> Coefficient;      // for the checks; DefaultCoefficient when not given
+  friend bool operator==(const SpacingInputs&, const SpacingInputs&) = default;
 };
 
 // Which input a refusal is about; the command line and the window name it their own way.

@@ -489,7 +489,7 @@ std::optional<std::string> CheckSystem(const System& s) {
   } catch (const Refusal& r) {
     return r.Message;
   }
-  return std::nullopt;
+  return CheckSpacingDesigns(s);
 }
 
 }  // namespace tilewise::system

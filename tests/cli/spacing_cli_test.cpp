@@ -3,6 +3,7 @@
 // the checks, and a usage error naming the option for each kind of bad input.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -144,6 +145,36 @@ TEST(SpacingCli, BadInputExitsTwoNamingTheOption) {
     EXPECT_EQ(r.Out, "") << c.Name;
     EXPECT_EQ(r.Err, c.Message + see) << c.Name;
   }
+}
+
+// A drainage system whose laterals take their spacing from a soil, or give one it cannot serve.
+TEST(SpacingCli, SystemCommandShowsTheSpacingChecks) {
+  cli_run::ScratchDir dir;
+  const auto path = dir.Path() / "north.tilewise-system.json";
+  std::ofstream(path) << R"({"format": "tilewise-system", "version": 1, "material": "plastic",
+    "coefficient_in_per_day": 0.375,
+    "spacing_designs": [{"name": "clay loam", "k_in_per_hr": 0.5, "drain_depth_ft": 4,
+      "barrier_depth_ft": 10, "radius_in": 0.6, "water_table_ft": 1}],
+    "nodes": [{"id": "out"}, {"id": "J"}, {"id": "a"}, {"id": "b"}],
+    "segments": [
+      {"id": "M", "line": "main", "kind": "main", "from": "J", "to": "out", "length_ft": 300,
+       "slope_percent": 0.2},
+      {"id": "A", "line": "A", "kind": "lateral", "from": "a", "to": "J", "length_ft": 660,
+       "slope_percent": 0.2, "spacing_design": "clay loam"},
+      {"id": "B", "line": "B", "kind": "lateral", "from": "b", "to": "J", "length_ft": 660,
+       "slope_percent": 0.2, "spacing_ft": 200, "spacing_design": "clay loam"}]})";
+  const CliRun r = RunCli({"system", path.string(), "--json"});
+  EXPECT_EQ(r.Code, 1) << r.Err;  // a warning stands
+  const Json j = Json::parse(r.Out);
+  const auto codes = [&](std::size_t i) {
+    std::vector<std::string> out;
+    for (const auto& c : j["segments"][i]["checks"]) out.push_back(c["code"]);
+    return out;
+  };
+  // Each lateral's first check is its spacing's; the velocity checks follow.
+  EXPECT_EQ(codes(1).front(), "spacing-from-design");
+  EXPECT_NEAR(j["segments"][1]["area_acre"].get<double>(), 59.426 * 660 / 43560, 1e-4);
+  EXPECT_EQ(codes(2).front(), "intensity-below-coefficient");
 }
 
 TEST(SpacingCli, HelpStatesTheRadiusAndAnExample) {
