@@ -4,14 +4,21 @@
 // (1,000 sections drain about 1,250 acres, 19.7 cfs at the outlet). The goal is a 1,000-section
 // main in under 5 ms; the figure and its share of the goal are printed at the end, beside the
 // cost of one section computed alone (the tile lines then count once per section).
+//
+// Beside them, whole drainage systems sized and buried over the ground: a main with a submain
+// and laterals at every node, following a plane, 10,000 and 100,000 segments. The goals, as
+// ratios measured in the same run: 10,000 segments in at most 1.5 times a 10,000-section main,
+// and 100,000 in at most 12 times 10,000.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mainline/main_line.h"
+#include "system/system.h"
 
 namespace {
 
@@ -38,7 +45,73 @@ void WholeMain(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(WholeMain)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeMain)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A system of about `count` segments: a main, and at each of its nodes a submain of four
+// segments with a lateral at each of its nodes and one more lateral on the main: ten segments a
+// main node. The ground is a plane falling 0.2 % along the main and 0.3 % along the laterals;
+// the burying follows it at 4 ft, crowns matched, 0.1 % at least.
+tilewise::system::System Field(int count) {
+  using namespace tilewise::system;
+  System s;
+  s.SedimentPercent = 10;
+  s.Bury.Method = BuryingMethod::FollowGround;
+  s.Bury.Least = MinSlope{MinSlope::By::Percent, 0.1};
+  const int mains = count / 10;
+  const auto node = [&s](std::string id, double ground) {
+    Node n;
+    n.Id = std::move(id);
+    n.GroundFt = ground;
+    s.Nodes.push_back(std::move(n));
+    return s.Nodes.back().Id;
+  };
+  const auto segment = [&s](std::string id, std::string from, std::string to, SegmentKind kind,
+                            double length, std::optional<double> acre) {
+    Segment g;
+    g.Id = id;
+    g.Line = id;
+    g.Kind = kind;
+    g.From = std::move(from);
+    g.To = std::move(to);
+    g.LengthFt = length;
+    g.AreaAcre = acre;
+    s.Segments.push_back(std::move(g));
+  };
+  std::string below = node("outlet", 100);
+  for (int m = 0; m < mains; ++m) {
+    const double station = 100.0 * (m + 1);
+    const std::string mainNode = node("M" + std::to_string(m), 100 + 0.002 * station);
+    segment("main " + std::to_string(m), mainNode, below, SegmentKind::Main, 100, 0.0);
+    const std::string lateralTop = node("T" + std::to_string(m), 100 + 0.002 * station + 0.9);
+    segment("lat " + std::to_string(m), lateralTop, mainNode, SegmentKind::Lateral, 300,
+            0.01 + 0.01 * (m % 3));
+    std::string subBelow = mainNode;
+    for (int k = 0; k < 4; ++k) {
+      const std::string id = std::to_string(m) + "." + std::to_string(k);
+      const double ground = 100 + 0.002 * station + 0.0025 * 60 * (k + 1);
+      const std::string subNode = node("S" + id, ground);
+      segment("sub " + id, subNode, subBelow, SegmentKind::Submain, 60, 0.0);
+      const std::string top = node("ST" + id, ground + 0.9);
+      segment("sublat " + id, top, subNode, SegmentKind::Lateral, 300, 0.015);
+      subBelow = subNode;
+    }
+    below = mainNode;
+  }
+  return s;
+}
+
+void WholeSystem(benchmark::State& state) {
+  const tilewise::system::System s = Field(static_cast<int>(state.range(0)));
+  int passes = 0;
+  for (auto _ : state) {
+    tilewise::system::SystemResults r = tilewise::system::ComputeSystem(s);
+    passes = r.Passes;
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["passes"] = passes;
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(s.Segments.size()));
+}
+BENCHMARK(WholeSystem)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The 1,000 sections one main each: what a table would cost recomputing one row at a time.
 void SectionsAlone(benchmark::State& state) {
@@ -75,13 +148,23 @@ class GoalReporter final : public benchmark::ConsoleReporter {
     };
     const auto whole = find("WholeMain/1000");
     const auto alone = find("SectionsAlone");
-    if (whole == seconds_.end()) return;
-    std::printf("1,000-section main: %.2f ms, %.2f of the 5 ms goal", whole->second * 1e3,
-                whole->second / 5e-3);
-    if (alone != seconds_.end())
-      std::printf("; the same sections alone %.2f ms, ratio %.2f", alone->second * 1e3,
-                  whole->second / alone->second);
-    std::printf("\n");
+    if (whole != seconds_.end()) {
+      std::printf("1,000-section main: %.2f ms, %.2f of the 5 ms goal", whole->second * 1e3,
+                  whole->second / 5e-3);
+      if (alone != seconds_.end())
+        std::printf("; the same sections alone %.2f ms, ratio %.2f", alone->second * 1e3,
+                    whole->second / alone->second);
+      std::printf("\n");
+    }
+    const auto main10k = find("WholeMain/10000");
+    const auto system10k = find("WholeSystem/10000");
+    const auto system100k = find("WholeSystem/100000");
+    if (main10k != seconds_.end() && system10k != seconds_.end())
+      std::printf("10,000-segment system: %.1f ms, %.2f times a 10,000-section main (goal 1.5)\n",
+                  system10k->second * 1e3, system10k->second / main10k->second);
+    if (system10k != seconds_.end() && system100k != seconds_.end())
+      std::printf("100,000-segment system: %.1f ms, %.2f times 10,000 segments (goal 12)\n",
+                  system100k->second * 1e3, system100k->second / system10k->second);
   }
 
  private:

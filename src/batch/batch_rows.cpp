@@ -22,11 +22,9 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// A cell quoted in a complaint: in single quotes, cut at 40 characters.
-std::string Quoted(std::string_view s) {
-  if (s.size() > 40) return "'" + std::string(s.substr(0, 39)) + "...'";
-  return "'" + std::string(s) + "'";
-}
+// A cell quoted in a complaint as a single run quotes an argument: escaped and cut short, so
+// the message column holds no control bytes whatever the cell does.
+std::string Quoted(std::string_view s) { return QuotedArgument(s); }
 
 constexpr BatchColumn kQuantityColumns[] = {BatchColumn::Tile, BatchColumn::Slope,
                                             BatchColumn::Area, BatchColumn::Discharge,

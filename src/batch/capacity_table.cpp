@@ -101,18 +101,19 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableR
   std::vector<double>& slopes = table.SlopesPercent;
   for (const std::string& s : request.Sizes) {
     const auto v = PositiveNumber(s);
-    if (!v) return "--sizes: '" + s + "' is not a number above 0";
+    if (!v) return "--sizes: " + QuotedArgument(s) + " is not a number above 0";
     sizes.push_back(*v);
   }
   for (const std::string& s : request.Slopes) {
     const auto v = PositiveNumber(s);
-    if (!v) return "--slopes: '" + s + "' is not a number above 0";
+    if (!v) return "--slopes: " + QuotedArgument(s) + " is not a number above 0";
     slopes.push_back(*v);
   }
   std::vector<FixedSettings> withCoefficient;
   for (const std::string& c : request.Coefficients) {
     auto settings = WithCoefficient(request.Settings, c);
-    if (!settings) return "--dc: '" + c + "' is not 3/8, 1/2, 3/4, 1 or a number above 0";
+    if (!settings)
+      return "--dc: " + QuotedArgument(c) + " is not 3/8, 1/2, 3/4, 1 or a number above 0";
     table.CoefficientsInPerDay.push_back(DrainageCoeff(*settings));
     withCoefficient.push_back(std::move(*settings));
   }

@@ -135,6 +135,14 @@ std::string Hex(const char* prefix, unsigned v, int digits) {
   return out;
 }
 
+constexpr const char* kEllipsis = "\xE2\x80\xA6";  // …
+
+// How many characters a shown unit takes: one for a character (however many bytes its UTF-8
+// has), the length of an escape.
+std::size_t ShownWidth(const std::string& unit) {
+  return unit.size() > 1 && unit[0] != '\\' ? 1 : unit.size();
+}
+
 // One character of the argument as it is shown: itself, or its escape.
 std::string Shown(std::string_view s, std::size_t& i) {
   const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -172,15 +180,41 @@ std::string QuotedArgument(std::string_view arg) {
   std::size_t i = 0;
   while (i < arg.size()) {
     const std::string next = Shown(arg, i);
-    const std::size_t width = next.size() > 1 && next[0] != '\\' ? 1 : next.size();
+    const std::size_t width = ShownWidth(next);
     if (shown + width > kQuotedLength || (i < arg.size() && shown + width == kQuotedLength)) {
-      out += "\xE2\x80\xA6";  // …
+      out += kEllipsis;
       break;
     }
     out += next;
     shown += width;
   }
   return out + "'";
+}
+
+std::string ShownFileName(std::string_view path) {
+  std::vector<std::string> units;
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < path.size();) {
+    units.push_back(Shown(path, i));
+    total += ShownWidth(units.back());
+  }
+  std::string out;
+  if (total <= kFileNameLength) {
+    for (const std::string& u : units) out += u;
+    return out;
+  }
+  // A third of the room for the start, the rest for the end, where the file's own name is.
+  const std::size_t head = (kFileNameLength - 1) / 3, tail = kFileNameLength - 1 - head;
+  std::size_t width = 0, first = 0;
+  for (; first < units.size() && width + ShownWidth(units[first]) <= head; ++first) {
+    width += ShownWidth(units[first]);
+    out += units[first];
+  }
+  std::size_t last = units.size(), kept = 0;
+  while (last > first && kept + ShownWidth(units[last - 1]) <= tail) kept += ShownWidth(units[--last]);
+  out += kEllipsis;
+  for (std::size_t k = last; k < units.size(); ++k) out += units[k];
+  return out;
 }
 
 std::string TerminalText(std::string_view text) {

@@ -64,6 +64,13 @@ std::optional<std::string> ApplySetting(std::string_view name, const std::string
 inline constexpr std::size_t kQuotedLength = 60;
 std::string QuotedArgument(std::string_view arg);
 
+// A file name as a diagnostic line shows it: escaped as TerminalText, and when longer than
+// kFileNameLength characters once escaped, cut in the middle with "…" so its start and its end
+// (the file's own name) stay: a 5,000-character path shows as its first 39 characters, "…" and
+// its last 80.
+inline constexpr std::size_t kFileNameLength = 120;
+std::string ShownFileName(std::string_view path);
+
 // Text as a diagnostic line shows it: every control character escaped as QuotedArgument
 // escapes it, nothing cut and no quotes added, so a file name that holds terminal sequences
 // is shown as text ("cannot read \x1b[2J.csv" -> "cannot read \e[2J.csv").

@@ -169,6 +169,10 @@ const char* SeverityName(Severity severity) {
   return severity == Severity::Warning ? "warning" : "note";
 }
 
+const char* SeverityWord(Severity severity) {
+  return severity == Severity::Warning ? "Warning" : "Note";
+}
+
 const char* SizeSourceName(SizeSource source) {
   switch (source) {
     case SizeSource::Slope:

@@ -121,6 +121,8 @@ std::optional<Soil> SoilFromName(std::string_view name);
 
 // "note", "warning".
 const char* SeverityName(Severity severity);
+// The severity as a report words it: "Note", "Warning".
+const char* SeverityWord(Severity severity);
 
 // "slope", "upstream", "pinned", "none".
 const char* SizeSourceName(SizeSource source);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "calculation/command_words.h"
 #include "review/review_json.h"
 #include "storage/atomic_file.h"
 #include "storage/json_reader.h"
@@ -245,7 +246,7 @@ std::string DesignFileText(const MainDesign& d) {
 
 std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path) {
   const auto refuse = [&path](int err) {
-    return DesignFileError{"cannot read " + path + ": " + std::strerror(err)};
+    return DesignFileError{"cannot read " + ShownFileName(path) + ": " + std::strerror(err)};
   };
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return refuse(errno);
@@ -266,12 +267,13 @@ std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path
   std::fclose(f);
   if (err != 0) return refuse(err);
   if (tooLarge) {
-    return DesignFileError{path + ": the file is larger than " +
+    return DesignFileError{ShownFileName(path) + ": the file is larger than " +
                            std::to_string(kMaxDesignFileBytes >> 20) +
                            " MiB, too large for a design file"};
   }
   auto parsed = ParseDesignFile(bytes);
-  if (auto* e = std::get_if<DesignFileError>(&parsed)) e->Message = path + ": " + e->Message;
+  if (auto* e = std::get_if<DesignFileError>(&parsed))
+    e->Message = ShownFileName(path) + ": " + e->Message;
   return parsed;
 }
 

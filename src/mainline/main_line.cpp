@@ -12,6 +12,8 @@ bool MainResult::AllSized() const {
                      [](const SectionResult& s) { return s.Sized(); });
 }
 
+bool BillLine::LargerThan42() const { return SizeIn > 42; }
+
 // The main is a system of one line: the one sizing engine computes it, and its sentences speak
 // of sections.
 MainResult ComputeMain(const MainDesign& d) {

@@ -61,6 +61,9 @@ struct SectionResult {
 struct BillLine {
   float SizeIn = 0;
   double LengthFt = 0;
+  // Above the 42-inch line a size is the calculator's whole inch, not one that can be ordered
+  // as standard tile: the bill marks it larger-than-42.
+  bool LargerThan42() const;
 };
 
 struct MainResult {

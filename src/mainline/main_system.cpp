@@ -103,20 +103,7 @@ MainResult MainResultOf(const MainDesign& d, const system::SystemResults& sr) {
     r.RequiredIn = g.RequiredIn;
     r.SlopeSizeIn = g.SlopeSizeIn;
     r.SizeIn = g.SizeIn;
-    switch (g.Source) {
-      case system::SizeSource::Slope:
-        r.Source = SizeSource::Slope;
-        break;
-      case system::SizeSource::Upstream:
-        r.Source = SizeSource::Upstream;
-        break;
-      case system::SizeSource::Pinned:
-        r.Source = SizeSource::Pinned;
-        break;
-      case system::SizeSource::None:
-        r.Source = SizeSource::None;
-        break;
-    }
+    r.Source = g.Source;
     r.CapacityCfs = g.CapacityCfs;
     r.CapacityUsedPercent = g.CapacityUsedPercent;
     r.VelocityFtPerS = g.VelocityFtPerS;

@@ -23,11 +23,24 @@ std::string MainTitleLine(const MainDesign& design);
 // One row per section: name, area, flow, required, size, capacity, share, velocity, the two
 // inverts when the design has an outlet invert, and the check codes joined by ", ".
 TextTable SectionTable(const MainDesign& design, const MainResult& result);
-// One row per size of the bill: "8 inch", "660 ft".
+// One row per size of the bill: "8 inch", "660 ft", then "larger-than-42" for a size above the
+// 42-inch line (no standard tile), else empty.
 TextTable BillTable(const MainResult& result);
 // "Outlet flow: 1.418 cfs".
 std::string OutletFlowLine(const MainResult& result);
 // One line per check of every section: "A: note velocity-silt: At 1.34 ft/s ...".
 std::vector<std::string> CheckLines(const MainResult& result);
+
+// The checks of consecutive sections that share a code and a severity, as one: the sections
+// "A" or "A–E" (first and last), the first one's sentence, and the range of each figure that
+// varies along the run, with its unit: "At 1.34 ft/s the water is too slow ... (1.34–1.52
+// ft/s)". Groups come in the order of their first section, then of the checks in it.
+struct CheckGroup {
+  tilewise::Severity Severity = tilewise::Severity::Note;
+  std::string Code;
+  std::string Sections;
+  std::string Text;
+};
+std::vector<CheckGroup> GroupedChecks(const MainResult& result);
 
 }  // namespace tilewise::mainline

@@ -19,6 +19,9 @@
 #include "chart/null_surface.h"
 #include "chart/qt/image_file.h"
 #include "hydraulics/fault.h"
+#include "hydraulics/hydraulics.h"
+#include "hydraulics/numbers.h"
+#include "review/review.h"
 
 namespace tilewise {
 
@@ -49,27 +52,32 @@ bool Fail(QString* error, const QString& reason) {
   return false;
 }
 
-std::optional<QByteArray> RenderRaster(const char* format, int scale, const ChartDrawing& draw,
+FileContent ChartOnly(const ChartDrawing& draw) {
+  return {ChartBoxSize(),
+          [&draw](QPainter& painter, const QRectF& target) { RenderChart(painter, target, draw); }};
+}
+
+std::optional<QByteArray> RenderRaster(const char* format, int scale, const FileContent& content,
                                        QString* error) {
-  const QSize box = ChartBoxSize();
+  const QSize box = content.Size;
   QImage image(box * scale, QImage::Format_RGB32);
   image.setDevicePixelRatio(scale);
   image.fill(Qt::white);
   {
     QPainter painter(&image);
-    RenderChart(painter, QRectF(QPointF(0, 0), box), draw);
+    content.Paint(painter, QRectF(QPointF(0, 0), box));
   }
   return EncodeImage(image, format, error);
 }
 
-std::optional<QByteArray> RenderSvg(const ChartDrawing& draw, QString* error) {
+std::optional<QByteArray> RenderSvg(const FileContent& content, QString* error) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QSvgGenerator generator;
   generator.setOutputDevice(&buffer);
-  generator.setTitle(QStringLiteral("Tilewise design chart"));
-  const QSize box = ChartBoxSize();
+  generator.setTitle(content.Title);
+  const QSize box = content.Size;
   generator.setSize(box);
   generator.setViewBox(QRect(QPoint(0, 0), box));
   // One SVG unit is one logical pixel at 96 dpi, the resolution the fonts' pixel sizes assume.
@@ -79,21 +87,21 @@ std::optional<QByteArray> RenderSvg(const ChartDrawing& draw, QString* error) {
     Fail(error, QStringLiteral("the SVG painter did not start"));
     return std::nullopt;
   }
-  RenderChart(painter, QRectF(QPointF(0, 0), box), draw);
+  content.Paint(painter, QRectF(QPointF(0, 0), box));
   painter.end();
   return bytes;
 }
 
-std::optional<QByteArray> RenderPdf(const ChartDrawing& draw, QString* error) {
+std::optional<QByteArray> RenderPdf(const FileContent& content, QString* error) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter writer(&buffer);
   writer.setCreator(QStringLiteral("Tilewise"));
-  writer.setTitle(QStringLiteral("Tilewise design chart"));
+  writer.setTitle(content.Title);
   writer.setResolution(kLogicalDpi);
   // 489 x 529 px at 96 dpi is 366.75 x 396.75 pt.
-  const QSizeF points = QSizeF(ChartBoxSize()) * 72.0 / kLogicalDpi;
+  const QSizeF points = QSizeF(content.Size) * 72.0 / kLogicalDpi;
   writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait,
                                    QMarginsF(0, 0, 0, 0), QPageLayout::Point));
   QPainter painter;
@@ -101,12 +109,92 @@ std::optional<QByteArray> RenderPdf(const ChartDrawing& draw, QString* error) {
     Fail(error, QStringLiteral("the PDF painter did not start"));
     return std::nullopt;
   }
-  RenderChart(painter, QRectF(0, 0, writer.width(), writer.height()), draw);
+  content.Paint(painter, QRectF(0, 0, writer.width(), writer.height()));
   painter.end();
   return bytes;
 }
 
+std::optional<QByteArray> RenderFile(ChartFormat format, int scale, const FileContent& content,
+                                     QString* error) {
+  switch (format) {
+    case ChartFormat::Bmp:
+      return RenderRaster("bmp", scale, content, error);
+    case ChartFormat::Png:
+      return RenderRaster("png", scale, content, error);
+    case ChartFormat::Svg:
+      return RenderSvg(content, error);
+    case ChartFormat::Pdf:
+      return RenderPdf(content, error);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool ExportContent(const QString& path, int scale, const FileContent& content, QString* error) {
+  const auto format = ChartFormatOfName(path);
+  if (!format) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return Fail(error, suffix.isEmpty()
+                           ? QStringLiteral("unsupported file type (no extension): %1; %2")
+                                 .arg(path, ChartEndings())
+                           : QStringLiteral("unsupported file type .%1: %2; %3")
+                                 .arg(suffix, path, ChartEndings()));
+  }
+  if (scale < 1 || scale > kLargestScale) {
+    return Fail(error,
+                QStringLiteral("scale %1 out of range 1 to %2").arg(scale).arg(kLargestScale));
+  }
+  QString reason;
+  const auto bytes = RenderFile(*format, scale, content, &reason);
+  if (!bytes) return Fail(error, QStringLiteral("cannot write %1: %2").arg(path, reason));
+  return WriteBytes(path, *bytes, error);
+}
+
+std::string ChartCaption(const DesignSettings& settings) {
+  std::string n;
+  switch (settings.CurrentMaterial()) {
+    case Material::Plastic:
+      n = "n " + PlainText(Roughness(kPlasticSmoothUpTo, settings)) + " to " +
+          PlainText(kPlasticSmoothUpTo) + " in, " +
+          PlainText(Roughness(kPlasticMiddleUpTo, settings)) + " to " +
+          PlainText(kPlasticMiddleUpTo) + " in, " +
+          PlainText(Roughness(kPlasticMiddleUpTo + 1, settings)) + " above";
+      break;
+    default:
+      n = "n " + PlainText(Roughness(12, settings));
+      break;
+  }
+  return std::string("Drawn for ") + MaterialName(settings.CurrentMaterial()) + ", " + n + "; " +
+         PlainText(DrainageCoeff(settings)) + " in/day; sediment " +
+         PlainText(ReadNumber(settings.SedimentPercentText())) + " %";
+}
+
+QSize CaptionedChartSize() { return ChartBoxSize() + QSize(0, kChartCaptionHeight); }
+
+void RenderCaptionedChart(QPainter& painter, const QRectF& target, const ChartPicture& picture) {
+  // The caption is made first: settings the chart cannot draw fault here as in the drawing.
+  const QString caption = QString::fromStdString(ChartCaption(picture.Settings));
+  const QSizeF whole = CaptionedChartSize();
+  const double scale = std::min(target.width() / whole.width(), target.height() / whole.height());
+  const QPointF origin(target.center().x() - whole.width() * scale / 2, target.top());
+  const QSizeF box = ChartBoxSize();
+  RenderChart(painter, QRectF(origin, box * scale), picture);
+  painter.save();
+  painter.translate(origin);
+  painter.scale(scale, scale);
+  const QRectF line(0, box.height(), box.width(), kChartCaptionHeight);
+  painter.setClipRect(line, Qt::IntersectClip);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  QFont font = DefaultSurfaceFont();
+  font.setPixelSize(10);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  const QFontMetricsF metrics(painter.font());
+  painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter,
+                   metrics.elidedText(caption, Qt::ElideRight, line.width() - 4));
+  painter.restore();
+}
 
 QSize ChartBoxSize() {
   // The surface rounds the box's twips to whole pixels: 7332 / 15 -> 489, 7932 / 15 -> 529.
@@ -175,47 +263,24 @@ std::optional<ChartFormat> ChartFormatOfName(const QString& path) {
 
 QString ChartEndings() { return QStringLiteral("use .bmp, .pdf, .png or .svg"); }
 
-std::optional<QString> ChartFileTypeError(const QString& path) {
-  if (ChartFormatOfName(path)) return std::nullopt;
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  return suffix.isEmpty() ? QStringLiteral("unsupported file type (no extension): %1; %2")
-                                .arg(path, ChartEndings())
-                          : QStringLiteral("unsupported file type .%1: %2; %3")
-                                .arg(suffix, path, ChartEndings());
-}
-
 std::optional<QByteArray> RenderChartFile(ChartFormat format, int scale, const ChartDrawing& draw,
                                           QString* error) {
-  switch (format) {
-    case ChartFormat::Bmp:
-      return RenderRaster("bmp", scale, draw, error);
-    case ChartFormat::Png:
-      return RenderRaster("png", scale, draw, error);
-    case ChartFormat::Svg:
-      return RenderSvg(draw, error);
-    case ChartFormat::Pdf:
-      return RenderPdf(draw, error);
-  }
-  return std::nullopt;
+  return RenderFile(format, scale, ChartOnly(draw), error);
 }
 
 bool ExportChart(const QString& path, int scale, const ChartDrawing& draw, QString* error) {
-  const auto format = ChartFormatOfName(path);
-  if (!format) return Fail(error, *ChartFileTypeError(path));
-  if (scale < 1 || scale > kLargestScale) {
-    return Fail(error,
-                QStringLiteral("scale %1 out of range 1 to %2").arg(scale).arg(kLargestScale));
-  }
   if (!draw) return Fail(error, QStringLiteral("nothing to draw"));
-  QString reason;
-  const auto bytes = RenderChartFile(*format, scale, draw, &reason);
-  if (!bytes) return Fail(error, QStringLiteral("cannot write %1: %2").arg(path, reason));
-  return WriteBytes(path, *bytes, error);
+  return ExportContent(path, scale, ChartOnly(draw), error);
 }
 
 bool ExportChart(const QString& path, const ChartPicture& picture, int scale, QString* error) {
   try {
-    return ExportChart(path, scale, DrawingOf(picture), error);
+    return ExportContent(path, scale,
+                         {CaptionedChartSize(),
+                          [&picture](QPainter& painter, const QRectF& target) {
+                            RenderCaptionedChart(painter, target, picture);
+                          }},
+                         error);
   } catch (const ArithmeticFault& fault) {
     return Fail(error, QStringLiteral("cannot draw the chart for %1: %2")
                            .arg(path, QString::fromUtf8(fault.what())));
@@ -240,7 +305,7 @@ bool PrintChart(QPrinter& printer, const ChartPicture& picture, QString* error) 
   QPainter painter;
   if (!painter.begin(&printer)) return Fail(error, QStringLiteral("the printer did not start"));
   // The paintable area of the page in the printer's device pixels, origin at its corner.
-  RenderChart(painter, QRectF(0, 0, printer.width(), printer.height()), picture);
+  RenderCaptionedChart(painter, QRectF(0, 0, printer.width(), printer.height()), picture);
   painter.end();
   return true;
 }

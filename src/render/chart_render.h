@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "chart/picture.h"
 #include "chart/qt/qt_surface.h"
@@ -52,6 +53,19 @@ void PaintChartLabels(QPainter& painter, const QtPainterSurface& surface);
 void RenderChart(QPainter& painter, const QRectF& target, const ChartDrawing& draw);
 void RenderChart(QPainter& painter, const QRectF& target, const ChartPicture& picture);
 
+// The caption line below the exported, printed and reported chart: what it was drawn for,
+// "Drawn for plastic, n 0.015 to 8 in, 0.017 to 12 in, 0.02 above; 0.375 in/day; sediment 0 %".
+// The chart drawing above it is unchanged; the window's chart and Save Plot's bitmap have none.
+std::string ChartCaption(const DesignSettings& settings);
+// The height of the caption line, logical pixels; a captioned chart is the box and that line:
+// 489 x 545.
+inline constexpr int kChartCaptionHeight = 16;
+QSize CaptionedChartSize();
+// Paints the complete chart of picture and its caption below it, the two scaled together to
+// fit target with their aspect kept (centred across, at target's top), clipped to it. An
+// ArithmeticFault of the drawing passes through.
+void RenderCaptionedChart(QPainter& painter, const QRectF& target, const ChartPicture& picture);
+
 enum class ChartFormat { Bmp, Png, Svg, Pdf };
 
 // The format a file name asks for by its ending, in any letter case (".PNG" is PNG); nothing
@@ -59,9 +73,6 @@ enum class ChartFormat { Bmp, Png, Svg, Pdf };
 std::optional<ChartFormat> ChartFormatOfName(const QString& path);
 // "use .bmp, .pdf, .png or .svg": the endings the export takes.
 QString ChartEndings();
-// For a name whose ending the export does not take, the error "unsupported file type .txt:
-// PATH; use .bmp, .pdf, .png or .svg" (or "(no extension)"); nothing for one it takes.
-std::optional<QString> ChartFileTypeError(const QString& path);
 
 // The chart as the bytes of a file of that format, made in memory: BMP and PNG at scale times
 // the box (2 gives 978 x 1058 pixels); SVG with a view box of the box's logical pixels at
@@ -72,6 +83,19 @@ std::optional<QString> ChartFileTypeError(const QString& path);
 std::optional<QByteArray> RenderChartFile(ChartFormat format, int scale, const ChartDrawing& draw,
                                           QString* error);
 
+// What a file holds: its size in logical pixels, the painting of it into a rectangle, and the
+// title an SVG or PDF carries. The chart is one; any other drawing exports the same way.
+struct FileContent {
+  QSize Size;
+  std::function<void(QPainter&, const QRectF&)> Paint;
+  QString Title = QStringLiteral("Tilewise design chart");
+};
+
+// Writes content to path in the format its ending names, as the chart export does (BMP and PNG
+// at scale times Size, SVG and PDF as vectors and text), through the atomic writer; the same
+// errors as ExportChart.
+bool ExportContent(const QString& path, int scale, const FileContent& content, QString* error);
+
 // Renders a complete chart to path in the format its ending names, then writes it through the
 // atomic writer. An ending it does not take is the error "unsupported file type .txt: PATH; use
 // .bmp, .pdf, .png or .svg" and writes nothing; scale must be 1 to 16. draw(surface) is called
@@ -80,12 +104,15 @@ std::optional<QByteArray> RenderChartFile(ChartFormat format, int scale, const C
 // "cannot write PATH: No space left on device", and an old file at path stays byte for byte.
 bool ExportChart(const QString& path, int scale, const ChartDrawing& draw, QString* error);
 
-// The same for a picture; a picture the chart cannot draw (an Other n of 0) is the error
-// "cannot draw the chart for PATH: REASON" and writes nothing.
+// The same for a picture, with its caption line below the chart (the image, view box or page
+// one line taller: 489 x 545 at scale 1, a PDF page of 366.75 x 408.75 pt); a picture the
+// chart cannot draw (an Other n of 0) is the error "cannot draw the chart for PATH: REASON" and
+// writes nothing.
 bool ExportChart(const QString& path, const ChartPicture& picture, int scale, QString* error);
 
-// Prints the complete chart of picture on one page of printer (as set up by a print dialog or
-// a preview), as vectors, scaled to the page's paintable area with its aspect kept. A picture
+// Prints the complete chart of picture and its caption on one page of printer (as set up by a
+// print dialog or a preview), as vectors, scaled to the page's paintable area with its aspect
+// kept. A picture
 // that cannot be drawn prints nothing: false and the reason in *error, as does a printer that
 // will not start.
 bool PrintChart(QPrinter& printer, const ChartPicture& picture, QString* error);

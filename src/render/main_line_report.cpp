@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "hydraulics/numbers.h"
+#include "mainline/main_text.h"
 #include "review/review.h"
 
 namespace tilewise {
@@ -147,7 +148,10 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
   for (const mainline::BillLine& b : line.Bill)
     blocks.push_back({Block::BillRow,
                       {Shortest(static_cast<double>(b.SizeIn)) + QStringLiteral(" inch"),
-                       Fixed(b.LengthFt, 0) + QStringLiteral(" ft")},
+                       Fixed(b.LengthFt, 0) + QStringLiteral(" ft"),
+                       // The report speaks in words where the text output gives the code.
+                       b.LargerThan42() ? QStringLiteral("larger than 42 inch: no standard size")
+                                        : QString()},
                       text});
   blocks.push_back(
       {Block::Text,
@@ -170,15 +174,12 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
     }
     if (!current.isEmpty()) blocks.push_back({Block::Text, {current}, text});
   };
-  bool anyCheck = false;
-  for (std::size_t r = 0; r < line.Sections.size(); ++r) {
-    for (const Check& c : line.Sections[r].Checks) {
-      if (!anyCheck) blocks.push_back({Block::Subheading, {QStringLiteral("Checks")}, text + kGap});
-      anyCheck = true;
-      wrapped(QStringLiteral("%1: %2 %3: %4")
-                  .arg(MainLineCell(d, line, r, MlName),
-                       QString::fromLatin1(SeverityName(c.Severity)), Q(c.Code), Q(c.Text)));
-    }
+  // The checks in words, a run of sections with the same one on one line.
+  const std::vector<mainline::CheckGroup> checks = mainline::GroupedChecks(line);
+  if (!checks.empty()) blocks.push_back({Block::Subheading, {QStringLiteral("Checks")}, text + kGap});
+  for (const mainline::CheckGroup& c : checks) {
+    wrapped(QStringLiteral("%1, %2: %3")
+                .arg(QString::fromLatin1(SeverityWord(c.Severity)), Q(c.Sections), Q(c.Text)));
   }
 
   // Onto pages; a table that runs on repeats its heading, and a heading never ends a page.
@@ -264,6 +265,8 @@ void PaintPage(QPainter& painter, const QRectF& paper, const std::vector<Block>&
         painter.drawText(QRectF(x, y, 60, b.Height), Qt::AlignRight | Qt::AlignVCenter, b.Cells[0]);
         painter.drawText(QRectF(x + 60, y, 80, b.Height), Qt::AlignRight | Qt::AlignVCenter,
                          b.Cells[1]);
+        painter.drawText(QRectF(x + 150, y, width - 150, b.Height),
+                         Qt::AlignLeft | Qt::AlignVCenter, b.Cells[2]);
         break;
     }
     y += b.Height;

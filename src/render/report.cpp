@@ -150,14 +150,8 @@ void PaintDesignPage(QPainter& painter, const QRectF& paper, const DesignReport&
   const QRectF chartArea(x, y, width, paper.bottom() - kMargin - y);
   QString reason;
   if (PictureDraws(report.Chart, &reason)) {
-    // The chart's own aspect, at the top of what is left of the page.
-    const QSizeF box = ChartBoxSize();
-    const double scale =
-        std::min(chartArea.width() / box.width(), chartArea.height() / box.height());
-    const QSizeF size = box * scale;
-    RenderChart(painter,
-                QRectF(QPointF(chartArea.center().x() - size.width() / 2, chartArea.top()), size),
-                report.Chart);
+    // The chart and its caption in their own aspect, at the top of what is left of the page.
+    RenderCaptionedChart(painter, chartArea, report.Chart);
   } else {
     PaintLines(painter, x, y, width, ReportFont(kBodySize, false),
                {"The chart cannot be drawn with these settings (" + reason.toStdString() + ")."});
@@ -246,13 +240,15 @@ std::vector<std::string> ReportCalculationLines(const DesignReport& report) {
 std::vector<std::string> ReportReviewLines(const DesignReport& report) {
   if (!report.Outcome || report.Outcome->Faulted() || report.Outcome->Text->empty())
     return {"No review: there is no result to review."};
-  const std::string text = ReviewText(ReviewOutcome(*report.Outcome, report.Settings, report.Soil));
+  const Review review = ReviewOutcome(*report.Outcome, report.Settings, report.Soil);
+  const std::string text = ReviewQuantitiesText(review);
   std::vector<std::string> lines;
   std::size_t begin = 0;
   for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
     lines.push_back(text.substr(begin, end - begin));
   if (begin < text.size()) lines.push_back(text.substr(begin));
-  if (lines.empty()) lines.push_back(SummaryLine(ReviewOutcome(*report.Outcome, report.Settings)));
+  // The checks in words: the severity and the sentence, not the code scripts read.
+  for (const Check& c : review.Checks) lines.push_back(WordedCheck(c));
   return lines;
 }
 

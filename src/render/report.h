@@ -64,7 +64,7 @@ std::vector<ReportPage> DesignReportPages(const DesignReport& report);
 std::vector<std::string> ReportSettingsLines(const DesignSettings& settings);
 std::vector<std::string> ReportCalculationLines(const DesignReport& report);
 // The review of the result with the report's settings and soil: the summary line first, then
-// one quantity a line, then one line per check ("note velocity-silt: At 1.1 ft/s ..."); a single
+// one quantity a line, then one line per check in words ("Note: At 1.1 ft/s ..."); a single
 // line saying there is none without a result.
 std::vector<std::string> ReportReviewLines(const DesignReport& report);
 

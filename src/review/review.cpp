@@ -159,6 +159,15 @@ class Deriver {
       return false;
     }
   }
+  // A quantity the calculation handed over that overflowed the single range on its way (a
+  // velocity of 1e20 ft/s asks for a slope beyond it): left out, with the note, so no line or
+  // check is built on it.
+  std::optional<double> Finite(const char* what, std::optional<double> v) {
+    if (!v || std::isfinite(*v)) return v;
+    faults_.push_back({kNotComputed, Severity::Note,
+                       std::string("The ") + what + " could not be computed (overflow)."});
+    return std::nullopt;
+  }
   std::vector<Check> TakeFaults() { return std::move(faults_); }
 
  private:
@@ -252,9 +261,11 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
   }
 
   // The design tile, slope and flow of the combination.
-  const std::optional<double> tile = Pick(row->Tile, Quantity::TileSize, o);
-  const std::optional<double> slope = Pick(row->Slope, Quantity::Slope, o);
-  std::optional<double> flow = Pick(row->Flow, Quantity::Discharge, o);
+  const std::optional<double> tile =
+      derive.Finite("design tile", Pick(row->Tile, Quantity::TileSize, o));
+  const std::optional<double> slope =
+      derive.Finite("design slope", Pick(row->Slope, Quantity::Slope, o));
+  std::optional<double> flow = derive.Finite("design flow", Pick(row->Flow, Quantity::Discharge, o));
   if (row->Flow == From::Area && o.Input(Quantity::Area) && o.CoefficientInPerDay) {
     derive.Try("design flow", [&] {
       flow = ShortestDouble(AreaToQ(ToSingle(Mul(*o.Input(Quantity::Area), kSquareFeetPerAcre)),
@@ -270,8 +281,11 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
     r.SedimentMm = *r.SedimentInch * kMmPerInch;
     derive.Try("n", [&] { r.N = ShortestDouble(Roughness(ToSingle(*tile), settings)); });
     if (row->Tile == From::Result) {
-      r.Tile.StandardInch = *tile;
-      r.Tile.NextInch = NextStandardAbove(*tile);
+      // Above the 42-inch line the result is a whole inch, not a size that can be ordered.
+      if (*tile <= kLargestStandardInch) {
+        r.Tile.StandardInch = *tile;
+        r.Tile.NextInch = NextStandardAbove(*tile);
+      }
     } else if (row->Tile == From::Searched) {
       r.Tile.StandardInch = StandardHolding(*tile);
     }
@@ -369,7 +383,7 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
   if (slope || row->Velocity == From::None) {
     r.CheckedVelocityFps = r.VelocityFullFps;
   } else {
-    r.CheckedVelocityFps = Pick(row->Velocity, Quantity::Velocity, o);
+    r.CheckedVelocityFps = derive.Finite("velocity", Pick(row->Velocity, Quantity::Velocity, o));
   }
   if (r.CheckedVelocityFps) {
     for (Check& c : VelocityChecks(*r.CheckedVelocityFps, soil)) checks.push_back(std::move(c));
@@ -447,12 +461,26 @@ std::string SummaryLine(const Review& r) {
 }
 
 std::string ReviewText(const Review& r) {
+  std::string t = ReviewQuantitiesText(r);
+  for (const Check& c : r.Checks)
+    t += std::string(SeverityName(c.Severity)) + " " + c.Code + ": " + c.Text + "\n";
+  return t;
+}
+
+std::string WordedCheck(const Check& c) { return std::string(SeverityWord(c.Severity)) + ": " + c.Text; }
+
+std::string ReviewQuantitiesText(const Review& r) {
   std::string t = SummaryLine(r) + "\n";
   auto line = [&t](const std::string& name, const std::string& value) {
     t += name + ": " + value + "\n";
   };
   if (r.Tile.Inch) {
-    std::string s = Significant(*r.Tile.Inch) + " in (" + Significant(*r.Tile.Mm) + " mm)";
+    std::string s = Significant(*r.Tile.Inch) + " in";
+    if (r.Kind == ResultKind::TileSize && *r.Tile.Inch > kLargestStandardInch)
+      s += " (whole inch above the 42-inch line; no standard size); " + Significant(*r.Tile.Mm) +
+           " mm";
+    else
+      s += " (" + Significant(*r.Tile.Mm) + " mm)";
     if (r.Tile.RequiredInch) s += "; required " + Significant(*r.Tile.RequiredInch) + " in";
     if (r.Tile.StandardInch) s += "; standard " + Significant(*r.Tile.StandardInch) + " in";
     if (r.Tile.NextInch) s += "; next size up " + Significant(*r.Tile.NextInch) + " in";
@@ -491,8 +519,6 @@ std::string ReviewText(const Review& r) {
     line("Sediment", s);
   }
   line("Soil", SoilName(r.Soil));
-  for (const Check& c : r.Checks)
-    t += std::string(SeverityName(c.Severity)) + " " + c.Code + ": " + c.Text + "\n";
   return t;
 }
 

@@ -72,8 +72,9 @@ struct TileReview {
   std::optional<double> Inch;  // the design tile
   std::optional<double> Mm;
   // Tile Size results: the diameter that carries the design flow at the design slope (where
-  // plastic's steps in n give two, the smaller), the size chosen and the next standard size up
-  // (none beyond 42 in). Searched diameters: the smallest standard size that holds them.
+  // plastic's steps in n give two, the smaller), the size chosen and the next standard size up;
+  // beyond 42 in the result is the whole inch above the 42-inch line, no standard size, and
+  // both are absent. Searched diameters: the smallest standard size that holds them.
   std::optional<double> RequiredInch;
   std::optional<double> StandardInch;
   std::optional<double> NextInch;
@@ -130,6 +131,10 @@ std::string SummaryLine(const Review& review);
 // The whole review as plain text, one quantity a line (US units with SI beside them), then one
 // line per check ("warning velocity-settles: ..."); ends with a line break.
 std::string ReviewText(const Review& review);
+// The same without the checks: the summary and the quantities, one a line.
+std::string ReviewQuantitiesText(const Review& review);
+// A check in words for a reader, without its code: "Warning: At 0.3 ft/s sediment settles ...".
+std::string WordedCheck(const Check& check);
 
 // v to three significant digits without trailing zeros: 1.2184 -> '1.22', 546.86 -> '547',
 // 0.84 -> '0.84', 1550.4 -> '1550', 0.0033 -> '0.0033'.

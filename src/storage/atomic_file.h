@@ -4,6 +4,17 @@
 // there in full or the old file is untouched. Most saves make the whole content in memory first
 // and write it in one step; an output too large for memory (a batch of millions of rows) is
 // streamed into the same temporary file piece by piece and committed at its end.
+//
+// Only a regular file (or a name where there is none) is replaced. A stream — a FIFO, the null
+// device, a terminal, standard output or error by any of its names (/dev/stdout, /dev/fd/1,
+// /proc/self/fd/1, a link to one of them) — is written directly, every write checked; what
+// reaches it may be partial, and a reader that has gone is "Broken pipe" (SIGPIPE is ignored
+// from the first stream on). Any other kind of file (a disk, another device, a socket) is
+// refused: "cannot write PATH: not a regular file".
+//
+// Each temporary file is locked (flock) by its writer for as long as it exists. A save first
+// removes the temporary files of its target that a killed save left behind: those whose lock
+// it can take at once.
 #pragma once
 
 #include <optional>
@@ -17,8 +28,9 @@ namespace tilewise {
 // device", "Permission denied", "Is a directory", "No such file or directory"), the temporary
 // file is removed and an existing file at path stays byte for byte. A new file gets the
 // permissions a plain create would give (0666 less the umask); a replaced one keeps the old
-// file's. A path that names a symbolic link writes the file the link points to. Syncing the
-// folder after the rename is attempted; its failure is not an error.
+// file's. A file the user may not write is not replaced ("Permission denied"; root may). A
+// path that names a symbolic link writes the file the link points to. Syncing the folder after
+// the rename is attempted; its failure is not an error.
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // The same write in pieces. Open makes the temporary file; every Append is written at once and
@@ -41,11 +53,13 @@ class AtomicFileWriter {
 
  private:
   void Fail(int error);
+  void FailWith(const char* reason);
 
   std::string path_;    // as given, for the messages
   std::string target_;  // the file replaced (a link followed)
   std::string temporary_;
   int fd_ = -1;
+  bool stream_ = false;  // written directly, not replaced
   bool replacing_ = false;
   unsigned mode_ = 0;
   bool committed_ = false;

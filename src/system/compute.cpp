@@ -15,12 +15,12 @@
 #include <map>
 #include <memory>
 #include <tuple>
-#include <unordered_map>
 
 #include "hydraulics/fault.h"
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"
 #include "hydraulics/tile_search.h"
+#include "system/links.h"
 #include "system/system.h"
 
 namespace tilewise::system {
@@ -151,6 +151,12 @@ class Engine {
   // The fixed invert each segment misses at its lower node: the invert and where the tile
   // arrives.
   std::vector<std::optional<std::pair<double, double>>> missed_;
+  // Ground points along one segment, kept between segments.
+  struct At {
+    double Station;
+    double Ground;
+  };
+  std::vector<At> points_;
 };
 
 double Engine::MinSlopePercent(std::size_t g) {
@@ -167,19 +173,12 @@ double Engine::MinSlopePercent(std::size_t g) {
 }
 
 void Engine::BuildTree() {
-  std::unordered_map<std::string_view, std::size_t> nodeIndex;
-  nodeIndex.reserve(s_.Nodes.size());
-  for (std::size_t i = 0; i < s_.Nodes.size(); ++i) nodeIndex.emplace(s_.Nodes[i].Id, i);
   const std::size_t count = s_.Segments.size();
-  from_.resize(count);
-  to_.resize(count);
   leaving_.assign(s_.Nodes.size(), kNone);
   incoming_.assign(s_.Nodes.size(), {});
   method_.resize(count);
   for (std::size_t g = 0; g < count; ++g) {
     const Segment& seg = s_.Segments[g];
-    from_[g] = nodeIndex.at(seg.From);
-    to_[g] = nodeIndex.at(seg.To);
     leaving_[from_[g]] = g;
     incoming_[to_[g]].push_back(g);
     method_[g] = seg.Burying.value_or(s_.Bury.Method);
@@ -250,7 +249,7 @@ void Engine::ComputeFlows() {
     r.To = seg.To;
     r.Mat = seg.Mat.value_or(s_.Mat);
     r.Burying = method_[g];
-    r.LengthFt = SegmentLengthFt(s_, seg).value_or(0);
+    r.LengthFt = detail::LengthFt(s_, seg, upper, s_.Nodes[to_[g]]).value_or(0);
     r.SpacingFt = designs.SpacingFt(seg);
     if (seg.AreaAcre)
       r.AreaAcre = *seg.AreaAcre;
@@ -308,6 +307,7 @@ void Engine::Bury() {
         upper = rule;
       }
     }
+    if (upper && !std::isfinite(*upper)) upper.reset();  // beyond what any field holds
     if (upper) nodeInvert_[from_[g]] = upper;
     upper_[g] = upper;
 
@@ -316,7 +316,10 @@ void Engine::Bury() {
     const std::optional<double> fixedBelow = w.InvertFt;
     if (!follow && !seg.SlopePercent) {  // a grade between two fixed inverts
       lower_[g] = w.InvertFt;
-      if (upper_[g] && lower_[g]) slope_[g] = (*upper_[g] - *lower_[g]) / length * 100;
+      if (upper_[g] && lower_[g]) {
+        const double slope = (*upper_[g] - *lower_[g]) / length * 100;
+        if (std::isfinite(slope)) slope_[g] = slope;
+      }
       continue;
     }
     if (!follow) {
@@ -356,8 +359,10 @@ void Engine::Bury() {
         }
       }
     }
+    const double slope = (*upper - x) / length * 100;
+    if (!std::isfinite(x) || !std::isfinite(slope)) continue;  // numbers past any real field
     lower_[g] = x;
-    slope_[g] = (*upper - x) / length * 100;
+    slope_[g] = slope;
   }
   // The outlet's invert: fixed, or the lowest arriving.
   if (s_.Nodes[outlet_].InvertFt) {
@@ -475,11 +480,8 @@ void Engine::Profile(std::size_t g) {
   const double length = r.LengthFt;
   const double u = *upper_[g];
   const double l = *lower_[g];
-  struct At {
-    double Station;
-    double Ground;
-  };
-  std::vector<At> points;
+  std::vector<At>& points = points_;
+  points.clear();
   if (r.GroundUpperFt) points.push_back({0, *r.GroundUpperFt});
   for (const ProfilePoint& p : seg.GroundProfile) points.push_back({p.StationFt, p.GroundFt});
   if (r.GroundLowerFt) points.push_back({length, *r.GroundLowerFt});
@@ -491,6 +493,7 @@ void Engine::Profile(std::size_t g) {
     const double invert = u - (u - l) * p.Station / length;
     const double depth = p.Ground - invert;
     const double cover = depth - d;
+    if (!std::isfinite(cover)) return;
     if (first || cover < coverMin) {
       coverMin = cover;
       coverAt = p.Station;
@@ -766,15 +769,18 @@ void Engine::BuildTakeoff() {
   }
   if (prices && priced) {
     t.TotalCost = total;
-    if (r_.AreaAcre > 0) t.CostPerAcre = total / r_.AreaAcre;
+    if (r_.AreaAcre > 0 && std::isfinite(total / r_.AreaAcre)) t.CostPerAcre = total / r_.AreaAcre;
   }
 }
 
 SystemResults Engine::Run() {
-  if (auto refused = CheckSystem(s_)) {
+  detail::Links links;
+  if (auto refused = detail::CheckSystem(s_, links)) {
     r_.Refused = std::move(refused);
     return std::move(r_);
   }
+  from_ = std::move(links.From);
+  to_ = std::move(links.To);
   BuildTree();
   ComputeFlows();
   const std::size_t count = s_.Segments.size();

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
 
 #include "hydraulics/numbers.h"
+#include "system/links.h"
 
 namespace tilewise::system {
 
@@ -96,6 +97,50 @@ struct Refusal {
   std::string Message;
 };
 
+// The index of each id among a list of things that have one: open addressing with linear
+// probing over one array of hashes and indices, so that a lookup in a system of 100,000 nodes
+// touches one or two cache lines instead of a chain of nodes.
+template <typename IdOf>
+class IdIndex {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  IdIndex(std::size_t count, IdOf idOf) : idOf_(idOf) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, Slot{0, kNone});
+  }
+  // Adds index under its id; the index already there when the id is taken.
+  std::size_t Insert(std::size_t index) {
+    const std::string_view id = idOf_(index);
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.Index == kNone) {
+        slot = Slot{hash, index};
+        return kNone;
+      }
+      if (slot.Hash == hash && idOf_(slot.Index) == id) return slot.Index;
+    }
+  }
+  std::size_t Find(std::string_view id) const {
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[at];
+      if (slot.Index == kNone) return kNone;
+      if (slot.Hash == hash && idOf_(slot.Index) == id) return slot.Index;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::size_t Hash;
+    std::size_t Index;
+  };
+  IdOf idOf_;
+  std::vector<Slot> slots_;
+};
+
 }  // namespace
 
 const char* SegmentKindKey(SegmentKind kind) {
@@ -152,20 +197,6 @@ double FeetPerUnit(CoordinateUnit unit) {
       return 1 / 0.3048;
   }
   return 1;
-}
-
-const char* SizeSourceKey(SizeSource s) {
-  switch (s) {
-    case SizeSource::Slope:
-      return "slope";
-    case SizeSource::Upstream:
-      return "upstream";
-    case SizeSource::Pinned:
-      return "pinned";
-    case SizeSource::None:
-      break;
-  }
-  return "none";
 }
 
 const char* FittingKindKey(FittingKind k) {
@@ -266,6 +297,23 @@ bool SystemResults::AllSized() const {
                                  [](const SegmentResult& r) { return r.Sized(); });
 }
 
+std::optional<double> detail::LengthFt(const System& s, const Segment& seg, const Node& from,
+                                       const Node& to) {
+  if (seg.LengthFt) return seg.LengthFt;
+  if (!from.X || !from.Y || !to.X || !to.Y) return std::nullopt;
+  double units = 0;
+  Point at{*from.X, *from.Y};
+  const auto step = [&](const Point& p) {
+    units += std::hypot(p.X - at.X, p.Y - at.Y);
+    at = p;
+  };
+  for (const Point& p : seg.Path) step(p);
+  step(Point{*to.X, *to.Y});
+  const double ft = units * FeetPerUnit(s.Coords ? s.Coords->Unit : CoordinateUnit::Ft);
+  if (!std::isfinite(ft)) return std::nullopt;
+  return ft;
+}
+
 std::optional<double> SegmentLengthFt(const System& s, const Segment& seg) {
   if (seg.LengthFt) return seg.LengthFt;
   const Node* from = nullptr;
@@ -274,18 +322,8 @@ std::optional<double> SegmentLengthFt(const System& s, const Segment& seg) {
     if (n.Id == seg.From) from = &n;
     if (n.Id == seg.To) to = &n;
   }
-  if (!from || !to || !from->X || !from->Y || !to->X || !to->Y) return std::nullopt;
-  double units = 0;
-  Point at{*from->X, *from->Y};
-  const auto step = [&](const Point& p) {
-    units += std::hypot(p.X - at.X, p.Y - at.Y);
-    at = p;
-  };
-  for (const Point& p : seg.Path) step(p);
-  step(Point{*to->X, *to->Y});
-  const double ft = units * FeetPerUnit(s.Coords ? s.Coords->Unit : CoordinateUnit::Ft);
-  if (!std::isfinite(ft)) return std::nullopt;
-  return ft;
+  if (!from || !to) return std::nullopt;
+  return detail::LengthFt(s, seg, *from, *to);
 }
 
 namespace {
@@ -336,7 +374,8 @@ void CheckNode(const Node& n) {
   CheckNumber(where, "area_acre", CheckValue(NodeField::AreaAcre, n.AreaAcre));
 }
 
-void CheckSegmentValues(const System& s, const Segment& g) {
+void CheckSegmentValues(const System& s, const Segment& g, const Node& fromNode,
+                        const Node& toNode) {
   const std::string where = SegmentLabel(g.Id);
   if (g.Id.empty()) throw Refusal{"a segment has an empty id"};
   if (g.Line.empty()) throw Refusal{where + ": line must not be empty"};
@@ -361,7 +400,7 @@ void CheckSegmentValues(const System& s, const Segment& g) {
     for (double c : {g.Path[i].X, g.Path[i].Y})
       if (auto e = CheckValue(SegmentField::PathCoordinate, c))
         throw Refusal{where + ": path point " + std::to_string(i + 1) + ": coordinate " + *e};
-  const std::optional<double> length = SegmentLengthFt(s, g);
+  const std::optional<double> length = detail::LengthFt(s, g, fromNode, toNode);
   if (!length)
     throw Refusal{where + ": length_ft is missing and its nodes have no coordinates to take it "
                           "from"};
@@ -389,47 +428,55 @@ void CheckSegmentValues(const System& s, const Segment& g) {
 }  // namespace
 
 std::optional<std::string> CheckSystem(const System& s) {
+  detail::Links links;
+  return detail::CheckSystem(s, links);
+}
+
+std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
+  links.From.assign(s.Segments.size(), 0);
+  links.To.assign(s.Segments.size(), 0);
   try {
     CheckSettings(s);
     if (s.Nodes.size() < 2) throw Refusal{"nodes must hold at least two nodes"};
     if (s.Segments.empty()) throw Refusal{"segments must hold at least one segment"};
     if (s.Segments.size() > kMaxSegments)
       throw Refusal{"segments: more than " + std::to_string(kMaxSegments) + " segments"};
-    std::unordered_map<std::string_view, std::size_t> nodeIndex;
-    nodeIndex.reserve(s.Nodes.size());
+    const auto nodeId = [&s](std::size_t i) -> std::string_view { return s.Nodes[i].Id; };
+    IdIndex nodeIndex(s.Nodes.size(), nodeId);
     for (std::size_t i = 0; i < s.Nodes.size(); ++i) {
       CheckNode(s.Nodes[i]);
-      if (!nodeIndex.emplace(s.Nodes[i].Id, i).second)
+      if (nodeIndex.Insert(i) != decltype(nodeIndex)::kNone)
         throw Refusal{"two nodes are called " + Quoted(s.Nodes[i].Id)};
     }
-    std::unordered_map<std::string_view, std::size_t> segmentIndex;
-    segmentIndex.reserve(s.Segments.size());
+    const auto segmentId = [&s](std::size_t i) -> std::string_view { return s.Segments[i].Id; };
+    IdIndex segmentIndex(s.Segments.size(), segmentId);
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::vector<std::size_t> leaving(s.Nodes.size(), kNone);
     std::vector<bool> joined(s.Nodes.size(), false);
     std::vector<std::size_t> next(s.Nodes.size(), kNone);  // the node each node drains into
     for (std::size_t i = 0; i < s.Segments.size(); ++i) {
       const Segment& g = s.Segments[i];
-      if (!segmentIndex.emplace(g.Id, i).second)
-        throw Refusal{"two segments are called " + Quoted(g.Id)};
-      const auto from = nodeIndex.find(g.From);
-      if (!g.From.empty() && from == nodeIndex.end())
+      if (segmentIndex.Insert(i) != kNone) throw Refusal{"two segments are called " + Quoted(g.Id)};
+      if (g.From.empty()) throw Refusal{SegmentLabel(g.Id) + ": from must name a node"};
+      if (g.To.empty()) throw Refusal{SegmentLabel(g.Id) + ": to must name a node"};
+      const std::size_t f = nodeIndex.Find(g.From);
+      if (f == kNone)
         throw Refusal{SegmentLabel(g.Id) + " starts at " + NodeLabel(g.From) +
                       ", which is not among the nodes"};
-      const auto to = nodeIndex.find(g.To);
-      if (!g.To.empty() && to == nodeIndex.end())
+      const std::size_t t = nodeIndex.Find(g.To);
+      if (t == kNone)
         throw Refusal{SegmentLabel(g.Id) + " flows into " + NodeLabel(g.To) +
                       ", which is not among the nodes"};
-      if (g.From == g.To)
-        throw Refusal{SegmentLabel(g.Id) + " starts and ends at " + NodeLabel(g.From)};
-      CheckSegmentValues(s, g);
-      const std::size_t f = from->second;
+      if (f == t) throw Refusal{SegmentLabel(g.Id) + " starts and ends at " + NodeLabel(g.From)};
+      links.From[i] = f;
+      links.To[i] = t;
+      CheckSegmentValues(s, g, s.Nodes[f], s.Nodes[t]);
       if (leaving[f] != kNone)
         throw Refusal{"segments " + Quoted(s.Segments[leaving[f]].Id) + " and " + Quoted(g.Id) +
                       " both leave " + NodeLabel(g.From)};
       leaving[f] = i;
-      next[f] = to->second;
-      joined[f] = joined[to->second] = true;
+      next[f] = t;
+      joined[f] = joined[t] = true;
     }
     std::optional<std::size_t> outlet;
     for (std::size_t i = 0; i < s.Nodes.size(); ++i) {
@@ -471,10 +518,11 @@ std::optional<std::string> CheckSystem(const System& s) {
     if (o.AreaAcre != 0)
       throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no area_acre"};
     // What each way of burying needs.
-    for (const Segment& g : s.Segments) {
+    for (std::size_t i = 0; i < s.Segments.size(); ++i) {
+      const Segment& g = s.Segments[i];
       const BuryingMethod m = g.Burying.value_or(s.Bury.Method);
-      const Node& from = s.Nodes[nodeIndex.at(g.From)];
-      const Node& to = s.Nodes[nodeIndex.at(g.To)];
+      const Node& from = s.Nodes[links.From[i]];
+      const Node& to = s.Nodes[links.To[i]];
       if (m == BuryingMethod::FollowGround) {
         for (const Node* n : {&from, &to})
           if (!n->GroundFt)

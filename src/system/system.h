@@ -219,14 +219,9 @@ std::optional<double> SegmentLengthFt(const System& s, const Segment& seg);
 // ---------------------------------------------------------------------------------------------
 // The results
 
-// Where a segment's size comes from.
-enum class SizeSource {
-  Slope,     // the size its own flow and slope call for
-  Upstream,  // kept from the largest segment flowing into it
-  Pinned,    // set by hand
-  None,      // unsized
-};
-const char* SizeSourceKey(SizeSource s);  // "slope", "upstream", "pinned", "none"
+// Where a segment's size comes from: its slope, kept from the largest segment flowing into it
+// (Upstream), set by hand (Pinned) or unsized (None); SizeSourceName spells it.
+using tilewise::SizeSource;
 
 struct SegmentResult {
   std::size_t Index = 0;  // in System::Segments

@@ -4,6 +4,7 @@
 // the carried-through columns, the exit statuses and the capacity table's formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -279,6 +280,60 @@ TEST(CliBatch, FilesThatAreNotCsvExitTwoAndSayWhere) {
   EXPECT_EQ(usage.Code, 2);
   EXPECT_EQ(usage.Err,
             "tilewise-cli: --format must be csv or jsonl, not 'xml' (see tilewise-cli --help)\n");
+}
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+TEST(CliSafeText, LongArgumentsAndFileNamesAreEscapedAndCutOnOneShortLine) {
+  const std::string longValue(5000, '7');
+  const std::string longName = "/no/such/" + std::string(5000, 'd') + "/\x1b[2Jthe-end";
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Says;  // a piece of the one line
+  };
+  const Case cases[] = {
+      {"table --dc", {"table", "--dc", longValue}, "--dc: '" + std::string(59, '7') + kEllipsis + "'"},
+      {"table --sizes", {"table", "--sizes", "x" + longValue}, "--sizes: 'x" + std::string(58, '7') + kEllipsis + "'"},
+      {"table --slopes", {"table", "--slopes", "\x1b" + longValue}, "--slopes: '\\e" + std::string(57, '7') + kEllipsis + "'"},
+      // A file name keeps its start and its end, the file's own name, escaped.
+      {"batch FILE", {"batch", longName + ".csv"}, "ddd/\\e[2Jthe-end.csv: File name too long"},
+      {"main FILE", {"main", longName + ".tilewise.json"},
+       "ddd/\\e[2Jthe-end.tilewise.json: File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const CliRun r = RunCli(c.Args);
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_LT(r.Err.size(), 1024u) << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    EXPECT_EQ(r.Err.find('\x1b'), std::string::npos);
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(kEllipsis), std::string::npos) << r.Err;
+  }
+  EXPECT_NE(RunCli({"batch", longName + ".csv"}).Err.find("cannot read /no/such/ddd"),
+            std::string::npos);
+}
+
+TEST(CliSafeText, TheCsvMessageIsEscapedAndEveryJsonLineIsValidUtf8) {
+  // A kind cell that would clear a terminal, and a carried cell of bytes that are not UTF-8.
+  const std::string input = "kind,tile,slope,field\nar\x1b[2Jea,12,0.1,x\narea,12,0.1,\xff\xfe\n";
+  const CliRun csv = RunCli({"batch"}, Fed(input));
+  EXPECT_EQ(csv.Code, 1);
+  const auto lines = Lines(csv.Out);
+  ASSERT_EQ(lines.size(), 3u) << csv.Out;
+  EXPECT_NE(lines[1].find(",error,\"unknown kind 'ar\\e[2Jea' (one of "), std::string::npos)
+      << lines[1];
+  EXPECT_EQ(lines[1].find('\x1b', lines[1].find(",error,")), std::string::npos);
+  const CliRun jsonl = RunCli({"batch", "--format", "jsonl"}, Fed(input));
+  const auto json = Lines(jsonl.Out);
+  ASSERT_EQ(json.size(), 2u) << jsonl.Out;
+  const auto refused = nlohmann::json::parse(json[0]);
+  EXPECT_EQ(refused["message"].get<std::string>().substr(0, 24), "unknown kind 'ar\\e[2Jea'");
+  // Strict parsing refuses invalid UTF-8; the cell reads back as two U+FFFD.
+  const auto ok = nlohmann::json::parse(json[1]);
+  EXPECT_EQ(ok["status"], "ok");
+  EXPECT_EQ(ok["input"]["field"], "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(CliTable, DefaultsFormatsAndTheCalculatorsAcres) {

@@ -57,6 +57,34 @@ TEST(CliReview, FollowsTheBareResultLine) {
   EXPECT_EQ(r.Err, "");
 }
 
+TEST(CliReview, AboveTheFortyTwoInchLineNoStandardSizeIsNamed) {
+  // 2000 acres at 0.05 % take 31.5 cfs: the whole inch 57, which is no size one can order.
+  const CliRun r = RunCli({"tile", "area=2000", "slope=0.05", "--review"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(Lines(r.Out)[0], "57");
+  EXPECT_NE(r.Out.find("Tile: 57 in (whole inch above the 42-inch line; no standard size)"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_EQ(r.Out.find("standard 57"), std::string::npos) << r.Out;
+  const QJsonObject tile = Json({"tile", "area=2000", "slope=0.05", "--json"})["review"]["tile"].toObject();
+  EXPECT_EQ(tile["in"].toDouble(), 57);
+  EXPECT_TRUE(tile["standard_in"].isNull());
+  EXPECT_TRUE(tile["next_in"].isNull());
+}
+
+TEST(CliReview, AnOverflowingSlopeIsNotComputedAndNeverShownAsANonNumber) {
+  const CliRun r = RunCli({"area", "tile=3", "velocity=1e20", "--review"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Out.find('?'), std::string::npos) << r.Out;
+  EXPECT_EQ(r.Out.find("off-chart"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("note not-computed: The design slope could not be computed (overflow)."),
+            std::string::npos)
+      << r.Out;
+  const QJsonObject review = Json({"area", "tile=3", "velocity=1e20", "--json"})["review"].toObject();
+  EXPECT_TRUE(review["slope_percent"].isNull());
+  EXPECT_EQ(Codes(review), QStringList{"not-computed"});
+}
+
 TEST(CliReview, NothingAfterAFault) {
   const CliRun r = RunCli({"area", "tile=", "slope=0.1", "--review"});
   EXPECT_EQ(r.Code, 1);

@@ -8,11 +8,13 @@
 #include <QJsonObject>
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -511,15 +513,16 @@ TEST_P(CliChartExport, WritesAPictureOfTheChartBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CliChartExport,
-    testing::Values(ExportRow{"Bitmap", "chart.bmp", {}, 489, 529},
-                    ExportRow{"Png", "chart.png", {}, 489, 529},
-                    ExportRow{"UpperCaseExtension", "CHART.PNG", {}, 489, 529},
-                    ExportRow{"TwiceAsSharp", "chart.png", {"--scale", "2"}, 978, 1058},
+    // The chart box, 489 x 529, and its caption line, 16 px.
+    testing::Values(ExportRow{"Bitmap", "chart.bmp", {}, 489, 545},
+                    ExportRow{"Png", "chart.png", {}, 489, 545},
+                    ExportRow{"UpperCaseExtension", "CHART.PNG", {}, 489, 545},
+                    ExportRow{"TwiceAsSharp", "chart.png", {"--scale", "2"}, 978, 1090},
                     ExportRow{"OtherSettings",
                               "chart.bmp",
                               {"--material", "clay", "--dc", "1", "--sediment", "30"},
                               489,
-                              529}),
+                              545}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CliChart, PrintsTheResultAndDrawsTheMarksInRed) {
@@ -693,6 +696,83 @@ TEST(CliReport, WritesOnePageOnThePaperTheLocaleOrPageAsks) {
          {"Result Drainage Area (acre): 54.7", "Material: Plastic Tubing", "Slope, %"})
       EXPECT_NE(text.find(s), std::string::npos) << s;
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"design.pdf"});
+  }
+}
+
+TEST(CliReport, EveryOptionOfASingleRunReachesTheReportAndTheChartAsItReachesTheReview) {
+  if (!Shell("command -v pdftotext"))
+    GTEST_SKIP() << "poppler-utils is not installed; tools/bootstrap.sh installs it";
+  const std::vector<std::vector<std::string>> optionSets = {
+      {"--soil", "silt-loam"},
+      {"--soil", "sand"},
+      {"--material", "other", "--n", "0.0135"},
+      {"--material", "clay"},
+      {"--dc", "1/2"},
+      {"--dc", "other", "--dc-value", "0.6"},
+      {"--dc", "0.8"},
+      {"--sediment", "25"},
+      {"--sediment-inch", "3"},
+      {"--strict", "--material", "smooth", "--soil", "clay"},
+  };
+  for (const auto& options : optionSets) {
+    SCOPED_TRACE(Joined(options));
+    std::vector<std::string> run{"area", "tile=12", "slope=0.1"};
+    run.insert(run.end(), options.begin(), options.end());
+    std::vector<std::string> reviewArgs = run;
+    reviewArgs.push_back("--review");
+    const CliRun review = RunCli(reviewArgs);
+    ASSERT_EQ(review.Code, 0) << review.Err;
+
+    ScratchDir dir;
+    const fs::path pdf = dir.Path() / "r.pdf", svg = dir.Path() / "c.svg";
+    std::vector<std::string> reportArgs{"report", "--out", pdf.string()};
+    reportArgs.insert(reportArgs.end(), run.begin(), run.end());
+    ASSERT_EQ(RunCli(reportArgs).Code, 0);
+    std::vector<std::string> chartArgs{"chart", "--out", svg.string()};
+    chartArgs.insert(chartArgs.end(), run.begin(), run.end());
+    ASSERT_EQ(RunCli(chartArgs).Code, 0);
+    // Without any blank: the narrow column wraps a line wherever it must ("L/" "s").
+    const auto bare = [](std::string t) {
+      std::erase_if(t, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+      return t;
+    };
+    const std::string report = bare(Shell("pdftotext '" + pdf.string() + "' -").value_or(""));
+    const std::string chart = ReadFile(svg);
+
+    // Every line of the review is in the report: the quantities as they are, the checks in
+    // words ("note velocity-silt: S" as "Note: S").
+    std::istringstream lines(review.Out);
+    std::string line;
+    std::getline(lines, line);  // the bare result
+    while (std::getline(lines, line)) {
+      std::string want = line;
+      for (const char* severity : {"note", "warning"}) {
+        const std::string head = std::string(severity) + " ";
+        if (line.rfind(head, 0) == 0) {
+          std::string word = severity;
+          word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+          want = word + ": " + line.substr(line.find(": ") + 2);
+        }
+      }
+      EXPECT_NE(report.find(bare(want)), std::string::npos) << want << "\n" << report;
+    }
+    // The chart's caption names the material, n, coefficient and sediment the review used.
+    const auto value = [&](const std::string& name) {
+      const auto at = review.Out.find("\n" + name + ": ");
+      if (at == std::string::npos) return std::string();
+      const auto begin = at + name.size() + 3;
+      return review.Out.substr(begin, review.Out.find('\n', begin) - begin);
+    };
+    const std::string material = value("Material"), coefficient = value("Drainage coefficient"),
+                      sediment = value("Sediment");
+    const std::string caption = "Drawn for " + (material.rfind("plastic", 0) == 0
+                                                    ? std::string("plastic, n 0.015 to 8 in")
+                                                    : material + ";");
+    EXPECT_NE(chart.find(caption), std::string::npos) << caption;
+    EXPECT_NE(chart.find("; " + coefficient.substr(0, coefficient.find(" = ")) + "; sediment " +
+                         sediment.substr(0, sediment.find(" %")) + " %"),
+              std::string::npos)
+        << coefficient << " / " << sediment;
   }
 }
 

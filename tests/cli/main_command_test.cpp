@@ -3,6 +3,8 @@
 // sized, unsized and bad files. The main is the worked one of the core's tests: 20, 30 and 40
 // acres at 0.2 %, plastic, 3/8 in/day -> 0.315, 0.788 and 1.418 cfs in 8, 12 and 15 inch.
 #include <gtest/gtest.h>
+
+#include <cctype>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,8 +152,9 @@ TEST_F(MainCommand, JsonHoldsEverySectionTheBillAndTheOutletFlow) {
   const auto& check = j["sections"][0]["checks"][0];
   EXPECT_EQ(check["code"], "velocity-silt");
   EXPECT_EQ(check["severity"], "note");
-  EXPECT_EQ(j["bill"], nlohmann::json::parse(R"([{"size_in": 8, "length_ft": 660},
-      {"size_in": 12, "length_ft": 500}, {"size_in": 15, "length_ft": 800}])"));
+  EXPECT_EQ(j["bill"], nlohmann::json::parse(R"([{"size_in": 8, "length_ft": 660, "checks": []},
+      {"size_in": 12, "length_ft": 500, "checks": []},
+      {"size_in": 15, "length_ft": 800, "checks": []}])"));
   EXPECT_NEAR(j["outlet_flow_cfs"].get<double>(), 1.417969, 1e-6);
 }
 
@@ -330,6 +333,74 @@ TEST_F(MainCommand, TheReportRunsOntoAsManyPagesAsTheSectionsNeed) {
     EXPECT_NE(all.find("\nS" + std::to_string(i) + " "), std::string::npos) << i;
   EXPECT_NE(all.find("Bill of materials"), std::string::npos);
   EXPECT_NE(all.find("Outlet flow: 2.363 cfs"), std::string::npos);
+}
+
+// Five small sections too slow for silt at 0.1 %, then one that needs 44 inch.
+constexpr const char* kSlowThenBig = R"({"format": "tilewise-main", "version": 1,
+  "material": "plastic", "coefficient_in_per_day": 0.375, "sections": [
+    {"name": "A", "length_ft": 400, "slope_percent": 0.1, "added_area_acre": 5},
+    {"name": "B", "length_ft": 400, "slope_percent": 0.1, "added_area_acre": 5},
+    {"name": "C", "length_ft": 400, "slope_percent": 0.1, "added_area_acre": 5},
+    {"name": "D", "length_ft": 400, "slope_percent": 0.1, "added_area_acre": 5},
+    {"name": "E", "length_ft": 400, "slope_percent": 0.1, "added_area_acre": 5},
+    {"name": "F", "length_ft": 1000, "slope_percent": 0.2, "added_area_acre": 2000}]})";
+
+std::string OneSpaced(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TEST_F(MainCommand, TheBillMarksSizesAboveTheFortyTwoInchLineInEveryOutput) {
+  const std::string file = File("big.tilewise.json", kSlowThenBig);
+  const CliRun table = Cli({"main", file});
+  EXPECT_EQ(table.Code, 0) << table.Err;
+  EXPECT_NE(table.Out.find("\n   8 inch  1200 ft\n"), std::string::npos) << table.Out;
+  EXPECT_NE(table.Out.find("\n  44 inch  1000 ft  larger-than-42\n"), std::string::npos)
+      << table.Out;
+  const auto j = nlohmann::json::parse(Cli({"main", file, "--json"}).Out);
+  EXPECT_EQ(j["bill"].back(), nlohmann::json::parse(
+                                  R"({"size_in": 44, "length_ft": 1000, "checks": ["larger-than-42"]})"));
+  EXPECT_EQ(j["bill"].front()["checks"], nlohmann::json::array());
+  // The CSV holds the sections: the 44 inch one carries the code.
+  const std::string csv = Cli({"main", file, "--csv"}).Out;
+  EXPECT_NE(csv.find(",44,"), std::string::npos);
+  EXPECT_NE(csv.find(",larger-than-42\r\n"), std::string::npos) << csv;
+  const fs::path pdf = dir_ / "big.pdf";
+  ASSERT_EQ(Cli({"main", file, "--report", pdf.string()}).Code, 0);
+  const auto pages = PdfPages(pdf);
+  if (!pages) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  EXPECT_NE(OneSpaced(pages->at(0)).find("44 inch 1000 ft larger than 42 inch: no standard size"),
+            std::string::npos)
+      << pages->at(0);
+}
+
+TEST_F(MainCommand, TheReportGivesChecksInWordsARunOfSectionsOnOneLine) {
+  const fs::path pdf = dir_ / "slow.pdf";
+  ASSERT_EQ(Cli({"main", File("slow.tilewise.json", kSlowThenBig), "--report", pdf.string()}).Code,
+            0);
+  const auto pages = PdfPages(pdf);
+  if (!pages) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  std::string all;
+  for (const std::string& p : *pages) all += p;
+  const std::string text = OneSpaced(all);
+  // A to E are too slow for silt at 0.694 to 0.971 ft/s: one line, the first's sentence.
+  EXPECT_NE(text.find("Note, A\xE2\x80\x93" "E: At 0.694 ft/s the water is too slow to carry fine "
+                      "sand or silt that enters the tile; 1.4 ft/s keeps them moving. "
+                      "(0.694\xE2\x80\x93" "0.971 ft/s)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Warning, F: 44 inch is larger than the largest standard tile"),
+            std::string::npos)
+      << text;
+  for (const char* code : {"velocity-silt", "larger-than-42", "note ", "warning "})
+    EXPECT_EQ(text.find(code), std::string::npos) << code;
 }
 
 TEST_F(MainCommand, AReportIsWrittenOnlyForAGoodFile) {

@@ -18,6 +18,7 @@
 #include "hydraulics/numbers.h"
 #include "hydraulics/tile_search.h"
 #include "mainline/main_design.h"
+#include "mainline/main_text.h"
 
 namespace tilewise::mainline {
 namespace {
@@ -239,6 +240,59 @@ TEST(MainLine, BeyondFortyTwoInchAndBeyondTheLargestTile) {
   EXPECT_FALSE(r.AllSized());
   ASSERT_EQ(r.Bill.size(), 1u);  // unsized sections are not in the bill
   EXPECT_EQ(r.Bill[0].SizeIn, 44.0f);
+}
+
+TEST(MainLine, TheBillMarksASizeAboveTheFortyTwoInchLine) {
+  const MainResult r = ComputeMain(Plastic({Sec("A", 20), Sec("B", 2000)}));
+  ASSERT_EQ(r.Bill.size(), 2u);
+  EXPECT_FALSE(r.Bill[0].LargerThan42());  // 8 inch
+  EXPECT_EQ(r.Bill[1].SizeIn, 44.0f);
+  EXPECT_TRUE(r.Bill[1].LargerThan42());
+  EXPECT_FALSE((BillLine{42, 100}.LargerThan42()));
+}
+
+SectionResult WithChecks(const char* name, std::vector<Check> checks) {
+  SectionResult r;
+  r.Name = name;
+  r.Checks = std::move(checks);
+  return r;
+}
+
+TEST(MainLineChecks, ConsecutiveSectionsWithTheSameCheckMakeOneLine) {
+  const auto silt = [](const char* fps) {
+    return Check{kVelocitySilt, Severity::Note,
+                 std::string("At ") + fps + " ft/s the water is too slow; 1.4 ft/s keeps them moving."};
+  };
+  const Check big{kLargerThan42, Severity::Warning, "44 inch is larger than 42 inch."};
+  const Check siltWarning{kVelocitySilt, Severity::Warning, "At 1.1 ft/s the water is slow."};
+  MainResult r;
+  r.Sections = {WithChecks("A", {silt("1.34")}),       WithChecks("B", {silt("1.5")}),
+                WithChecks("C", {silt("1.3"), big}),   WithChecks("D", {big}),
+                WithChecks("E", {siltWarning}),        WithChecks("F", {}),
+                WithChecks("G", {silt("0.9")})};
+  const auto groups = GroupedChecks(r);
+  struct Want {
+    const char* Sections;
+    Severity S;
+    std::string Text;
+  };
+  const std::vector<Want> want = {
+      // The figure that varies gets its range; the one that stays (1.4 ft/s) does not.
+      {"A\xE2\x80\x93" "C", Severity::Note,
+       "At 1.34 ft/s the water is too slow; 1.4 ft/s keeps them moving. (1.3\xE2\x80\x93" "1.5 ft/s)"},
+      // The same sentence throughout: no range.
+      {"C\xE2\x80\x93" "D", Severity::Warning, "44 inch is larger than 42 inch."},
+      // Another severity starts a line of its own; so does a section after a gap.
+      {"E", Severity::Warning, "At 1.1 ft/s the water is slow."},
+      {"G", Severity::Note, "At 0.9 ft/s the water is too slow; 1.4 ft/s keeps them moving."},
+  };
+  ASSERT_EQ(groups.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(groups[i].Sections, want[i].Sections);
+    EXPECT_EQ(groups[i].Severity, want[i].S);
+    EXPECT_EQ(groups[i].Text, want[i].Text);
+  }
 }
 
 TEST(MainLine, APinnedSizeIsLaidAndCheckedAgainstItsFlow) {

@@ -47,7 +47,7 @@ TEST(RenderedChart, PngHoldsTheLabelsTheSlopeTitleAndTheMarks) {
   QString error;
   ASSERT_TRUE(ExportChart(path, run.Picture, 1, &error)) << error.toStdString();
   const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(image.size(), QSize(489, 529));
+  ASSERT_EQ(image.size(), QSize(489, 545));  // the box and the caption line below it
 
   // The persistent image of the same picture: the places of the labels, and no label text.
   QtImageSurface plain(kPlottingAreaLeft, kPlottingAreaWidth, kPlottingAreaHeight);
@@ -65,6 +65,36 @@ TEST(RenderedChart, PngHoldsTheLabelsTheSlopeTitleAndTheMarks) {
   int red = 0;
   for (int y = 30; y < 480; ++y) red += Is(image, Column(1), y, colors::Red);
   EXPECT_GT(red, 350);
+}
+
+TEST(RenderedChart, TheCaptionLineGoesBelowTheUnchangedDrawing) {
+  FixedSettings settings;
+  settings.Mat = Material::Other;
+  settings.OtherN = "0.0135";
+  settings.Choice = DrainageChoice::OneHalf;
+  settings.SedimentPercent = "25";
+  const auto run =
+      rendertest::Calculate(settings, ResultKind::DischargeRate, 23, {{7, "10"}, {6, "0.2"}});
+  QTemporaryDir dir;
+  const QString captioned = dir.filePath("captioned.png"), bare = dir.filePath("bare.png");
+  QString error;
+  ASSERT_TRUE(ExportChart(captioned, run.Picture, 1, &error)) << error.toStdString();
+  ASSERT_TRUE(ExportChart(bare, 1, DrawingOf(run.Picture), &error)) << error.toStdString();
+  const QImage withCaption = QImage(captioned).convertToFormat(QImage::Format_RGB32);
+  const QImage chart = QImage(bare).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(chart.size(), QSize(489, 529));
+  ASSERT_EQ(withCaption.size(), QSize(489, 529 + kChartCaptionHeight));
+  EXPECT_EQ(withCaption.copy(QRect(0, 0, 489, 529)), chart) << "the drawing is pixel for pixel";
+  EXPECT_GT(CountNot(withCaption, QRect(0, 529, 489, kChartCaptionHeight), colors::White), 50)
+      << "the caption is written in the line below";
+  EXPECT_EQ(ChartCaption(run.Picture.Settings),
+            "Drawn for other, n 0.0135; 0.5 in/day; sediment 25 %");
+  const QString svg = dir.filePath("chart.svg");
+  ASSERT_TRUE(ExportChart(svg, run.Picture, 1, &error)) << error.toStdString();
+  EXPECT_TRUE(ReadAll(svg).contains("Drawn for other, n 0.0135; 0.5 in/day; sediment 25 %"));
+  EXPECT_EQ(ChartCaption(FixedSettings{}),
+            "Drawn for plastic, n 0.015 to 8 in, 0.017 to 12 in, 0.02 above; 0.375 in/day; "
+            "sediment 0 %");
 }
 
 TEST(SavePlot, TheBmpIsThePersistentImageExactlyWithoutTheLabels) {
@@ -109,10 +139,10 @@ TEST(RenderedChart, SvgAndPdfCarryTheTextsAsText) {
   }
   EXPECT_TRUE(svgText.contains("12&quot;"));
   EXPECT_NE(pdfText.find("12\""), std::string::npos);
-  EXPECT_TRUE(svgText.contains("viewBox=\"0 0 489 529\""));
+  EXPECT_TRUE(svgText.contains("viewBox=\"0 0 489 545\""));
 
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
-  EXPECT_EQ(PdfInfo(pdf, "Page size"), "367 x 397 pts");
+  EXPECT_EQ(PdfInfo(pdf, "Page size"), "367 x 409 pts");
   EXPECT_EQ(PdfImageCount(pdf), 0);
 }
 

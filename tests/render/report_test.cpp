@@ -58,12 +58,15 @@ TEST(DesignReport, HoldsTheSettingsTheInputsTheResultAndTheChart) {
        "Drainage coefficient: 3/8 in/day = 0.375 in/day", "Sediment: 0 % of the inside diameter",
        "Calculated: Drainage Area from Tile Size and Slope", "Input Tile Size (inch): 12",
        "Input Slope (%): 0.1", "Result Drainage Area (acre): 54.7", "Slope, %", "12\"", "1.4 f/s",
-       // The review: its summary, SI beside US units, the checks by code.
+       // The review: its summary, SI beside US units, the checks in words.
        "Design review",
        "12 in plastic, n 0.017: carries 0.862 cfs = 387 gpm = 24.4 L/s at 0.1 %, 1.1 ft/s full",
-       "Area drained: 54.7 acre = 22.1 ha", "Tile: 12 in (305 mm)",
-       "note velocity-silt: At 1.1 ft/s"});
-  EXPECT_EQ(text.find("warning "), std::string::npos);
+       "Area drained: 54.7 acre = 22.1 ha", "Tile: 12 in (305 mm)", "Note: At 1.1 ft/s",
+       // The chart's caption below it.
+       "Drawn for plastic, n 0.015 to 8 in, 0.017 to 12 in, 0.02 above; 0.375 in/day; sediment "
+       "0 %"});
+  EXPECT_EQ(text.find("Warning"), std::string::npos);
+  EXPECT_EQ(text.find("velocity-silt"), std::string::npos) << "no check code";
 }
 
 TEST(DesignReport, TheReviewJudgesTheVelocityAgainstTheSoil) {
@@ -75,7 +78,7 @@ TEST(DesignReport, TheReviewJudgesTheVelocityAgainstTheSoil) {
   report.Soil = Soil::Sand;
   QTemporaryDir dir;
   ExpectHolds(ReportText(report, PaperSize::Letter, dir),
-              {"Soil: sand", "warning velocity-silt: At 1.1 ft/s"});
+              {"Soil: sand", "Warning: At 1.1 ft/s"});
 }
 
 TEST(DesignReport, OtherSettingsAndSedimentReadAsTheCalculationUsedThem) {

@@ -235,6 +235,22 @@ TEST(ReviewTile, LargerThanFortyTwoInch) {
   EXPECT_LE(*r.Tile.RequiredInch, *r.Tile.Inch);
   ASSERT_TRUE(Find(r, kLargerThan42));
   EXPECT_EQ(Find(r, kLargerThan42)->Severity, Severity::Warning);
+  // The whole inch above the line is no standard size: none is named, and the text says so.
+  // 2000 acres at 0.05 % take 31.5 cfs, a 57 inch tile.
+  const Review big = Reviewed(kTile, 11, "2000", "0.05");
+  ExpectAbout(big.Tile.Inch, 57, 0, "tile");
+  EXPECT_FALSE(big.Tile.StandardInch);
+  EXPECT_FALSE(big.Tile.NextInch);
+  EXPECT_NE(ReviewText(big).find(
+                "Tile: 57 in (whole inch above the 42-inch line; no standard size); 1448 mm;"),
+            std::string::npos)
+      << ReviewText(big);
+  EXPECT_EQ(ReviewText(big).find("standard 57"), std::string::npos);
+  // 42 inch itself is the largest standard size.
+  const Review line = Reviewed(kTile, 9, "20", "0.1");
+  ExpectAbout(line.Tile.Inch, 42, 0, "tile");
+  ExpectAbout(line.Tile.StandardInch, 42, 0, "standard");
+  EXPECT_NE(ReviewText(line).find("Tile: 42 in (1067 mm)"), std::string::npos) << ReviewText(line);
   // Typed sizes on both sides of the line.
   EXPECT_TRUE(Find(Reviewed(kVelocity, 28, "48", "1"), kLargerThan42));
   EXPECT_FALSE(Find(Reviewed(kVelocity, 28, "42", "1"), kLargerThan42));
@@ -365,6 +381,22 @@ TEST(ReviewFaults, ADerivedQuantityThatFaultsIsNotedAndTheRestShows) {
   ExpectAbout(silted.SedimentInch, 12, 0, "sediment inch");
   const std::vector<std::string> codes = Codes(silted);
   EXPECT_GE(std::count(codes.begin(), codes.end(), std::string(kNotComputed)), 4);
+}
+
+TEST(ReviewFaults, AQuantityThatOverflowsIsNotComputedAndNoCheckIsBuiltOnIt) {
+  // A 3 in tile at 1e20 or 9e19 ft/s needs a slope beyond the single range: the area still
+  // comes out, the slope is left out with its note, and no off-chart check quotes it.
+  for (const char* velocity : {"1e20", "9E19"}) {
+    SCOPED_TRACE(velocity);
+    const Review r = Reviewed(kArea, 2, "3", velocity);
+    EXPECT_FALSE(r.SlopePercent);
+    EXPECT_FALSE(r.CapacityCfs);
+    EXPECT_EQ(Codes(r), std::vector<std::string>{kNotComputed});
+    EXPECT_EQ(r.Checks[0].Text, "The design slope could not be computed (overflow).");
+    const std::string text = ReviewText(r);
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+    EXPECT_EQ(text.find("Design slope"), std::string::npos) << text;
+  }
 }
 
 TEST(ReviewFaults, AFaultedCalculationReviewsTheSettingsOnly) {

@@ -86,7 +86,7 @@ class LayoutTest : public QObject {
     w.layout()->activate();
     QCOMPARE(w.size(), before + QSize(0, 30));
     // Below the form and the notes strip.
-    QCOMPARE(strip->geometry(), QRect(0, 547 + w.fraNotes->parentWidget()->height(), 833, 30));
+    QCOMPARE(strip->geometry(), QRect(0, 547 + w.Notes()->parentWidget()->height(), 833, 30));
     QCOMPARE(w.Form()->geometry().topLeft(), QPoint(0, 0));
     QCOMPARE(w.Form()->size(), QSize(833, 547));
     QCOMPARE(w.minimumSize(), w.maximumSize());

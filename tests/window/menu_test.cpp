@@ -287,7 +287,8 @@ class MenuTest : public QObject {
     if (name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
       QImage image;
       QVERIFY(image.loadFromData(bytes));
-      QCOMPARE(image.size(), QSize(978, 1058));
+      // The chart box and the caption line below it, twice as sharp.
+      QCOMPARE(image.size(), QSize(978, 1090));
       QVERIFY(CountPixels(image, kRed) > 100);  // the marks of the calculation
     }
     // The window is as it was, and the next export proposes the name chosen.
@@ -379,12 +380,13 @@ class MenuTest : public QObject {
     CalculateExample(t);  // 12 in at 0.1 %: 1.1 ft/s full, too slow for silt
     QString text = ReportText(t, dir.filePath(QStringLiteral("loam.pdf")));
     QVERIFY2(text.contains(QStringLiteral("Soil: not given")), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("note velocity-silt")));
+    QVERIFY(text.contains(QStringLiteral("Note: At 1.1 ft/s")));
+    QVERIFY(!text.contains(QStringLiteral("velocity-silt")));
     QComboBox* soil = t.Find<QComboBox>(QStringLiteral("cboSoil"));
     soil->setCurrentIndex(soil->findText(QStringLiteral("sand")));
     text = ReportText(t, dir.filePath(QStringLiteral("sand.pdf")));
     QVERIFY2(text.contains(QStringLiteral("Soil: sand")), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("warning velocity-silt")));
+    QVERIFY(text.contains(QStringLiteral("Warning: At 1.1 ft/s")));
   }
 
   void saveReportFailureIsReported() {

@@ -100,7 +100,7 @@ class NotesTest : public QObject {
     QVERIFY(lines.value(1).startsWith(QStringLiteral("Grades for this tile: at least ")));
     QVERIFY(lines.value(1).contains(QStringLiteral("within 3.5 ft/s (no soil given)")));
     QVERIFY(lines.value(2).startsWith(QStringLiteral("Note: At 1.1 ft/s")));
-    const NotesStrip* strip = t.Window->fraNotes;
+    const NotesStrip* strip = t.Window->Notes();
     QCOMPARE(strip->Lines().front().Kind, NoteKind::Summary);
     // 12 in = 304.8 mm.
     QVERIFY(strip->Lines().front().ToolTip.contains(QStringLiteral("Tile: 305 mm")));
@@ -113,12 +113,12 @@ class NotesTest : public QObject {
   void toolTipOfTheLine() {
     WindowUnderTest t;
     CalculateExample(t);
-    QTextBrowser* notes = t.Window->fraNotes->txtNotes;
+    QTextBrowser* notes = t.Window->Notes()->txtNotes;
     const QPoint onSummary(20, notes->cursorRect(QTextCursor(notes->document())).center().y());
     QHelpEvent help(QEvent::ToolTip, onSummary, notes->viewport()->mapToGlobal(onSummary));
     QApplication::sendEvent(notes->viewport(), &help);
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), t.Window->fraNotes->Lines().front().ToolTip);
+    QCOMPARE(QToolTip::text(), t.Window->Notes()->Lines().front().ToolTip);
     QToolTip::hideText();
   }
 
@@ -184,7 +184,7 @@ class NotesTest : public QObject {
     QCOMPARE(choice->currentText(), QStringLiteral("not given"));
     choice->setCurrentIndex(choice->findText(soil));
     QStringList checks;
-    for (const NoteLine& line : t.Window->fraNotes->Lines()) {
+    for (const NoteLine& line : t.Window->Notes()->Lines()) {
       if (line.Kind == NoteKind::Warning) checks << QStringLiteral("Warning");
       if (line.Kind == NoteKind::Note) checks << QStringLiteral("Note");
     }
@@ -201,13 +201,13 @@ class NotesTest : public QObject {
     CalculateExample(t);
     auto dimmed = [&t] {
       int n = 0;
-      for (const NoteLine& line : t.Window->fraNotes->Lines()) n += line.Dimmed ? 1 : 0;
+      for (const NoteLine& line : t.Window->Notes()->Lines()) n += line.Dimmed ? 1 : 0;
       return n;
     };
     QCOMPARE(dimmed(), 0);
     t.Click(QStringLiteral("optDC3_4"));
-    QCOMPARE(dimmed(), static_cast<int>(t.Window->fraNotes->Lines().size()) - 1);
-    QCOMPARE(t.Window->fraNotes->Lines().front().Kind, NoteKind::Status);
+    QCOMPARE(dimmed(), static_cast<int>(t.Window->Notes()->Lines().size()) - 1);
+    QCOMPARE(t.Window->Notes()->Lines().front().Kind, NoteKind::Status);
   }
 
   // Each kind of change after the worked example: the result stays as it is, turns grey, the
@@ -460,7 +460,7 @@ class NotesTest : public QObject {
           QVERIFY2(
               !bad.match(notes).hasMatch(),
               qPrintable(QStringLiteral("%1 %2 %3: %4").arg(c.Index).arg(first, second, notes)));
-          for (const NoteLine& line : t.Window->fraNotes->Lines())
+          for (const NoteLine& line : t.Window->Notes()->Lines())
             QVERIFY2(!bad.match(line.ToolTip).hasMatch(), qPrintable(line.ToolTip));
         }
       }

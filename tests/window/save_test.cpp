@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Save Plot: the dialog's folder, filter and proposal, BMP data whatever the name, cancel, a
 // file that cannot be written; and the print from the strip beside the button.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
 
+#include "../fifo_reader.h"
 #include "test_classes.h"
 #include "window/common/controls.h"
 #include "window_fixture.h"
@@ -122,6 +128,40 @@ class SaveTest : public QObject {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.txt")});
     QCOMPARE(t.Window->ChartSurface().Image(), before);
     QVERIFY(t.Window->isVisible());
+  }
+
+  // A FIFO gets the bitmap written into it and stays a FIFO; a device node that is not the
+  // null device is refused with the reason and stays as it was.
+  void streamsAreWrittenAndDevicesRefused() {
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("chart.bmp")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    auto got = fifo_test::ReadFifo(fifo.toStdString());
+    WindowUnderTest t;
+    Save(t, QString::fromLocal8Bit(fifo));
+    QCOMPARE(t.Dialogs.Messages.size(), std::size_t{0});
+    QVERIFY2(got.wait_for(std::chrono::seconds(20)) == std::future_status::ready,
+             "nothing came through the FIFO");
+    QCOMPARE(got.get().substr(0, 2), std::string("BM"));
+    struct stat st {};
+    QCOMPARE(::lstat(fifo.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+
+    const QByteArray node = QFile::encodeName(dir.filePath(QStringLiteral("zero.bmp")));
+    if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+      QSKIP("cannot make a device node here; the device case needs root");
+    Save(t, QString::fromLocal8Bit(node));
+    QCOMPARE(t.Dialogs.Messages.size(), std::size_t{1});
+    const QString prompt = QString::fromStdString(t.Dialogs.Messages[0].Prompt);
+    QVERIFY2(prompt.contains(QString::fromLocal8Bit(node) + QStringLiteral(": not a regular file")),
+             qPrintable(prompt));
+    QCOMPARE(::lstat(node.constData(), &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
+    QCOMPARE(st.st_rdev, makedev(1, 5));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                        QDir::NoDotAndDotDot)
+                 .size(),
+             2);
   }
 
   void stripDrawnAtItsBoxSizeIsTheFullStripCut() {

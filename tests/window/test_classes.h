@@ -16,5 +16,6 @@ std::unique_ptr<QObject> MakeMenuTest();
 std::unique_ptr<QObject> MakeNotesTest();
 std::unique_ptr<QObject> MakeMainLineTest();
 std::unique_ptr<QObject> MakeCapacityTableTest();
+std::unique_ptr<QObject> MakeFirstFrameTest();
 
 }  // namespace tilewise

@@ -87,7 +87,8 @@ std::variant<BatchOptions, UsageError> ParseBatchArguments(std::span<const std::
   return o;
 }
 
-// Where the rows go: standard output, or a file replaced only once every row is in it.
+// Where the rows go: standard output, or the one writer's file (a regular file replaced only
+// once every row is in it, a stream written row by row).
 class Output {
  public:
   explicit Output(const std::string& path) {
@@ -235,12 +236,13 @@ int RunBatchCommand(std::span<const std::string> args) {
   const bool fromStdin = options.Input == "-";
   std::FILE* in = fromStdin ? stdin : std::fopen(options.Input.c_str(), "rb");
   if (!in) {
-    PrintLine(stderr, "tilewise-cli: cannot read " + options.Input + ": " + std::strerror(errno));
+    PrintLine(stderr,
+              "tilewise-cli: cannot read " + ShownFileName(options.Input) + ": " + std::strerror(errno));
     return kExitUsage;
   }
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(
       fromStdin ? nullptr : in, [](std::FILE* f) { return std::fclose(f); });
-  const std::string where = fromStdin ? std::string("standard input") : options.Input;
+  const std::string where = fromStdin ? std::string("standard input") : ShownFileName(options.Input);
 
   Output out(options.OutPath);
   if (const auto failure = out.OpenFailure()) {

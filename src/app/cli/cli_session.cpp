@@ -2,6 +2,7 @@
 #include "app/cli/cli_session.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <exception>
 #include <variant>
@@ -104,37 +105,10 @@ int RunCommandLine(int argc, char** argv, const std::function<int(const CliOptio
 std::string MessageLine(const RecordedMessage& m) { return OneLineMessage(m.Prompt, m.Title); }
 
 std::string JsonString(std::string_view s) {
-  std::string out = "\"";
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-  return out;
+  // Bytes that are not UTF-8 (a cell of FF FE) are written as U+FFFD, so every line stays
+  // valid JSON, as the design file writes them.
+  return nlohmann::json(std::string(s)).dump(-1, ' ', false,
+                                            nlohmann::json::error_handler_t::replace);
 }
 
 std::string JsonNumber(float v) {

@@ -80,7 +80,7 @@ std::string OutcomeMembers(const CalculationRequest& request, const Outcome& out
 std::string OutcomeJson(const CalculationRequest& request, const Outcome& outcome,
                         const DesignState& state, std::string_view more = {});
 
-// s as a JSON string literal, quotes included.
+// s as a JSON string literal, quotes included; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(std::string_view s);
 // v with 9 significant digits ('12', '0.100000001'); null if not finite.
 std::string JsonNumber(float v);

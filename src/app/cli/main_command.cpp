@@ -160,7 +160,7 @@ std::string MainTableText(const MainDesign& d, const MainResult& result) {
 
   out += "\nBill of materials:\n";
   std::vector<std::vector<std::string>> bill;
-  for (const auto& row : BillTable(result).Rows) bill.push_back({"", row[0], row[1]});
+  for (const auto& row : BillTable(result).Rows) bill.push_back({"", row[0], row[1], row[2]});
   out += Columns(bill);
   out += OutletFlowLine(result) + "\n";
 
@@ -198,7 +198,9 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
   o["sections"] = std::move(sections);
   Json bill = Json::array();
   for (const BillLine& b : result.Bill)
-    bill.push_back({{"size_in", ShortestDouble(b.SizeIn)}, {"length_ft", b.LengthFt}});
+    bill.push_back({{"size_in", ShortestDouble(b.SizeIn)},
+                    {"length_ft", b.LengthFt},
+                    {"checks", b.LargerThan42() ? Json::array({kLargerThan42}) : Json::array()}});
   o["bill"] = std::move(bill);
   o["outlet_flow_cfs"] = Number(result.OutletFlowCfs);
   o["all_sized"] = result.AllSized();

@@ -56,6 +56,8 @@ bool Write(const CliOptions& options, const Outcome& run, QString* error) {
   if (options.RunMode == Mode::Chart) return ExportChart(path, run.Picture, options.Scale, error);
   DesignReport report;
   report.Settings = options.Settings;
+  // The review judges the velocities against the soil given, as --review does.
+  report.Soil = options.SoilChoice;
   report.Outcome = run.Calculation;
   for (const auto& m : run.Messages) report.Messages.push_back(MessageLine(m));
   report.Chart = run.Picture;

@@ -206,7 +206,7 @@ std::string JsonOutput(const SpacingInputs& in, const SpacingResult& r) {
   j["flow_above_drains_percent"] = r.ShareAbove * 100;
   j["inputs"] = std::move(inputs);
   j["checks"] = std::move(checks);
-  return j.dump() + "\n";
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace

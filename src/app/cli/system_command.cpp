@@ -287,7 +287,7 @@ std::string SystemJsonText(const System& s, const SystemResults& r) {
     j["slope_percent"] = Num(x.SlopePercent);
     j["required_in"] = Num(x.RequiredIn);
     j["size_in"] = Num(x.SizeIn);
-    j["size_source"] = SizeSourceKey(x.Source);
+    j["size_source"] = SizeSourceName(x.Source);
     j["capacity_cfs"] = Num(x.CapacityCfs);
     // As the main line writes it: the double itself.
     j["capacity_used_percent"] =
@@ -354,7 +354,7 @@ std::string SystemCsvText(const SystemResults& r) {
         CsvField(x.To), CsvNum(std::optional<double>(x.LengthFt)),
         CsvNum(std::optional<double>(x.AreaAcre)),
         CsvNum(std::optional<double>(x.CumulativeAreaAcre)), CsvNum(x.FlowCfs),
-        CsvNum(x.SlopePercent), CsvNum(x.RequiredIn), CsvNum(x.SizeIn), SizeSourceKey(x.Source),
+        CsvNum(x.SlopePercent), CsvNum(x.RequiredIn), CsvNum(x.SizeIn), SizeSourceName(x.Source),
         CsvNum(x.CapacityCfs), CsvNum(x.CapacityUsedPercent, 12), CsvNum(x.VelocityFtPerS),
         CsvNum(x.GroundUpperFt, 2), CsvNum(x.GroundLowerFt, 2), CsvNum(x.InvertUpperFt, 2),
         CsvNum(x.InvertLowerFt, 2), CsvNum(x.CoverMinFt, 2), CsvNum(x.DepthMaxFt, 2), codes};

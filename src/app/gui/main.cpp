@@ -178,8 +178,8 @@ int main(int argc, char** argv) {
     }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
     if (!screenshot.isEmpty()) {
-      window.txtInValue[0]->setText(QStringLiteral("12"));
-      window.txtInValue[1]->setText(QStringLiteral("0.1"));
+      window.InputBox(0)->setText(QStringLiteral("12"));
+      window.InputBox(1)->setText(QStringLiteral("0.1"));
       window.RunCalculate();
       QString error;
       const auto png = tilewise::EncodeImage(window.grab().toImage(), "png", &error);

@@ -40,7 +40,8 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
       ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
-      dialogs_(dialogs ? *dialogs : *ownDialogs_) {
+      dialogs_(dialogs ? *dialogs : *ownDialogs_),
+      presenter_(*this, state_) {
   setObjectName(QStringLiteral("frmMain"));
   SetMaterialTitle(QString::fromLatin1(MaterialCaption(Material::Plastic)));
   setFont(WindowFont());
@@ -136,28 +137,15 @@ std::string frmMain::OtherCoefficientText() const { return Utf8Text(txtOthers); 
 
 std::string frmMain::SedimentPercentText() const { return Utf8Text(txtSediment); }
 
-CalculationRequest frmMain::ReadRequest() const {
-  CalculationRequest request;
-  const int tab = sstResults->currentIndex();
-  request.Kind = static_cast<ResultKind>(tab);
-  request.Combination = SelectedCombination(tab);
-  for (int k = 0; k < kInputBoxCount; ++k) request.InValue[k] = Utf8Text(txtInValue[k]);
-  return request;
-}
+CalculationRequest frmMain::ReadRequest() const { return presenter_.Request(); }
 
 void frmMain::RunCalculate() {
   // Calculate redraws the chart itself, so the button adds no redraw of its own.
   const CalculationRequest request = ReadRequest();
   CalculationOutcome outcome = CalculateOutcome(request, *this, state_, *recorder_);
   SyncChartLabels();
-  if (outcome.Faulted()) {
-    failedOutcome_ = outcome;
-    CalculationFailed(request);
-  } else {
-    failedOutcome_.reset();
-    txtResult->setText(QString::fromStdString(*outcome.Text));
-    ResultShown(request, std::move(outcome));
-  }
+  if (!outcome.Faulted()) txtResult->setText(QString::fromStdString(*outcome.Text));
+  ShowCalculated(request, std::move(outcome));
 }
 
 void frmMain::RedrawChartReporting() {

@@ -23,10 +23,8 @@
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/design.h"
 #include "render/report.h"
+#include "window/calculator/presenter.h"
 #include "window/common/dialogs.h"
-#include "window/calculator/input_fault.h"
-#include "window/calculator/result_inputs.h"
-#include "window/calculator/sediment_entry.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -91,6 +89,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void SetDocumentDialogs(DocumentDialogs* dialogs) { documentDialogs_ = dialogs; }
 
   const DesignState& State() const { return state_; }
+  const CalculatorPresenter& Presenter() const { return presenter_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
   const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
   const QtImageSurface& GaugeSurface() const { return *gaugeSurface_; }
@@ -128,10 +127,6 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void InputCombinationClick(int index);
   void LayOutRows(int index);
   void ArrangeInputs();
-  // The input box the selected combination types its tile size in; -1 when it has none.
-  int TileSizeBox() const;
-  // The tile size typed in box as ArrangeInputs takes it: 0 when it cannot be used.
-  float ReadTileSize(int box) const;
   int SelectedCombination(int tab) const;
   void LayOutTabPages();
   // Narrows the captions of tab's option buttons that do not fit, once, when it is first shown.
@@ -159,10 +154,6 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // From Calculate (fromCalculate), a depth that cannot be applied for want of a tile size is
   // named in the notes instead of a dialog.
   void DInKeyPress(int& key, bool fromCalculate = false);
-  // The tile size the inch entry would measure against now, as its key handler takes it.
-  double InchEntryTileDia() const;
-  // A depth typed in a sediment box since the last apply that Enter would apply differently.
-  std::optional<TypedSediment> PendingSediment() const;
   // The Calculate button (and Enter in an input box): a pending typed depth is applied first.
   void CalculateClick();
   void SliderMouseUp();
@@ -186,13 +177,14 @@ class frmMain final : public QMainWindow, public DesignSettings {
   DesignReport CurrentReport() const;
   // design_notes.cpp: the notes strip below the form and the state of the shown result.
   void BuildNotesStrip();
-  // The controls a result of tab depends on, as they are now.
-  ResultInputs CaptureInputs(int tab) const;
-  // After Calculate: the result returned, or the fault of the request it ran.
-  void ResultShown(const CalculationRequest& request, CalculationOutcome outcome);
-  void CalculationFailed(const CalculationRequest& request);
+  // The sediment boxes as they are now.
+  SedimentBoxes SedimentBoxesNow() const;
+  // After Calculate: the presenter takes the outcome, the notes follow, and after a fault the
+  // cursor goes to the input at fault.
+  void ShowCalculated(const CalculationRequest& request, CalculationOutcome outcome);
   // Calculate found a depth typed in inch and no tile size to measure it against.
   void SedimentInchFailed();
+  void FocusFault();
   // Whether the result in txtResult still fits every input, and no depth is typed unapplied.
   bool ResultCurrent() const;
   // Empties txtResult: the notes then have no result to speak of.
@@ -210,6 +202,11 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void PictureClick();
 
  public:
+  // The controls tests and the program's own start read; the rest are found by their names.
+  NotesStrip* Notes() const { return fraNotes; }
+  QLineEdit* InputBox(int k) const { return txtInValue[static_cast<std::size_t>(k)]; }
+
+ private:
   // The controls, by the names they carry.
   ChartView* picPlottingArea = nullptr;
   QGroupBox* fraKind = nullptr;
@@ -263,12 +260,13 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QAction* actAboutQt = nullptr;
   NotesStrip* fraNotes = nullptr;
 
- private:
   QWidget* form_ = nullptr;
   QVBoxLayout* lowerArea_ = nullptr;
   std::unique_ptr<QtDialogs> ownDialogs_;
   Dialogs& dialogs_;
   DesignState state_;
+  // Decides what the window shows; holds every tab's inputs as data.
+  CalculatorPresenter presenter_;
   std::unique_ptr<QtImageSurface> chartSurface_;
   std::unique_ptr<QtImageSurface> pipeSurface_;
   std::unique_ptr<QtImageSurface> gaugeSurface_;
@@ -284,22 +282,6 @@ class frmMain final : public QMainWindow, public DesignSettings {
   };
   std::vector<TabPlacement> tabPlacements_;
   std::array<bool, kResultKindCount> captionsFitted_{};
-  // The result in txtResult: what it was calculated from, with the settings then in force.
-  struct ShownResult {
-    ResultInputs Inputs;
-    FixedSettings Settings;
-    CalculationOutcome Outcome;
-  };
-  std::optional<ShownResult> shown_;
-  // A calculation failed since the shown result was calculated.
-  bool failedSinceShown_ = false;
-  // The last calculation failed: with the input at fault, when one box explains it.
-  bool lastFailed_ = false;
-  std::optional<InputFault> lastFault_;
-  // Each sediment box (percent, inch) was edited since the last apply.
-  std::array<bool, 2> sedimentTyped_{};
-  // The last calculation was a Tile Size search that found no tile (an empty result).
-  bool noTileFound_ = false;
   // txtResult's tool tip while its result matches its inputs.
   QString resultTip_;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.
@@ -307,8 +289,6 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // The same for Export Chart and Save Report.
   QString lastExportName_;
   QString lastReportName_;
-  // The outcome of the last calculation while it is the failure lastFailed_ speaks of.
-  std::optional<CalculationOutcome> failedOutcome_;
   // tools_menu.cpp: the Tools menu's windows.
   void AddTools();
   QAction* actMainLine = nullptr;

@@ -14,8 +14,8 @@
 
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
-#include "window/common/controls.h"
 #include "window/calculator/frm_main.h"
+#include "window/common/controls.h"
 #include "window/common/palette.h"
 #include "window/common/qt_text.h"
 #include "window/common/twips.h"
@@ -41,9 +41,6 @@ constexpr ButtonPlace kButtonPlaces[] = {
 // The letter of each tab's caption that Alt selects it by ("Drainage &Area", "T&ile Size" ...),
 // clear of the menus' F, E, T, H, the buttons' P, C, X and the notes' Soil.
 constexpr char kTabMnemonic[kResultKindCount] = {'A', 'i', 'l', 'D', 'V'};
-
-// The combination each tab has selected at start: the first of its kind's buttons.
-constexpr int kStartCombination[kResultKindCount] = {0, 11, 17, 23, 29};
 
 // Tool tips naming the unit a box wants.
 QString QuantityTip(Quantity q) {
@@ -151,6 +148,9 @@ void frmMain::BuildInputsPanel() {
       SetTextColor(box, QPalette::Text, kCaptionBlue);
       PlaceTwips(box, 2280, top, boxWidth, 285);
       box->installEventFilter(this);
+      // The presenter holds every box's text as data.
+      connect(box, &QLineEdit::textChanged, this,
+              [this, k](const QString& text) { presenter_.SetInValue(k, text.toStdString()); });
       label->setBuddy(box);
       txtInValue[k] = box;
     }
@@ -162,6 +162,7 @@ void frmMain::BuildInputsPanel() {
   // A tab change sets the result caption and nothing else; a tab shown for the first time fits
   // its captions before it is painted.
   connect(sstResults, &QTabWidget::currentChanged, this, [this](int tab) {
+    presenter_.SelectTab(tab);
     FitTabCaptions(tab);
     SetResultCaption();
   });
@@ -213,10 +214,7 @@ void frmMain::LayOutTabPages() {
   }
 }
 
-int frmMain::SelectedCombination(int tab) const {
-  if (tab < 0 || tab >= kResultKindCount) return -1;
-  return optDInputGroup[tab]->checkedId();
-}
+int frmMain::SelectedCombination(int tab) const { return presenter_.Combination(tab); }
 
 void frmMain::LayOutRows(int index) {
   const InputCombination* combination = FindCombination(index);
@@ -239,27 +237,9 @@ void frmMain::LayOutRows(int index) {
 
 void frmMain::InputCombinationClick(int index) {
   // The rows of the button's own tab only; other tabs, the result and the chart stay.
+  presenter_.SelectCombination(index);
   LayOutRows(index);
   ArrangeInputs();
-}
-
-int frmMain::TileSizeBox() const {
-  const int tab = sstResults->currentIndex();
-  const InputCombination* combination = FindCombination(SelectedCombination(tab));
-  if (!combination) return -1;
-  if (combination->First == Quantity::TileSize) return FirstRowBox(combination->Kind);
-  if (combination->HasSecond && combination->Second == Quantity::TileSize)
-    return SecondRowBox(combination->Kind);
-  return -1;
-}
-
-float frmMain::ReadTileSize(int box) const {
-  try {
-    return ToSingle(ReadNumber(Utf8Text(txtInValue[box])));
-  } catch (const ArithmeticFault&) {
-    // A size beyond the single range is no usable tile size; the inch entry then asks for one.
-    return 0;
-  }
 }
 
 void frmMain::ArrangeInputs() {
@@ -268,12 +248,12 @@ void frmMain::ArrangeInputs() {
   if (tab == static_cast<int>(ResultKind::TileSize)) return;
   const int index = SelectedCombination(tab);
   if (!FindCombination(index)) return;
-  const int box = TileSizeBox();
+  const int box = presenter_.TileSizeBox();
   if (box < 0) {
     optPer[1]->setEnabled(false);
     return;
   }
-  state_.TileDia = ReadTileSize(box);
+  state_.TileDia = presenter_.TypedTileSize(box);
   optPer[1]->setEnabled(true);
   if (index == 28 || index == 27) {
     txtDIn->setEnabled(true);

@@ -11,20 +11,13 @@
 #include <vector>
 
 #include "review/review.h"
+#include "window/calculator/review_notes.h"
 
 class QComboBox;
 class QLabel;
 class QTextBrowser;
 
 namespace tilewise {
-
-enum class NoteKind {
-  Summary,  // the one-line summary of the result, plain
-  Detail,   // a further plain line (a value to more digits, a tile size beside the result)
-  Warning,  // a check the design should not pass over: warning icon, "Warning: " when copied
-  Note,     // a check worth knowing: note icon, "Note: " when copied
-  Status,   // what the result no longer matches, or what made the calculation fail: bold
-};
 
 struct NoteLine {
   NoteKind Kind = NoteKind::Detail;

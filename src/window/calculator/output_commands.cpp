@@ -46,13 +46,14 @@ DesignReport frmMain::CurrentReport() const {
   report.Chart = recorder_->Picture();
   // The review judges the velocities against the soil chosen in the notes, as the notes do.
   report.Soil = fraNotes->CurrentSoil();
-  if (lastFailed_ && failedOutcome_) {
+  const ReportContent content = presenter_.Report(SedimentBoxesNow());
+  if (content.Failed) {
     // A failure is reported as such, never with the numbers of an earlier result.
-    report.Outcome = *failedOutcome_;
+    report.Outcome = *content.Outcome;
     report.Messages.push_back(std::string(kWarningTitle) + ": " + kCheckInputPrompt);
-  } else if (ResultCurrent()) {
-    report.Settings = shown_->Settings;
-    report.Outcome = shown_->Outcome;
+  } else if (content.Outcome) {
+    report.Settings = *content.Settings;
+    report.Outcome = *content.Outcome;
   }
   // Otherwise no result: none was calculated, or what is shown no longer fits the inputs.
   return report;

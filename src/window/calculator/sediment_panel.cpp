@@ -10,11 +10,11 @@
 
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
-#include "window/common/controls.h"
 #include "window/calculator/frm_main.h"
+#include "window/calculator/sediment_entry.h"
+#include "window/common/controls.h"
 #include "window/common/palette.h"
 #include "window/common/qt_text.h"
-#include "window/calculator/sediment_entry.h"
 #include "window/common/surface_view.h"
 #include "window/common/twips.h"
 
@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kEnterKey = 13;
 constexpr int kMaxPercent = kMaxSedimentPercent;
-
-bool Editable(const QLineEdit* box) { return box->isEnabled() && !box->isReadOnly(); }
 
 QLineEdit* SedimentBox(QWidget* parent, const char* name, const char* text) {
   auto* box = new QLineEdit(QString::fromLatin1(text), parent);
@@ -87,8 +85,8 @@ void frmMain::BuildSedimentPanel() {
     if (checked) SedimentUnitClick(id);
   });
   // A depth typed by the user is in force only once applied; until then the notes say so.
-  connect(txtDper, &QLineEdit::textEdited, this, [this] { sedimentTyped_[0] = true; });
-  connect(txtDIn, &QLineEdit::textEdited, this, [this] { sedimentTyped_[1] = true; });
+  connect(txtDper, &QLineEdit::textEdited, this, [this] { presenter_.SedimentEdited(false); });
+  connect(txtDIn, &QLineEdit::textEdited, this, [this] { presenter_.SedimentEdited(true); });
 
   Slider1 = new SedimentSlider(form_);
   Slider1->setObjectName(QStringLiteral("Slider1"));
@@ -127,7 +125,7 @@ void frmMain::DrawSediment(int& dd) {
   }
   DrawSedimentGauge(dd);
   // Whatever either box holds now, the depth in force is the one just applied.
-  sedimentTyped_ = {false, false};
+  presenter_.SedimentApplied();
   try {
     recorder_->DrawChart();
   } catch (const ArithmeticFault&) {
@@ -167,7 +165,7 @@ void frmMain::SedimentUnitClick(int index) {
   txtDIn->setEnabled(!percent);
   txtDIn->setReadOnly(percent);
   (percent ? txtDIn : txtDper)->clear();
-  sedimentTyped_[percent ? 1 : 0] = false;
+  presenter_.SedimentCleared(percent);
 }
 
 template <typename F>
@@ -225,36 +223,10 @@ void frmMain::DInKeyPress(int& key, bool fromCalculate) {
   }
 }
 
-double frmMain::InchEntryTileDia() const {
-  const int tab = sstResults->currentIndex();
-  if (tab == static_cast<int>(ResultKind::TileSize)) return state_.TileDia;
-  const int box = TileSizeBox();
-  return box < 0 ? state_.TileDia : ReadTileSize(box);
-}
-
-std::optional<TypedSediment> frmMain::PendingSediment() const {
-  const std::string applied = Utf8Text(txtSediment);
-  const auto percent = [&]() -> std::optional<TypedSediment> {
-    if (!sedimentTyped_[0] || !Editable(txtDper)) return std::nullopt;
-    return PendingPercent(Utf8Text(txtDper), applied);
-  };
-  const auto inch = [&]() -> std::optional<TypedSediment> {
-    if (!sedimentTyped_[1] || !Editable(txtDIn)) return std::nullopt;
-    return PendingInch(Utf8Text(txtDIn), InchEntryTileDia(), applied);
-  };
-  // The box of the unit chosen speaks first; the inch box can be open beside the percent one.
-  if (optPer[1]->isChecked()) {
-    if (auto typed = inch()) return typed;
-    return percent();
-  }
-  if (auto typed = percent()) return typed;
-  return inch();
-}
-
 void frmMain::CalculateClick() {
   // A depth typed and not applied is applied first, exactly as Enter in its box applies it;
   // the apply ends with the calculation, so it runs once.
-  if (const std::optional<TypedSediment> typed = PendingSediment()) {
+  if (const std::optional<TypedSediment> typed = presenter_.PendingSediment(SedimentBoxesNow())) {
     int key = kEnterKey;
     if (typed->Inch) {
       DInKeyPress(key, true);

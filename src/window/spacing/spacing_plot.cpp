@@ -1,27 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "window/spacing/spacing_plot.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
-#include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPaintEvent>
 #include <QPainterPath>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 
-#include "chart/qt/image_file.h"
 #include "render/chart_render.h"
 
 namespace tilewise {
 
 namespace {
-
-constexpr int kLogicalDpi = 96;
-constexpr int kLargestScale = 16;
 
 // "20", "0.25", "1.5": a tick's value without trailing zeros.
 QString TickText(double v) {
@@ -30,11 +20,6 @@ QString TickText(double v) {
          (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
     s.chop(1);
   return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
-
-bool Fail(QString* error, const QString& reason) {
-  if (error) *error = reason;
-  return false;
 }
 
 }  // namespace
@@ -141,57 +126,13 @@ void PaintSpacingPlot(QPainter& painter, const QRectF& target, const SpacingPlot
 
 bool ExportSpacingPlot(const QString& path, const SpacingPlotData& data, int scale,
                        QString* error) {
-  const auto format = ChartFormatOfName(path);
-  if (!format) return Fail(error, *ChartFileTypeError(path));
-  if (scale < 1 || scale > kLargestScale)
-    return Fail(error,
-                QStringLiteral("scale %1 out of range 1 to %2").arg(scale).arg(kLargestScale));
-  const QSize size = SpacingPlotSize();
-  QByteArray bytes;
-  QString reason;
-  if (*format == ChartFormat::Png || *format == ChartFormat::Bmp) {
-    QImage image(size * scale, QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      PaintSpacingPlot(painter, QRectF(QPointF(0, 0), size), data);
-    }
-    const auto encoded = EncodeImage(image, *format == ChartFormat::Png ? "png" : "bmp", &reason);
-    if (!encoded) return Fail(error, QStringLiteral("cannot write %1: %2").arg(path, reason));
-    bytes = *encoded;
-  } else {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPainter painter;
-    if (*format == ChartFormat::Svg) {
-      QSvgGenerator generator;
-      generator.setOutputDevice(&buffer);
-      generator.setTitle(QStringLiteral("Tilewise drain spacing"));
-      generator.setSize(size);
-      generator.setViewBox(QRect(QPoint(0, 0), size));
-      generator.setResolution(kLogicalDpi);
-      if (!painter.begin(&generator))
-        return Fail(error,
-                    QStringLiteral("cannot write %1: the SVG painter did not start").arg(path));
-      PaintSpacingPlot(painter, QRectF(QPointF(0, 0), size), data);
-      painter.end();
-    } else {
-      QPdfWriter writer(&buffer);
-      writer.setCreator(QStringLiteral("Tilewise"));
-      writer.setTitle(QStringLiteral("Tilewise drain spacing"));
-      writer.setResolution(kLogicalDpi);
-      const QSizeF points = QSizeF(size) * 72.0 / kLogicalDpi;
-      writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-      if (!painter.begin(&writer))
-        return Fail(error,
-                    QStringLiteral("cannot write %1: the PDF painter did not start").arg(path));
-      PaintSpacingPlot(painter, QRectF(0, 0, writer.width(), writer.height()), data);
-      painter.end();
-    }
-  }
-  return WriteBytes(path, bytes, error);
+  return ExportContent(path, scale,
+                       {SpacingPlotSize(),
+                        [&data](QPainter& painter, const QRectF& target) {
+                          PaintSpacingPlot(painter, target, data);
+                        },
+                        QStringLiteral("Tilewise drain spacing")},
+                       error);
 }
 
 SpacingPlotView::SpacingPlotView(QWidget* parent) : QWidget(parent) {

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// libFuzzer target: arbitrary bytes through the system file reader (a main design file opens as
+// a system too). Every input is either refused with one sentence or read whole; a system read
+// passes its own checks, writes back to bytes that read as the same system, and computes to
+// finite numbers only, with a result for every segment and node.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "mainline/main_system.h"
+#include "system/system_file.h"
+
+namespace {
+
+using namespace tilewise;
+using namespace tilewise::system;
+
+// A search that finds no tile runs its full pass limit, and every pass of burying sizes all
+// segments again; a few dozen segments keep one input well inside the time limit.
+constexpr std::size_t kMaxComputedSegments = 48;
+
+[[noreturn]] void Broken(const char* what) {
+  std::fprintf(stderr, "broken: %s\n", what);
+  std::abort();
+}
+
+void Finite(double v, const char* what) {
+  if (!std::isfinite(v)) Broken(what);
+}
+template <typename T>
+void Finite(const std::optional<T>& v, const char* what) {
+  if (v) Finite(static_cast<double>(*v), what);
+}
+
+void CheckRead(const System& s) {
+  if (auto e = CheckSystem(s)) Broken(e->c_str());
+  const auto again = ParseSystemFile(SystemFileText(s));
+  if (!std::holds_alternative<System>(again)) Broken(std::get<std::string>(again).c_str());
+  if (std::get<System>(again) != s) Broken("a saved system does not read as itself");
+  if (s.Segments.size() > kMaxComputedSegments) return;
+  const SystemResults r = ComputeSystem(s);
+  if (r.Refused) Broken("a system read is refused by the computation");
+  if (r.Segments.size() != s.Segments.size()) Broken("a segment is missing from the results");
+  if (r.Nodes.size() != s.Nodes.size()) Broken("a node is missing from the results");
+  if (r.OutletUp.size() != s.Segments.size()) Broken("the order from the outlet up misses one");
+  for (const SegmentResult& x : r.Segments) {
+    Finite(x.LengthFt, "length");
+    Finite(x.AreaAcre, "area");
+    Finite(x.CumulativeAreaAcre, "cumulative area");
+    Finite(x.FlowCfs, "flow");
+    Finite(x.SlopePercent, "slope");
+    Finite(x.RequiredIn, "required");
+    Finite(x.CapacityCfs, "capacity");
+    Finite(x.CapacityUsedPercent, "share used");
+    Finite(x.VelocityFtPerS, "velocity");
+    Finite(x.InvertUpperFt, "upper invert");
+    Finite(x.InvertLowerFt, "lower invert");
+    Finite(x.CoverMinFt, "cover");
+    Finite(x.DepthMaxFt, "depth");
+    if (x.Sized() && (!x.CapacityCfs || !x.FlowCfs)) Broken("a sized segment without capacity");
+    for (const Check& c : x.Checks)
+      if (c.Code.empty() || c.Text.empty()) Broken("a check without code or sentence");
+  }
+  Finite(r.Bill.TotalLengthFt, "bill length");
+  Finite(r.Bill.TotalCost, "cost");
+  Finite(r.Bill.CostPerAcre, "cost per acre");
+  Finite(r.OutletFlowCfs, "outlet flow");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const auto plain = ParseSystemFile(bytes);
+  if (const auto* s = std::get_if<System>(&plain)) {
+    CheckRead(*s);
+  } else if (std::get<std::string>(plain).empty()) {
+    Broken("a refusal without a sentence");
+  }
+  // The same bytes opened as any file: a main design becomes a system of one line.
+  const auto any = mainline::ParseAnySystemFile(bytes);
+  if (const auto* s = std::get_if<System>(&any)) CheckRead(*s);
+  return 0;
+}
