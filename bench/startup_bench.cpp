@@ -3,9 +3,9 @@
 // beside a blank Qt window of the same size (this binary itself, run with --blank-window) and
 // the same blank window holding one label (--label-window), started the same way. All run
 // offscreen and print "painted" right after their first paint; the time until that line
-// arrives is the figure, and the child's peak resident memory the other. After the table the
-// medians of every single start are compared: the goal is at most 1.4 times the window with
-// one label, in time and in peak memory.
+// arrives is the figure, and the child's peak resident memory the other. After the table come
+// the medians of interleaved starts, each beside the window with one label: the goal is at most
+// 1.4 times that window, in time and in peak memory.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -131,13 +131,7 @@ Start TimeToFirstPaint(const std::vector<std::string>& args) {
   return {seconds, static_cast<double>(usage.ru_maxrss)};
 }
 
-// Every single start of each program, by its name.
-std::map<std::string, std::vector<Start>>& Samples() {
-  static std::map<std::string, std::vector<Start>> samples;
-  return samples;
-}
-
-void Startup(benchmark::State& state, const std::string& name, std::vector<std::string> args) {
+void Startup(benchmark::State& state, std::vector<std::string> args) {
   for (auto _ : state) {
     const Start start = TimeToFirstPaint(args);
     if (start.Seconds < 0) {
@@ -145,7 +139,6 @@ void Startup(benchmark::State& state, const std::string& name, std::vector<std::
       return;
     }
     state.SetIterationTime(start.Seconds);
-    Samples()[name].push_back(start);
   }
 }
 
@@ -160,28 +153,61 @@ struct Medians {
   double Ms = 0, Mib = 0;
 };
 
-Medians MediansOf(const std::string& name) {
-  std::vector<double> seconds, kib;
-  for (const Start& s : Samples()[name]) {
-    seconds.push_back(s.Seconds);
-    kib.push_back(s.PeakKib);
+// The programs measured: the two blank windows, tilewise, and any others named in
+// TILEWISE_STARTUP_COMPARE as NAME=PATH pairs separated by commas (another build of tilewise, to
+// measure one change against the build before it).
+std::vector<std::pair<std::string, std::vector<std::string>>> Programs(const std::string& self) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
+      {"blank_window", {self, "--blank-window"}},
+      {"label_window", {self, "--label-window"}},
+      {"tilewise_window", {TILEWISE_GUI_PATH, "--quit-after-paint"}},
+  };
+  if (const char* extra = std::getenv("TILEWISE_STARTUP_COMPARE")) {
+    std::string list = extra;
+    std::size_t start = 0;
+    while (start < list.size()) {
+      std::size_t end = list.find(',', start);
+      if (end == std::string::npos) end = list.size();
+      const std::string item = list.substr(start, end - start);
+      const std::size_t eq = item.find('=');
+      if (eq != std::string::npos && eq > 0)
+        programs.push_back({item.substr(0, eq), {item.substr(eq + 1), "--quit-after-paint"}});
+      start = end + 1;
+    }
   }
-  return {Median(seconds) * 1e3, Median(kib) / 1024};
+  return programs;
 }
 
-// The medians of all starts of each program, and the ratios of tilewise to the two blank ones.
-void PrintRatios() {
-  const Medians tilewise = MediansOf("tilewise_window");
-  if (tilewise.Ms <= 0) return;
-  std::printf("start-up to first paint (medians of %zu starts each):\n",
-              Samples()["tilewise_window"].size());
-  std::printf("  tilewise            %6.1f ms  %6.1f MiB peak\n", tilewise.Ms, tilewise.Mib);
-  for (const char* other : {"blank_window", "label_window"}) {
-    const Medians m = MediansOf(other);
-    if (m.Ms <= 0 || m.Mib <= 0) continue;
-    std::printf("  %-19s %6.1f ms  %6.1f MiB peak  ratio %.2f time, %.2f memory%s\n", other,
-                m.Ms, m.Mib, tilewise.Ms / m.Ms, tilewise.Mib / m.Mib,
-                std::strcmp(other, "label_window") == 0 ? " (goal <= 1.4 each)" : "");
+// The ratios come from starts taken in turn, one of each program per round, so a change in
+// the machine's load falls on all of them alike; the medians of those starts, each beside the
+// window with one label.
+void PrintRatios(const std::vector<std::pair<std::string, std::vector<std::string>>>& programs) {
+  std::map<std::string, std::vector<Start>> rounds;
+  // TILEWISE_STARTUP_ROUNDS asks for more rounds on a busy machine.
+  const char* asked = std::getenv("TILEWISE_STARTUP_ROUNDS");
+  const int count = asked && std::atoi(asked) > 0 ? std::atoi(asked) : kIterations;
+  for (int round = 0; round < count; ++round)
+    for (const auto& [name, args] : programs) {
+      const Start start = TimeToFirstPaint(args);
+      if (start.Seconds >= 0) rounds[name].push_back(start);
+    }
+  auto medians = [&rounds](const std::string& name) {
+    std::vector<double> seconds, kib;
+    for (const Start& s : rounds[name]) {
+      seconds.push_back(s.Seconds);
+      kib.push_back(s.PeakKib);
+    }
+    return Medians{Median(seconds) * 1e3, Median(kib) / 1024};
+  };
+  const Medians label = medians("label_window");
+  if (label.Ms <= 0 || label.Mib <= 0) return;
+  std::printf("start-up to first paint (medians of %d interleaved rounds):\n", count);
+  for (const auto& [name, args] : programs) {
+    const Medians m = medians(name);
+    if (m.Ms <= 0) continue;
+    std::printf("  %-19s %6.1f ms  %6.1f MiB peak  ratio %.2f time, %.2f memory%s\n",
+                name.c_str(), m.Ms, m.Mib, m.Ms / label.Ms, m.Mib / label.Mib,
+                name == "tilewise_window" ? " to the label window (goal <= 1.4 each)" : "");
   }
 }
 
@@ -194,21 +220,16 @@ int main(int argc, char** argv) {
     return BlankWindow(argc, argv, true);
 
   const std::string self = SelfPath();
-  const std::pair<const char*, std::vector<std::string>> programs[] = {
-      {"blank_window", {self, "--blank-window"}},
-      {"label_window", {self, "--label-window"}},
-      {"tilewise_window", {TILEWISE_GUI_PATH, "--quit-after-paint"}},
-  };
+  const auto programs = Programs(self);
   for (const auto& [name, args] : programs) {
-    benchmark::RegisterBenchmark((std::string("Startup/") + name).c_str(), Startup,
-                                 std::string(name), args)
+    benchmark::RegisterBenchmark((std::string("Startup/") + name).c_str(), Startup, args)
         ->UseManualTime()
         ->Iterations(kIterations)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  PrintRatios();
+  PrintRatios(programs);
   benchmark::Shutdown();
   return 0;
 }

@@ -56,12 +56,16 @@ PictureRecorder::PictureRecorder(CalculationHost& next, const DesignSettings& se
 }
 
 void PictureRecorder::DrawChart() {
+  RecordRedraw();
+  next_.DrawChart();
+}
+
+void PictureRecorder::RecordRedraw() {
   picture_.Settings = SnapshotSettings(settings_);
   picture_.DrainageLine.reset();
   if (drainageLine_) picture_.DrainageLine = drainageLine_();
   picture_.DrainCoef = state_.DrainCoef;
   picture_.Marks.clear();
-  next_.DrawChart();
 }
 
 // A mark joins the picture only once it is drawn: one that faults drew nothing to keep.

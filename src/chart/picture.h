@@ -60,6 +60,8 @@ class PictureRecorder final : public CalculationHost {
   void ShowMessage(const std::string& prompt, const std::string& title, MessageIcon icon) override;
 
   const ChartPicture& Picture() const { return picture_; }
+  // Records a redraw as DrawChart does without drawing: for a chart whose drawing was kept.
+  void RecordRedraw();
 
  private:
   void Add(MarkKind kind, float value);

@@ -215,9 +215,6 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
     }
     replacing_ = true;
     mode_ = old.st_mode & 07777;
-  } else if (S_ISDIR(old.st_mode)) {
-    Fail(EISDIR);  // a folder cannot be replaced by a file; said before anything is made
-    return;
   } else if (S_ISFIFO(old.st_mode) || (S_ISCHR(old.st_mode) && IsNullOrTerminal(old.st_rdev)) ||
              (S_ISSOCK(old.st_mode) && IsStandardStream(old))) {
     // A stream: written directly, neither made nor cut short, and never replaced. A socket
@@ -242,7 +239,8 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
     }
     return;
   } else {
-    // A disk, another device, a socket: never replaced, and not written either.
+    // A folder, a disk, another device, a socket: never replaced, and not written either;
+    // said before anything is made.
     FailWith("not a regular file");
     return;
   }

@@ -25,7 +25,8 @@ namespace tilewise {
 
 // Writes bytes to path as one step. Returns nothing on success; on failure the message
 // "cannot write PATH: REASON", where REASON is the operating system's own ("No space left on
-// device", "Permission denied", "Is a directory", "No such file or directory"), the temporary
+// device", "Permission denied", "No such file or directory"), or "not a regular file" for a
+// folder, a disk or another device that is not a stream; the temporary
 // file is removed and an existing file at path stays byte for byte. A new file gets the
 // permissions a plain create would give (0666 less the umask); a replaced one keeps the old
 // file's. A file the user may not write is not replaced ("Permission denied"; root may). A

@@ -91,7 +91,7 @@ TEST(SaveFaults, EachPathWritesAWholeFileOrNothing) {
     } faults[] = {
         {"a missing folder", dir.filePath(QStringLiteral("missing/") + row.File),
          "No such file or directory"},
-        {"a folder's own name", dir.filePath(QStringLiteral("taken")), "Is a directory"},
+        {"a folder's own name", dir.filePath(QStringLiteral("taken")), "not a regular file"},
     };
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken")));
     const QString taken = dir.filePath(QStringLiteral("taken"));

@@ -115,7 +115,7 @@ TEST_F(AtomicFileTest, FailuresLeaveEverythingAsItWas) {
   };
   const Case cases[] = {
       {"missing folder", dir_ / "no-such-folder" / "a.png", "No such file or directory"},
-      {"a folder as the name", dir_ / "folder", "Is a directory"},
+      {"a folder as the name", dir_ / "folder", "not a regular file"},
       {"below a regular file", dir_ / "plain" / "a.png", "Not a directory"},
       {"no name at all", fs::path(), "No such file or directory"},
   };
@@ -391,6 +391,7 @@ pid_t StartSlowWriter(const fs::path& target) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(ready[0]);
+    ::alarm(60);  // gone by itself should the test end without killing it
     AtomicFileWriter writer(target.string());
     writer.Append(std::string(100000, 'r'));
     (void)!::write(ready[1], writer.Good() ? "y" : "n", 1);

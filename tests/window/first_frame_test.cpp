@@ -2,9 +2,14 @@
 // The window's first frame, pixel for pixel, against the frame the window drew before its
 // start-up was made lighter (tests/window/data/first_frame.png): building the controls later,
 // painting the chart's captions itself or sizing fonts another way must not change a pixel.
-// TILEWISE_WRITE_FIRST_FRAME=1 writes the frame of the build under test in its place.
+// The default chart comes from the one kept by an earlier start when there is one: the frame
+// is compared with the cache cold and warm, and a window started from it goes on drawing as
+// one that drew its chart. TILEWISE_WRITE_FIRST_FRAME=1 writes the frame of the build under
+// test in place of the reference.
 #include <QDir>
 #include <QImage>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <cstdlib>
 
@@ -18,9 +23,25 @@ namespace {
 const QString kReference = QStringLiteral(TILEWISE_TEST_DATA "/first_frame.png");
 
 // The first frame as the screen gets it: the whole window, rendered once it is exposed.
+QImage FrameOf(const WindowUnderTest& t) {
+  return t.Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 QImage FirstFrame() {
   WindowUnderTest t;
-  return t.Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  return FrameOf(t);
+}
+
+void ForgetKeptCharts() {
+  QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+}
+
+// The worked example, calculated; the chart with its marks.
+QImage ExampleChart(const WindowUnderTest& t) {
+  QTest::keyClicks(t.InValue(0), QStringLiteral("12"));
+  QTest::keyClicks(t.InValue(1), QStringLiteral("0.1"));
+  t.Click(t.Find<QPushButton>("cmdCalculate"));
+  return t.Window->ChartSurface().Image();
 }
 
 }  // namespace
@@ -30,6 +51,7 @@ class FirstFrameTest : public QObject {
 
  private slots:
   void sameAsDrawnBefore() {
+    ForgetKeptCharts();
     const QImage frame = FirstFrame();
     if (std::getenv("TILEWISE_WRITE_FIRST_FRAME")) {
       QVERIFY(frame.save(kReference));
@@ -51,8 +73,40 @@ class FirstFrameTest : public QObject {
                                             .arg(differing)
                                             .arg(first.x())
                                             .arg(first.y())));
-    // A second window draws the same frame: nothing left over from the first changes it.
-    QCOMPARE(FirstFrame(), frame);
+    // The next start takes the chart kept by this one, and shows the same frame.
+    QCoreApplication::processEvents();
+    WindowUnderTest warm;
+    QVERIFY(warm.Window->StartedFromKeptChart());
+    QCOMPARE(FrameOf(warm), reference);
+  }
+
+  void keptChartColdAndWarm() {
+    ForgetKeptCharts();
+    WindowUnderTest cold;
+    QVERIFY(!cold.Window->StartedFromKeptChart());
+    const QImage coldFrame = FrameOf(cold);
+    QCoreApplication::processEvents();  // the chart is kept once the window is up
+
+    WindowUnderTest warm;
+    QVERIFY(warm.Window->StartedFromKeptChart());
+    QCOMPARE(FrameOf(warm), coldFrame);
+    QCOMPARE(warm.Window->ChartSurface().Image(), cold.Window->ChartSurface().Image());
+    QCOMPARE(warm.Window->State().TileLineLow, cold.Window->State().TileLineLow);
+    QCOMPARE(warm.Window->State().TileLineHigh, cold.Window->State().TileLineHigh);
+    // Started from the kept chart, the window draws on as one that drew it.
+    QCOMPARE(ExampleChart(warm), ExampleChart(cold));
+    QCOMPARE(warm.ResultText(), QStringLiteral("54.7"));
+
+    // A kept chart that does not read back whole is drawn afresh.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    for (const QFileInfo& kept : QDir(folder).entryInfoList(QDir::Files)) {
+      QFile f(kept.filePath());
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      f.resize(f.size() / 2);
+    }
+    WindowUnderTest broken;
+    QVERIFY(!broken.Window->StartedFromKeptChart());
+    QCOMPARE(FrameOf(broken), coldFrame);
   }
 };
 

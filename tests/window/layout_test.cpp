@@ -17,6 +17,7 @@
 #include "hydraulics/numbers.h"
 #include "test_classes.h"
 #include "window/calculator/notes_strip.h"
+#include "window/common/surface_view.h"
 #include "window_fixture.h"
 
 namespace tilewise {
@@ -63,9 +64,9 @@ class LayoutTest : public QObject {
     // The chart is drawn (blue tile lines, their labels shown) with no marks; the pipe is empty.
     QVERIFY(CountPixels(w.ChartSurface().Image(), kBlue) > 1000);
     QCOMPARE(CountPixels(w.ChartSurface().Image(), kRed), 0);
-    QVERIFY(!t.Find<QLabel>("lblDia_6")->isHidden());
-    QCOMPARE(t.Find<QLabel>("lblDia_0")->text(), QStringLiteral("3\""));
-    QCOMPARE(t.Find<QLabel>("lblDia_13")->text(), QStringLiteral("42\""));
+    QVERIFY(w.Chart().CaptionOf(LabelGroup::Dia, 6).Visible);
+    QCOMPARE(w.Chart().CaptionOf(LabelGroup::Dia, 0).Text, QStringLiteral("3\""));
+    QCOMPARE(w.Chart().CaptionOf(LabelGroup::Dia, 13).Text, QStringLiteral("42\""));
     QVERIFY(t.Find<QLabel>("lblDC")->isHidden());
     QCOMPARE(t.Find<QLabel>("lblDC")->text(), QStringLiteral("Drainage Coefficient: 3/8 in/day"));
     QVERIFY(!t.Find<QLabel>("lblXaxis")->isHidden());
@@ -156,14 +157,16 @@ class LayoutTest : public QObject {
     QCOMPARE(t.InValue(3)->font().pointSizeF(), 9.0);
     QVERIFY(t.Find<QWidget>("Frame2")->font().bold());
     QVERIFY(t.Find<QLabel>("lblResult")->font().bold());
-    QVERIFY(t.Find<QLabel>("lblDia_3")->font().bold());
+    QVERIFY(t.Window->Chart().CaptionFont().bold());
+    QCOMPARE(t.Window->Chart().CaptionOf(LabelGroup::Dia, 3).Color, kBlue);
     auto text = [](QWidget* w, QPalette::ColorRole role) { return w->palette().color(role); };
     QCOMPARE(text(t.InputName(0), QPalette::WindowText), kBlue);
     QCOMPARE(text(t.Button("optDC_1"), QPalette::WindowText), kBlue);
     QCOMPARE(text(t.Find<QWidget>("fraSed"), QPalette::WindowText), kBlue);
     QCOMPARE(text(t.InValue(7), QPalette::Text), kBlue);
     QCOMPARE(text(t.Box("txtResult"), QPalette::Text), kBlue);
-    QCOMPARE(text(t.Find<QLabel>("lblVelocity_1"), QPalette::WindowText), QColor(128, 0, 0));
+    QCOMPARE(t.Window->Chart().CaptionOf(LabelGroup::Velocity, 1).Color, QColor(128, 0, 0));
+    QVERIFY(t.Window->Chart().CaptionOf(LabelGroup::Velocity, 1).Opaque);
     // The sediment unit buttons and boxes keep the style's colours.
     QVERIFY(text(t.Button("optPer_0"), QPalette::WindowText) != kBlue);
     QVERIFY(text(t.Box("txtDper"), QPalette::Text) != kBlue);

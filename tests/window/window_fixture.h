@@ -29,6 +29,11 @@ struct WindowUnderTest {
   template <typename T>
   T* Find(const QString& name) const {
     T* w = Window->findChild<T*>(name);
+    if (!w) {
+      // A tab's controls are built when it is first shown; a test may look before that.
+      Window->BuildEveryTab();
+      w = Window->findChild<T*>(name);
+    }
     if (!w) qFatal("no control %s", qPrintable(name));
     return w;
   }

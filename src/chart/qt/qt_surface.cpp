@@ -6,9 +6,11 @@
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPen>
+#include <QRawFont>
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tilewise {
 
@@ -101,6 +103,44 @@ void QtPainterSurface::SetFont(const QFont& font) {
 QtPainterSurface::LabelState QtPainterSurface::Label(LabelGroup group, int index) const {
   const auto it = labels_.find({static_cast<int>(group), index});
   return it == labels_.end() ? LabelState{} : it->second;
+}
+
+std::optional<QtPainterSurface::DrawingState> QtPainterSurface::SaveDrawingState() const {
+  if (!fonts_.empty()) return std::nullopt;
+  DrawingState d;
+  d.ScaleLeft = scaleLeft_;
+  d.ScaleTop = scaleTop_;
+  d.ScaleWidth = scaleWidth_;
+  d.ScaleHeight = scaleHeight_;
+  d.Fore = fore_;
+  d.Back = back_;
+  d.Fill = fillColor_;
+  d.Filling = fillStyle_;
+  d.DrawWidth = drawWidth_;
+  d.Style = drawStyle_;
+  d.CurrentX = currentX_;
+  d.CurrentY = currentY_;
+  d.Bold = own_.Font.bold();
+  d.Labels = labels_;
+  return d;
+}
+
+void QtPainterSurface::RestoreDrawingState(const DrawingState& d) {
+  scaleLeft_ = d.ScaleLeft;
+  scaleTop_ = d.ScaleTop;
+  scaleWidth_ = d.ScaleWidth;
+  scaleHeight_ = d.ScaleHeight;
+  fore_ = d.Fore;
+  back_ = d.Back;
+  fillColor_ = d.Fill;
+  fillStyle_ = d.Filling;
+  drawWidth_ = d.DrawWidth;
+  drawStyle_ = d.Style;
+  currentX_ = d.CurrentX;
+  currentY_ = d.CurrentY;
+  own_.Font.setBold(d.Bold);
+  labels_ = d.Labels;
+  Changed();
 }
 
 void QtPainterSurface::SetChangeListener(std::function<void()> listener) {
@@ -289,6 +329,24 @@ double QtPainterSurface::TextWidth(std::string_view text) const {
   return metrics.horizontalAdvance(ToQString(text)) * Selected().Widen / PixelsPerUnitX();
 }
 
+namespace {
+
+// The height of the face's cell (ascender plus descender of its horizontal header) in ems;
+// 0 when the face has no such table.
+double CellPerEm(const QFont& font) {
+  const QRawFont raw = QRawFont::fromFont(font);
+  const QByteArray hhea = raw.fontTable("hhea");
+  const double em = raw.unitsPerEm();
+  if (hhea.size() < 8 || em <= 0) return 0;
+  const auto at = [&hhea](int i) {
+    return static_cast<std::int16_t>((static_cast<unsigned char>(hhea[i]) << 8) |
+                                     static_cast<unsigned char>(hhea[i + 1]));
+  };
+  return (at(4) - at(6)) / em;
+}
+
+}  // namespace
+
 FontHandle QtPainterSurface::CreateFont(const FontRequest& request) {
   QFont font;
   font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
@@ -308,9 +366,14 @@ FontHandle QtPainterSurface::CreateFont(const FontRequest& request) {
     pixels = std::clamp(-request.Height, 1, kLargest);
   } else if (request.Height > 0) {
     const int cell = std::min(request.Height, kLargest);
-    font.setPixelSize(100);
-    const QFontMetricsF reference(font);
-    const double ratio = (reference.ascent() + reference.descent()) / 100;
+    // The cell in ems from the face's own tables, read from the face at a size near the one
+    // wanted (a serif face's cell is about 1.15 em), which the search below then reuses.
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(cell / 1.15))));
+    double ratio = CellPerEm(font);
+    if (ratio <= 0) {
+      const QFontMetricsF near(font);
+      ratio = (near.ascent() + near.descent()) / font.pixelSize();
+    }
     const int guess = std::max(1, static_cast<int>(std::lround(cell / ratio)));
     // The smallest size nearest the cell wins. Each size tried loads a face of its own, so the
     // search stops at an exact cell: a later size can only tie with it.
@@ -396,6 +459,11 @@ const QImage& QtImageSurface::Image() const {
     painter_->end();
     painter_.reset();
   }
+  return image_;
+}
+
+QImage& QtImageSurface::ImageToFill() {
+  Image();  // closes the painter
   return image_;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "chart/surface.h"
@@ -39,6 +40,24 @@ class QtPainterSurface : public DrawingSurface {
   ~QtPainterSurface() override;
   QtPainterSurface(const QtPainterSurface&) = delete;
   QtPainterSurface& operator=(const QtPainterSurface&) = delete;
+
+  // What a drawing leaves behind besides its pixels: the scale, the colours and styles, the
+  // current point, the own font's boldness and the labels. A chart drawn once and kept (its
+  // pixels and this) continues as the same drawing would.
+  struct DrawingState {
+    double ScaleLeft = 0, ScaleTop = 0, ScaleWidth = 0, ScaleHeight = 0;
+    Color Fore, Back, Fill;
+    FillStyle Filling = FillStyle::Transparent;
+    int DrawWidth = 1;
+    DrawStyle Style = DrawStyle::Solid;
+    double CurrentX = 0, CurrentY = 0;
+    bool Bold = false;
+    // (group, index) -> label, of every label shown or hidden so far.
+    std::map<std::pair<int, int>, LabelState> Labels;
+  };
+  // Nothing while a created font is still alive: its handle could not be given back.
+  std::optional<DrawingState> SaveDrawingState() const;
+  void RestoreDrawingState(const DrawingState& state);
 
   QSize LogicalSize() const { return size_; }
   // Replaces the surface's own font (its bold setting follows FontBold).
@@ -94,6 +113,8 @@ class QtPainterSurface : public DrawingSurface {
  protected:
   // The painter to draw with, begun on the device, in logical pixels.
   virtual QPainter& Painter() = 0;
+  // Tells the listener the surface changed.
+  void Changed() const;
 
  private:
   struct SelectedFont {
@@ -104,7 +125,6 @@ class QtPainterSurface : public DrawingSurface {
   const SelectedFont& Selected() const;
   // text laid out in font, kept for the next redraws.
   const QStaticText& Laid(const QString& text, const QFont& font);
-  void Changed() const;
   void DrawSegment(QPointF a, QPointF b, Color c);
   double PixelsPerUnitX() const { return size_.width() / scaleWidth_; }
   double PixelsPerUnitY() const { return size_.height() / scaleHeight_; }
@@ -136,6 +156,9 @@ class QtImageSurface final : public QtPainterSurface {
   ~QtImageSurface() override;
   // The persistent image, with every drawing call so far on it.
   const QImage& Image() const;
+  // The image to write pixels into directly (a kept drawing read back); tell Changed after.
+  QImage& ImageToFill();
+  void PixelsChanged() { Changed(); }
 
  protected:
   QPainter& Painter() override;

@@ -40,8 +40,7 @@ void frmMain::BuildNotesStrip() {
   // Every control a result depends on: a change may make the shown result out of date.
   auto update = [this] { UpdateNotes(); };
   connect(sstResults, &QTabWidget::currentChanged, this, update);
-  for (QButtonGroup* group : optDInputGroup) connect(group, &QButtonGroup::idToggled, this, update);
-  for (QLineEdit* box : txtInValue) connect(box, &QLineEdit::textChanged, this, update);
+  // The tab pages connect their own controls as they are built.
   for (QRadioButton* option : {optPlastic, optClayConcrete, optSmoothW, optOtherM, optDC3_8,
                                optDC1_2, optDC3_4, optDC_1, optOthers})
     connect(option, &QRadioButton::toggled, this, update);

@@ -9,10 +9,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
+#include "window/calculator/chart_cache.h"
 #include "window/common/palette.h"
 #include "window/common/qt_text.h"
 #include "window/common/surface_view.h"
@@ -109,10 +111,37 @@ frmMain::~frmMain() = default;
 
 void frmMain::StartUp() {
   state_.Pi = SinglePi();
-  RedrawChartReporting();
+  if (!StartFromKeptChart()) {
+    RedrawChartReporting();
+    KeepChart();
+  }
   SetResultCaption();
   DrawEmptyPipe();
   ArrangeInputs();
+}
+
+bool frmMain::StartFromKeptChart() {
+  QImage& image = chartSurface_->ImageToFill();
+  keptChartKey_ = KeptChartKey(image.devicePixelRatio(), *this, picPlottingArea->lblDC()->text());
+  const std::optional<KeptDrawing> kept = ReadKeptChart(keptChartKey_, image);
+  if (!kept) return false;
+  // The chart as its drawing left it: pixels, scale and labels, the tile lines, the picture.
+  chartSurface_->RestoreDrawingState(kept->Drawing);
+  chartSurface_->PixelsChanged();
+  state_ = kept->State;
+  recorder_->RecordRedraw();
+  SyncChartLabels();
+  startedFromKeptChart_ = true;
+  return true;
+}
+
+void frmMain::KeepChart() {
+  const std::optional<QtPainterSurface::DrawingState> drawing = chartSurface_->SaveDrawingState();
+  if (!drawing) return;
+  // Written once the window is up, so the first start is not held up by it.
+  QTimer::singleShot(0, this,
+                     [key = keptChartKey_, kept = KeptDrawing{*drawing, state_},
+                      image = chartSurface_->Image()] { WriteKeptChart(key, kept, image); });
 }
 
 Material frmMain::CurrentMaterial() const {

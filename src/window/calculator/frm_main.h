@@ -90,6 +90,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
 
   const DesignState& State() const { return state_; }
   const CalculatorPresenter& Presenter() const { return presenter_; }
+  // Whether the start took the chart kept by an earlier one instead of drawing it.
+  bool StartedFromKeptChart() const { return startedFromKeptChart_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
   const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
   const QtImageSurface& GaugeSurface() const { return *gaugeSurface_; }
@@ -114,6 +116,11 @@ class frmMain final : public QMainWindow, public DesignSettings {
  private:
   // frm_main.cpp
   void StartUp();
+  // The default chart from the one kept at the last start, when it was kept for this program,
+  // Qt, pixel ratio, settings and fonts; false (nothing changed) when it must be drawn.
+  bool StartFromKeptChart();
+  // Keeps the chart just drawn for the next start.
+  void KeepChart();
   // DrawChart after a settings change; a fault is reported with the calculation's warning and
   // the program goes on with the choice made.
   void RedrawChartReporting();
@@ -129,6 +136,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void ArrangeInputs();
   int SelectedCombination(int tab) const;
   void LayOutTabPages();
+  // The controls of a tab's page, once: at start for the first tab, else when it is shown.
+  void BuildTabPage(int tab);
   // Narrows the captions of tab's option buttons that do not fit, once, when it is first shown.
   void FitTabCaptions(int tab);
 
@@ -204,7 +213,12 @@ class frmMain final : public QMainWindow, public DesignSettings {
  public:
   // The controls tests and the program's own start read; the rest are found by their names.
   NotesStrip* Notes() const { return fraNotes; }
-  QLineEdit* InputBox(int k) const { return txtInValue[static_cast<std::size_t>(k)]; }
+  // The chart view, whose captions tests read.
+  const ChartView& Chart() const { return *picPlottingArea; }
+  // An input box; its tab's controls are built first if they were not yet.
+  QLineEdit* InputBox(int k);
+  // Builds the controls of every tab not yet shown, for whoever looks them up by name.
+  void BuildEveryTab();
 
  private:
   // The controls, by the names they carry.
@@ -267,6 +281,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   DesignState state_;
   // Decides what the window shows; holds every tab's inputs as data.
   CalculatorPresenter presenter_;
+  QString keptChartKey_;
+  bool startedFromKeptChart_ = false;
   std::unique_ptr<QtImageSurface> chartSurface_;
   std::unique_ptr<QtImageSurface> pipeSurface_;
   std::unique_ptr<QtImageSurface> gaugeSurface_;

@@ -100,72 +100,117 @@ void frmMain::BuildInputsPanel() {
     page->setObjectName(QStringLiteral("sstResultsTab_%1").arg(tab));
     sstResults->addTab(
         page, WithMnemonic(ResultKindCaption(static_cast<ResultKind>(tab)), kTabMnemonic[tab]));
-
-    QGroupBox* options = new QGroupBox(page);
-    options->setObjectName(QStringLiteral("fraInput_%1").arg(tab));
-    options->setFont(ArialFont());
-    fraInput[tab] = options;
-    tabPlacements_.push_back({options, TwipsRect(120, 600, 4575, 1092)});
-
-    auto* group = new QButtonGroup(options);
-    group->setObjectName(QStringLiteral("optDInputGroup_%1").arg(tab));
-    optDInputGroup[tab] = group;
-    for (const ButtonPlace& place : kButtonPlaces) {
-      const InputCombination* combination = FindCombination(place.Index);
-      if (!combination || static_cast<int>(combination->Kind) != tab) continue;
-      auto* button = new QRadioButton(QString::fromLatin1(combination->Caption), options);
-      button->setObjectName(QStringLiteral("optDInput_%1").arg(place.Index));
-      SetTextColor(button, QPalette::WindowText, kCaptionBlue);
-      PlaceTwips(button, place.Left, place.Top, place.Width, 255);
-      group->addButton(button, place.Index);
-      optDInput[place.Index] = button;
-    }
-    optDInput[kStartCombination[tab]]->setChecked(true);
-    // Only a change of selection counts: clicking the selected button keeps the typed values.
-    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-      if (checked) InputCombinationClick(id);
-    });
-
-    QGroupBox* values = new QGroupBox(page);
-    values->setObjectName(QStringLiteral("fraInValue_%1").arg(tab));
-    values->setFont(ArialFont());
-    fraInValue[tab] = values;
-    tabPlacements_.push_back({values, TwipsRect(120, 1680, 4575, 1092)});
-    const int boxWidth = tab == 0 ? 2055 : 2175;
-    const int rowBoxes[2] = {FirstRowBox(static_cast<ResultKind>(tab)),
-                             SecondRowBox(static_cast<ResultKind>(tab))};
-    for (int row = 0; row < 2; ++row) {
-      const int k = rowBoxes[row];
-      const int top = row == 0 ? 240 : 600;
-      auto* label = new QLabel(values);
-      label->setObjectName(QStringLiteral("lblInputName_%1").arg(k));
-      SetTextColor(label, QPalette::WindowText, kCaptionBlue);
-      PlaceTwips(label, 240, top, 1812, 252);
-      lblInputName[k] = label;
-      auto* box = new QLineEdit(values);
-      box->setObjectName(QStringLiteral("txtInValue_%1").arg(k));
-      box->setAlignment(Qt::AlignCenter);
-      SetTextColor(box, QPalette::Text, kCaptionBlue);
-      PlaceTwips(box, 2280, top, boxWidth, 285);
-      box->installEventFilter(this);
-      // The presenter holds every box's text as data.
-      connect(box, &QLineEdit::textChanged, this,
-              [this, k](const QString& text) { presenter_.SetInValue(k, text.toStdString()); });
-      label->setBuddy(box);
-      txtInValue[k] = box;
-    }
-    LayOutRows(kStartCombination[tab]);
   }
+  // The first tab's controls now; the others' when their tab is first shown, from the inputs
+  // the presenter holds for them.
+  BuildTabPage(0);
   sstResults->setCurrentIndex(0);
   LayOutTabPages();
   FitTabCaptions(0);
-  // A tab change sets the result caption and nothing else; a tab shown for the first time fits
-  // its captions before it is painted.
+  // A tab change sets the result caption and nothing else; a tab shown for the first time gets
+  // its controls and fits its captions before it is painted.
   connect(sstResults, &QTabWidget::currentChanged, this, [this](int tab) {
     presenter_.SelectTab(tab);
+    BuildTabPage(tab);
     FitTabCaptions(tab);
     SetResultCaption();
   });
+}
+
+QLineEdit* frmMain::InputBox(int k) {
+  if (k < 0 || k >= kInputBoxCount) return nullptr;
+  // Boxes 0 and 1 are the first tab's; the others go in pairs, 2 and 3 on the second tab.
+  BuildTabPage(k < 2 ? 0 : k / 2);
+  return txtInValue[static_cast<std::size_t>(k)];
+}
+
+void frmMain::BuildEveryTab() {
+  for (int tab = 0; tab < kResultKindCount; ++tab) BuildTabPage(tab);
+}
+
+void frmMain::BuildTabPage(int tab) {
+  if (tab < 0 || tab >= kResultKindCount || fraInput[tab]) return;
+  QWidget* page = sstResults->widget(tab);
+  const std::size_t placed = tabPlacements_.size();
+
+  QGroupBox* options = new QGroupBox(page);
+  options->setObjectName(QStringLiteral("fraInput_%1").arg(tab));
+  options->setFont(ArialFont());
+  fraInput[tab] = options;
+  tabPlacements_.push_back({options, TwipsRect(120, 600, 4575, 1092)});
+
+  auto* group = new QButtonGroup(options);
+  group->setObjectName(QStringLiteral("optDInputGroup_%1").arg(tab));
+  optDInputGroup[tab] = group;
+  for (const ButtonPlace& place : kButtonPlaces) {
+    const InputCombination* combination = FindCombination(place.Index);
+    if (!combination || static_cast<int>(combination->Kind) != tab) continue;
+    auto* button = new QRadioButton(QString::fromLatin1(combination->Caption), options);
+    button->setObjectName(QStringLiteral("optDInput_%1").arg(place.Index));
+    SetTextColor(button, QPalette::WindowText, kCaptionBlue);
+    PlaceTwips(button, place.Left, place.Top, place.Width, 255);
+    group->addButton(button, place.Index);
+    optDInput[place.Index] = button;
+  }
+  optDInput[presenter_.Combination(tab)]->setChecked(true);
+  // Only a change of selection counts: clicking the selected button keeps the typed values.
+  connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (checked) InputCombinationClick(id);
+  });
+  connect(group, &QButtonGroup::idToggled, this, [this] { UpdateNotes(); });
+
+  QGroupBox* values = new QGroupBox(page);
+  values->setObjectName(QStringLiteral("fraInValue_%1").arg(tab));
+  values->setFont(ArialFont());
+  fraInValue[tab] = values;
+  tabPlacements_.push_back({values, TwipsRect(120, 1680, 4575, 1092)});
+  const int boxWidth = tab == 0 ? 2055 : 2175;
+  const int rowBoxes[2] = {FirstRowBox(static_cast<ResultKind>(tab)),
+                           SecondRowBox(static_cast<ResultKind>(tab))};
+  for (int row = 0; row < 2; ++row) {
+    const int k = rowBoxes[row];
+    const int top = row == 0 ? 240 : 600;
+    auto* label = new QLabel(values);
+    label->setObjectName(QStringLiteral("lblInputName_%1").arg(k));
+    SetTextColor(label, QPalette::WindowText, kCaptionBlue);
+    PlaceTwips(label, 240, top, 1812, 252);
+    lblInputName[k] = label;
+    auto* box = new QLineEdit(values);
+    box->setObjectName(QStringLiteral("txtInValue_%1").arg(k));
+    box->setAlignment(Qt::AlignCenter);
+    SetTextColor(box, QPalette::Text, kCaptionBlue);
+    PlaceTwips(box, 2280, top, boxWidth, 285);
+    box->installEventFilter(this);
+    label->setBuddy(box);
+    txtInValue[k] = box;
+  }
+  LayOutRows(presenter_.Combination(tab));
+  for (const int k : rowBoxes) {
+    QLineEdit* box = txtInValue[k];
+    box->setText(FromUtf8(presenter_.InValue(k)));
+    // The presenter holds every box's text as data; the notes follow each change.
+    connect(box, &QLineEdit::textChanged, this,
+            [this, k](const QString& text) { presenter_.SetInValue(k, text.toStdString()); });
+    connect(box, &QLineEdit::textChanged, this, [this] { UpdateNotes(); });
+  }
+  // Children made after their page was shown stay hidden until shown themselves.
+  options->show();
+  values->show();
+  if (tab > 0) {
+    // Built after the rest of the window: placed in the focus chain where the page stands, so
+    // Tab runs through it as through the first page.
+    QWidget* previous = txtInValue[SecondRowBox(ResultKind::DrainageArea)];
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+      QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
+    for (std::size_t i = placed; i < tabPlacements_.size(); ++i) {
+      const TabPlacement& placement = tabPlacements_[i];
+      const QPoint pageOrigin = placement.Control->parentWidget()->mapTo(sstResults, QPoint(0, 0));
+      placement.Control->setGeometry(placement.InTab.translated(-pageOrigin));
+    }
+  }
 }
 
 void frmMain::FitTabCaptions(int tab) {

@@ -69,22 +69,22 @@ QLabel* ChartLabel(QWidget* parent, const QString& name, const QString& caption,
 }  // namespace
 
 ChartView::ChartView(QtImageSurface& surface, QWidget* parent) : SurfaceView(surface, parent) {
-  for (int k = 0; k < static_cast<int>(lblDia_.size()); ++k) {
-    lblDia_[k] = ChartLabel(this, QStringLiteral("lblDia_%1").arg(k),
-                            QString::fromStdString(ChartLabelCaption(LabelGroup::Dia, k)),
-                            QColor(0, 0, 255));
-    lblDia_[k]->setAttribute(Qt::WA_TranslucentBackground);
-    lblDia_[k]->hide();
-  }
-  for (int k = 0; k < static_cast<int>(lblVelocity_.size()); ++k) {
-    QLabel* label = ChartLabel(this, QStringLiteral("lblVelocity_%1").arg(k),
-                               QString::fromStdString(ChartLabelCaption(LabelGroup::Velocity, k)),
-                               QColor(128, 0, 0));
-    // Dark red on the window's own background, so the label blanks the curve beneath it.
-    label->setAutoFillBackground(true);
-    label->hide();
-    lblVelocity_[k] = label;
-  }
+  captionFont_ = font();
+  captionFont_.setBold(true);
+  // Sized to the one line of text as a label sizes itself.
+  const QFontMetrics metrics(captionFont_);
+  auto make = [&metrics](Caption& c, const QString& text, QColor color, bool opaque) {
+    c.Text = text;
+    c.Color = color;
+    c.Opaque = opaque;
+    c.Rect = QRect(QPoint(0, 0), metrics.boundingRect(QRect(0, 0, 2000, 2000), 0, text).size());
+  };
+  for (int k = 0; k < static_cast<int>(dia_.size()); ++k)
+    make(dia_[k], QString::fromStdString(ChartLabelCaption(LabelGroup::Dia, k)), QColor(0, 0, 255),
+         false);
+  for (int k = 0; k < static_cast<int>(velocity_.size()); ++k)
+    make(velocity_[k], QString::fromStdString(ChartLabelCaption(LabelGroup::Velocity, k)),
+         QColor(128, 0, 0), true);
   lblDC_ = ChartLabel(this, QStringLiteral("lblDC"),
                       QStringLiteral("Drainage Coefficient: 3/8 in/day"), QColor(0, 0, 255));
   lblDC_->hide();
@@ -92,6 +92,30 @@ ChartView::ChartView(QtImageSurface& surface, QWidget* parent) : SurfaceView(sur
       ChartLabel(this, QStringLiteral("lblXaxis"), QStringLiteral("Slope, %"), QColor(0, 0, 255));
   lblXaxis_->setAttribute(Qt::WA_TranslucentBackground);
   lblXaxis_->move(TwipsToPixels(3495), TwipsToPixels(7320));
+}
+
+ChartView::Caption& ChartView::CaptionAt(LabelGroup group, int index) {
+  return group == LabelGroup::Dia ? dia_.at(static_cast<std::size_t>(index))
+                                  : velocity_.at(static_cast<std::size_t>(index));
+}
+
+const ChartView::Caption& ChartView::CaptionOf(LabelGroup group, int index) const {
+  return const_cast<ChartView*>(this)->CaptionAt(group, index);
+}
+
+void ChartView::paintEvent(QPaintEvent* event) {
+  SurfaceView::paintEvent(event);
+  QPainter painter(this);
+  painter.setFont(captionFont_);
+  const QColor back = palette().color(QPalette::Window);
+  auto paint = [&](const Caption& c) {
+    if (!c.Visible || !event->region().intersects(c.Rect)) return;
+    if (c.Opaque) painter.fillRect(c.Rect, back);
+    painter.setPen(c.Color);
+    painter.drawText(c.Rect, Qt::AlignCenter, c.Text);
+  };
+  for (const Caption& c : dia_) paint(c);
+  for (const Caption& c : velocity_) paint(c);
 }
 
 void ChartView::SurfaceChanged() {
@@ -103,18 +127,20 @@ void ChartView::SurfaceChanged() {
 void ChartView::SyncLabels() {
   if (!labelsDirty_) return;
   labelsDirty_ = false;
-  auto apply = [this](QLabel* label, LabelGroup group, int index) {
+  auto apply = [this](LabelGroup group, int index) {
+    Caption& c = CaptionAt(group, index);
     const QtImageSurface::LabelState state = Surface().Label(group, index);
-    if (state.Visible) {
-      label->move(state.TopLeft.toPoint());
-      label->show();
-    } else {
-      label->hide();
+    const QRect before = c.Rect;
+    const bool wasVisible = c.Visible;
+    c.Visible = state.Visible;
+    if (state.Visible) c.Rect.moveTopLeft(state.TopLeft.toPoint());
+    if (c.Visible != wasVisible || c.Rect != before) {
+      if (wasVisible) update(before);
+      if (c.Visible) update(c.Rect);
     }
   };
-  for (int k = 0; k < static_cast<int>(lblDia_.size()); ++k) apply(lblDia_[k], LabelGroup::Dia, k);
-  for (int k = 0; k < static_cast<int>(lblVelocity_.size()); ++k)
-    apply(lblVelocity_[k], LabelGroup::Velocity, k);
+  for (int k = 0; k < static_cast<int>(dia_.size()); ++k) apply(LabelGroup::Dia, k);
+  for (int k = 0; k < static_cast<int>(velocity_.size()); ++k) apply(LabelGroup::Velocity, k);
 }
 
 }  // namespace tilewise

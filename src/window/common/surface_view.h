@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Widgets that show the persistent image of a drawing surface: the pipe view and the gauge
-// (SurfaceView) and the design chart with its child labels over it (ChartView).
+// (SurfaceView) and the design chart with its captions over it (ChartView).
 #pragma once
 
 #include <QLabel>
@@ -32,26 +32,44 @@ class SurfaceView : public QWidget {
   bool framed_ = false;
 };
 
-// The chart view: the chart image with the labels lblDia (tile sizes), lblVelocity, the hidden
-// lblDC and the slope-axis title lblXaxis lying over it. The tile and velocity labels follow
-// the places and visibility the chart gave them on the surface.
+// The chart view: the chart image with the tile-size captions (3" to 42") and the velocity
+// captions (0.5 to 3.5 f/s) painted over it where the chart placed them, and the hidden lblDC
+// and the slope-axis title lblXaxis lying over it as labels. The captions are painted by the
+// view itself, as a label of the same font, colour and size would paint them: a tile caption
+// on the chart, a velocity caption on a box of the window's colour that blanks the curve.
 class ChartView final : public SurfaceView {
  public:
   ChartView(QtImageSurface& surface, QWidget* parent);
 
-  // Moves, shows and hides the tile and velocity labels as the surface says. Runs by itself
-  // shortly after the chart changes; call it to have them right at once.
+  // Moves, shows and hides the captions as the surface says. Runs by itself shortly after the
+  // chart changes; call it to have them right at once.
   void SyncLabels();
+
+  struct Caption {
+    QString Text;
+    QColor Color;
+    bool Opaque = false;  // painted on the window's colour
+    QRect Rect;           // in the view, sized to the text
+    bool Visible = false;
+  };
+  // A caption: Dia 0 to 13, Velocity 0 to 2.
+  const Caption& CaptionOf(LabelGroup group, int index) const;
+  // The captions' font: the view's own, bold.
+  const QFont& CaptionFont() const { return captionFont_; }
 
   QLabel* lblDC() const { return lblDC_; }
   QLabel* lblXaxis() const { return lblXaxis_; }
 
  protected:
   void SurfaceChanged() override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::array<QLabel*, kStandardTileCount> lblDia_{};
-  std::array<QLabel*, 3> lblVelocity_{};
+  Caption& CaptionAt(LabelGroup group, int index);
+
+  QFont captionFont_;
+  std::array<Caption, kStandardTileCount> dia_{};
+  std::array<Caption, 3> velocity_{};
   QLabel* lblDC_ = nullptr;
   QLabel* lblXaxis_ = nullptr;
   bool labelsDirty_ = false;
