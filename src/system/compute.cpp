@@ -119,9 +119,7 @@ class Engine {
   void BuildTakeoff();
 
   Hydraulics& HydraulicsOf(std::size_t g) { return *hydraulics_[hydraulicsOf_[g]]; }
-  double GuessFt(std::size_t g) const {
-    return guess_[g] ? *guess_[g] / 12.0 : 0.0;
-  }
+  double GuessFt(std::size_t g) const { return guess_[g] ? *guess_[g] / 12.0 : 0.0; }
   double MinSlopePercent(std::size_t g);
   // The drop the junction rule asks between incoming segment in and the outgoing one out, ft.
   double Drop(std::size_t in, std::size_t out) const {
@@ -132,10 +130,10 @@ class Engine {
   const System& s_;
   const Wording& w_;
   SystemResults r_;
-  std::vector<std::size_t> from_, to_;                // node index of each segment's ends
-  std::vector<std::size_t> leaving_;                  // the segment leaving each node
-  std::vector<std::vector<std::size_t>> incoming_;    // segments flowing into each node
-  std::vector<std::size_t> order_;                    // upper ends first
+  std::vector<std::size_t> from_, to_;              // node index of each segment's ends
+  std::vector<std::size_t> leaving_;                // the segment leaving each node
+  std::vector<std::vector<std::size_t>> incoming_;  // segments flowing into each node
+  std::vector<std::size_t> order_;                  // upper ends first
   std::size_t outlet_ = 0;
   std::vector<BuryingMethod> method_;
   std::vector<std::unique_ptr<Hydraulics>> hydraulics_;
@@ -581,26 +579,26 @@ void Engine::FinishSegment(std::size_t g) {
   const Node& w = s_.Nodes[to_[g]];
   if (method_[g] == BuryingMethod::Given && !seg.SlopePercent && r.SlopePercent &&
       *r.SlopePercent <= 0)
-    r.Checks.push_back(MakeCheck(kAdverseSlope, Severity::Warning,
-                                 "The fixed inverts do not fall toward the outlet: " +
-                                     Ft(*u.InvertFt) + " at " + NodeLabel(u.Id) + ", " +
-                                     Ft(*w.InvertFt) + " at " + NodeLabel(w.Id) + "."));
+    r.Checks.push_back(
+        MakeCheck(kAdverseSlope, Severity::Warning,
+                  "The fixed inverts do not fall toward the outlet: " + Ft(*u.InvertFt) + " at " +
+                      NodeLabel(u.Id) + ", " + Ft(*w.InvertFt) + " at " + NodeLabel(w.Id) + "."));
   if (method_[g] == BuryingMethod::Given && s_.Bury.Least && r.SlopePercent &&
       *r.SlopePercent > 0) {
     const double least = MinSlopePercent(g);
     if (*r.SlopePercent < least)
       r.Checks.push_back(MakeCheck(kSlopeLow, Severity::Note,
                                    "The slope of " + PlainText(*r.SlopePercent) +
-                                       " % is less than the least slope, " +
-                                       FormatFixed(least, 3) + " %."));
+                                       " % is less than the least slope, " + FormatFixed(least, 3) +
+                                       " %."));
   }
   if (missed_[g]) {
     const auto [wanted, arrives] = *missed_[g];
     if (to_[g] == outlet_)
       r.Checks.push_back(MakeCheck(kBelowOutlet, Severity::Warning,
                                    "The tile reaches the outlet at " + Ft(arrives) + ", " +
-                                       Ft(wanted - arrives) + " below its invert of " +
-                                       Ft(wanted) + ": it cannot drain there by gravity."));
+                                       Ft(wanted - arrives) + " below its invert of " + Ft(wanted) +
+                                       ": it cannot drain there by gravity."));
     else
       r.Checks.push_back(MakeCheck(kFixedInvertConflict, Severity::Warning,
                                    "Node \"" + w.Id + "\" is fixed at " + Ft(wanted) +
@@ -739,8 +737,8 @@ void Engine::BuildTakeoff() {
         }
     if (through == kNone)
       for (std::size_t g : in)
-        if (through == kNone || r_.Segments[g].SizeIn.value_or(0) >
-                                    r_.Segments[through].SizeIn.value_or(0))
+        if (through == kNone ||
+            r_.Segments[g].SizeIn.value_or(0) > r_.Segments[through].SizeIn.value_or(0))
           through = g;
     for (std::size_t g : in) {
       const std::optional<float> size = r_.Segments[g].SizeIn;

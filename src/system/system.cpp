@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "hydraulics/numbers.h"
@@ -80,13 +81,13 @@ Range RangeOf(SystemField f) {
 
 std::optional<std::string> CheckRange(const Range& r, double v) {
   if (!std::isfinite(v)) return std::string("must be a finite number");
-  const std::string shown = PlainText(v);
-  if (std::fabs(v) > FLT_MAX) return "is too large, " + shown;
+  if (std::fabs(v) > FLT_MAX) return "is too large, " + PlainText(v);
   if (r.Unbounded) return std::nullopt;
   if (r.LowAllowed ? v < r.Low : v <= r.Low)
     return std::string(r.LowAllowed ? "must be 0 or more" : "must be greater than 0") + ", not " +
-           shown;
-  if (r.High && v > *r.High) return "must be at most " + PlainText(*r.High) + ", not " + shown;
+           PlainText(v);
+  if (r.High && v > *r.High)
+    return "must be at most " + PlainText(*r.High) + ", not " + PlainText(v);
   return std::nullopt;
 }
 
@@ -107,35 +108,47 @@ class IdIndex {
 
   IdIndex(std::size_t count, IdOf idOf) : idOf_(idOf) {
     std::size_t size = 16;
-    while (size < 2 * count) size *= 2;
-    slots_.assign(size, Slot{0, kNone});
+    while (size < count + count / 2) size *= 2;  // at most two thirds full
+    slots_.assign(size, Slot{0, kEmpty});
   }
   // Adds index under its id; the index already there when the id is taken.
   std::size_t Insert(std::size_t index) {
     const std::string_view id = idOf_(index);
-    const std::size_t hash = std::hash<std::string_view>{}(id);
-    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+    const std::size_t full = std::hash<std::string_view>{}(id);
+    const auto hash = static_cast<std::uint32_t>(full >> 32);
+    for (std::size_t at = full & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       Slot& slot = slots_[at];
-      if (slot.Index == kNone) {
-        slot = Slot{hash, index};
+      if (slot.Index == kEmpty) {
+        slot = Slot{hash, static_cast<std::uint32_t>(index)};
         return kNone;
       }
       if (slot.Hash == hash && idOf_(slot.Index) == id) return slot.Index;
     }
   }
+  // Asks the memory for the slot where id starts its search: a table much larger than the
+  // cache misses on nearly every lookup, and a few lookups ahead hide the wait.
+  void Prefetch(std::string_view id) const {
+    const std::size_t full = std::hash<std::string_view>{}(id);
+    __builtin_prefetch(&slots_[full & (slots_.size() - 1)]);
+  }
+  void PrefetchIndex(std::size_t index) const { Prefetch(idOf_(index)); }
   std::size_t Find(std::string_view id) const {
-    const std::size_t hash = std::hash<std::string_view>{}(id);
-    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+    const std::size_t full = std::hash<std::string_view>{}(id);
+    const auto hash = static_cast<std::uint32_t>(full >> 32);
+    for (std::size_t at = full & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[at];
-      if (slot.Index == kNone) return kNone;
+      if (slot.Index == kEmpty) return kNone;
       if (slot.Hash == hash && idOf_(slot.Index) == id) return slot.Index;
     }
   }
 
  private:
+  // Half the hash beside the index: eight bytes a slot. A system holds at most a million
+  // segments, so an index fits in 32 bits.
+  static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
   struct Slot {
-    std::size_t Hash;
-    std::size_t Index;
+    std::uint32_t Hash;
+    std::uint32_t Index;
   };
   IdOf idOf_;
   std::vector<Slot> slots_;
@@ -285,9 +298,7 @@ std::optional<std::string> CheckValue(NodeField f, double v) { return CheckRange
 std::optional<std::string> CheckValue(SegmentField f, double v) {
   return CheckRange(RangeOf(f), v);
 }
-std::optional<std::string> CheckValue(SystemField f, double v) {
-  return CheckRange(RangeOf(f), v);
-}
+std::optional<std::string> CheckValue(SystemField f, double v) { return CheckRange(RangeOf(f), v); }
 
 std::string NodeLabel(std::string_view id) { return "node " + Quoted(id); }
 std::string SegmentLabel(std::string_view id) { return "segment " + Quoted(id); }
@@ -328,8 +339,16 @@ std::optional<double> SegmentLengthFt(const System& s, const Segment& seg) {
 
 namespace {
 
-void CheckNumber(const std::string& where, const char* key, std::optional<std::string> why) {
-  if (why) throw Refusal{where + ": " + key + " " + *why};
+// How a refusal names a node or a segment, made only when there is one to say.
+struct Where {
+  const char* Kind;
+  std::string_view Id;
+  std::string Text() const { return std::string(Kind) + " " + Quoted(Id); }
+};
+std::string operator+(const Where& w, const char* s) { return w.Text() + s; }
+
+void CheckNumber(const Where& where, const char* key, std::optional<std::string> why) {
+  if (why) throw Refusal{where.Text() + ": " + key + " " + *why};
 }
 
 void CheckSettings(const System& s) {
@@ -362,13 +381,13 @@ void CheckSettings(const System& s) {
 }
 
 void CheckNode(const Node& n) {
-  const std::string where = NodeLabel(n.Id);
+  const Where where{"node", n.Id};
   if (n.Id.empty()) throw Refusal{"a node has an empty id"};
   if (n.X.has_value() != n.Y.has_value())
     throw Refusal{where + ": x and y go together; give both or neither"};
-  for (const auto& [f, v] : {std::pair{NodeField::X, n.X}, std::pair{NodeField::Y, n.Y},
-                             std::pair{NodeField::GroundFt, n.GroundFt},
-                             std::pair{NodeField::InvertFt, n.InvertFt}})
+  for (const auto& [f, v] :
+       {std::pair{NodeField::X, n.X}, std::pair{NodeField::Y, n.Y},
+        std::pair{NodeField::GroundFt, n.GroundFt}, std::pair{NodeField::InvertFt, n.InvertFt}})
     if (v) CheckNumber(where, FieldKey(f), CheckValue(f, *v));
   CheckNumber(where, "inflow_cfs", CheckValue(NodeField::InflowCfs, n.InflowCfs));
   CheckNumber(where, "area_acre", CheckValue(NodeField::AreaAcre, n.AreaAcre));
@@ -376,7 +395,7 @@ void CheckNode(const Node& n) {
 
 void CheckSegmentValues(const System& s, const Segment& g, const Node& fromNode,
                         const Node& toNode) {
-  const std::string where = SegmentLabel(g.Id);
+  const Where where{"segment", g.Id};
   if (g.Id.empty()) throw Refusal{"a segment has an empty id"};
   if (g.Line.empty()) throw Refusal{where + ": line must not be empty"};
   if (g.From.empty()) throw Refusal{where + ": from must name a node"};
@@ -390,8 +409,7 @@ void CheckSegmentValues(const System& s, const Segment& g, const Node& fromNode,
   opt(SegmentField::SlopePercent, g.SlopePercent);
   opt(SegmentField::SizeIn, g.SizeIn);
   opt(SegmentField::N, g.N);
-  if (g.AreaAcre && g.SpacingFt)
-    throw Refusal{where + ": give area_acre or spacing_ft, not both"};
+  if (g.AreaAcre && g.SpacingFt) throw Refusal{where + ": give area_acre or spacing_ft, not both"};
   if (g.Mat == Material::Other && !g.N)
     throw Refusal{where + ": n is required for the other material"};
   if (g.Path.size() > kMaxPathPoints || g.GroundProfile.size() > kMaxPathPoints)
@@ -402,10 +420,10 @@ void CheckSegmentValues(const System& s, const Segment& g, const Node& fromNode,
         throw Refusal{where + ": path point " + std::to_string(i + 1) + ": coordinate " + *e};
   const std::optional<double> length = detail::LengthFt(s, g, fromNode, toNode);
   if (!length)
-    throw Refusal{where + ": length_ft is missing and its nodes have no coordinates to take it "
-                          "from"};
-  if (!(*length > 0))
-    throw Refusal{where + " has zero length: its nodes lie at the same point"};
+    throw Refusal{where +
+                  ": length_ft is missing and its nodes have no coordinates to take it "
+                  "from"};
+  if (!(*length > 0)) throw Refusal{where + " has zero length: its nodes lie at the same point"};
   if (*length > FLT_MAX) throw Refusal{where + ": its length is too large"};
   double station = 0;
   for (std::size_t i = 0; i < g.GroundProfile.size(); ++i) {
@@ -443,7 +461,9 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
       throw Refusal{"segments: more than " + std::to_string(kMaxSegments) + " segments"};
     const auto nodeId = [&s](std::size_t i) -> std::string_view { return s.Nodes[i].Id; };
     IdIndex nodeIndex(s.Nodes.size(), nodeId);
+    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < s.Nodes.size(); ++i) {
+      if (i + kAhead < s.Nodes.size()) nodeIndex.PrefetchIndex(i + kAhead);
       CheckNode(s.Nodes[i]);
       if (nodeIndex.Insert(i) != decltype(nodeIndex)::kNone)
         throw Refusal{"two nodes are called " + Quoted(s.Nodes[i].Id)};
@@ -456,6 +476,12 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
     std::vector<std::size_t> next(s.Nodes.size(), kNone);  // the node each node drains into
     for (std::size_t i = 0; i < s.Segments.size(); ++i) {
       const Segment& g = s.Segments[i];
+      if (i + kAhead < s.Segments.size()) {
+        const Segment& ahead = s.Segments[i + kAhead];
+        segmentIndex.PrefetchIndex(i + kAhead);
+        nodeIndex.Prefetch(ahead.From);
+        nodeIndex.Prefetch(ahead.To);
+      }
       if (segmentIndex.Insert(i) != kNone) throw Refusal{"two segments are called " + Quoted(g.Id)};
       if (g.From.empty()) throw Refusal{SegmentLabel(g.Id) + ": from must name a node"};
       if (g.To.empty()) throw Refusal{SegmentLabel(g.Id) + ": to must name a node"};
@@ -480,8 +506,7 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
     }
     std::optional<std::size_t> outlet;
     for (std::size_t i = 0; i < s.Nodes.size(); ++i) {
-      if (!joined[i])
-        throw Refusal{NodeLabel(s.Nodes[i].Id) + " is joined to no segment"};
+      if (!joined[i]) throw Refusal{NodeLabel(s.Nodes[i].Id) + " is joined to no segment"};
       if (leaving[i] != kNone) continue;
       if (outlet)
         throw Refusal{"nodes " + Quoted(s.Nodes[*outlet].Id) + " and " + Quoted(s.Nodes[i].Id) +
@@ -513,10 +538,8 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
     }
     if (!outlet) throw Refusal{"the segments form no outlet"};  // a cycle is found first
     const Node& o = s.Nodes[*outlet];
-    if (o.InflowCfs != 0)
-      throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no inflow_cfs"};
-    if (o.AreaAcre != 0)
-      throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no area_acre"};
+    if (o.InflowCfs != 0) throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no inflow_cfs"};
+    if (o.AreaAcre != 0) throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no area_acre"};
     // What each way of burying needs.
     for (std::size_t i = 0; i < s.Segments.size(); ++i) {
       const Segment& g = s.Segments[i];

@@ -49,12 +49,12 @@ struct ProfilePoint {
 };
 
 struct Node {
-  std::string Id;                   // unique, not empty
-  std::optional<double> X, Y;       // both or neither, in the coordinates' unit
-  std::optional<double> GroundFt;   // ground elevation
-  std::optional<double> InvertFt;   // a fixed invert elevation the tile must keep
-  double InflowCfs = 0;             // >= 0: a surface intake or an attached tile; not at the outlet
-  double AreaAcre = 0;              // >= 0: drained into it by tile not drawn; not at the outlet
+  std::string Id;                  // unique, not empty
+  std::optional<double> X, Y;      // both or neither, in the coordinates' unit
+  std::optional<double> GroundFt;  // ground elevation
+  std::optional<double> InvertFt;  // a fixed invert elevation the tile must keep
+  double InflowCfs = 0;            // >= 0: a surface intake or an attached tile; not at the outlet
+  double AreaAcre = 0;             // >= 0: drained into it by tile not drawn; not at the outlet
   UnknownMembers Unknown;
   bool operator==(const Node&) const = default;
 };
@@ -110,8 +110,8 @@ const char* JunctionRuleKey(JunctionRule rule);  // "crowns", "inverts"
 
 struct Burying {
   BuryingMethod Method = BuryingMethod::Given;
-  double TargetDepthFt = 4;  // invert below ground
-  double MinCoverFt = 2.5;   // ground to the tile's inside crown
+  double TargetDepthFt = 4;          // invert below ground
+  double MinCoverFt = 2.5;           // ground to the tile's inside crown
   std::optional<double> MaxDepthFt;  // invert below ground; none: no limit
   // The least slope; none: 0.1 % where the ground is followed, and given grades are not checked
   // against any.
@@ -181,10 +181,29 @@ struct System {
 // sentence.
 
 enum class NodeField { X, Y, GroundFt, InvertFt, InflowCfs, AreaAcre };
-enum class SegmentField { LengthFt, AreaAcre, SpacingFt, SlopePercent, SizeIn, N, StationFt,
-                          GroundFt, PathCoordinate };
-enum class SystemField { N, CoefficientInPerDay, SedimentPercent, TargetDepthFt, MinCoverFt,
-                         MaxDepthFt, MinSlopePercent, MinSlopeVelocity, PipeLengthFt, Price };
+enum class SegmentField {
+  LengthFt,
+  AreaAcre,
+  SpacingFt,
+  SlopePercent,
+  SizeIn,
+  N,
+  StationFt,
+  GroundFt,
+  PathCoordinate
+};
+enum class SystemField {
+  N,
+  CoefficientInPerDay,
+  SedimentPercent,
+  TargetDepthFt,
+  MinCoverFt,
+  MaxDepthFt,
+  MinSlopePercent,
+  MinSlopeVelocity,
+  PipeLengthFt,
+  Price
+};
 
 // The file's key of a field: "ground_ft", "spacing_ft", "target_depth_ft", ...
 const char* FieldKey(NodeField f);
@@ -231,10 +250,10 @@ struct SegmentResult {
   Material Mat = Material::Plastic;
   BuryingMethod Burying = BuryingMethod::Given;
   double LengthFt = 0;
-  double AreaAcre = 0;            // its own
-  std::optional<double> SpacingFt;  // the strip it drains: given, or from its spacing design
-  double CumulativeAreaAcre = 0;  // its own, every segment's and node's above it
-  std::optional<float> FlowCfs;   // design flow; absent when its arithmetic faults
+  double AreaAcre = 0;                 // its own
+  std::optional<double> SpacingFt;     // the strip it drains: given, or from its spacing design
+  double CumulativeAreaAcre = 0;       // its own, every segment's and node's above it
+  std::optional<float> FlowCfs;        // design flow; absent when its arithmetic faults
   std::optional<double> SlopePercent;  // given or from its inverts
   std::optional<double> FallFt;        // length × slope
   std::optional<float> RequiredIn;     // the continuous diameter for the flow (0 for no flow)
@@ -247,8 +266,8 @@ struct SegmentResult {
   std::optional<double> GroundUpperFt, GroundLowerFt;
   std::optional<double> InvertUpperFt, InvertLowerFt;
   std::optional<double> CrownUpperFt, CrownLowerFt;  // invert + D
-  std::optional<double> CoverMinFt;   // least ground-to-crown along it (ends and profile)
-  std::optional<double> DepthMaxFt;   // greatest ground-to-invert along it
+  std::optional<double> CoverMinFt;  // least ground-to-crown along it (ends and profile)
+  std::optional<double> DepthMaxFt;  // greatest ground-to-invert along it
   std::vector<Check> Checks;
 
   bool Sized() const { return SizeIn.has_value(); }
@@ -293,9 +312,9 @@ struct Takeoff {
   std::vector<FittingLine> Fittings;
   double OutletPipeLengthFt = 0;
   std::string Currency;
-  std::optional<double> TotalCost;     // with prices, of every priced line
-  std::optional<double> CostPerAcre;   // total over the area drained
-  int UnpricedLines = 0;               // lines with no price in the file
+  std::optional<double> TotalCost;    // with prices, of every priced line
+  std::optional<double> CostPerAcre;  // total over the area drained
+  int UnpricedLines = 0;              // lines with no price in the file
 };
 
 struct SystemResults {
@@ -309,8 +328,8 @@ struct SystemResults {
   double AreaAcre = 0;
   std::optional<float> OutletFlowCfs;
   double LengthFt = 0;
-  int Notes = 0, Warnings = 0;  // over every segment and the system
-  int Passes = 0;               // sizing and burying passes made
+  int Notes = 0, Warnings = 0;         // over every segment and the system
+  int Passes = 0;                      // sizing and burying passes made
   std::optional<std::string> Refused;  // CheckSystem's sentence; then nothing else is filled
 
   bool AllSized() const;

@@ -25,18 +25,18 @@ struct Refusal {
 
 using Keys = std::initializer_list<const char*>;
 
-constexpr Keys kSystemKeys{"format",   "version",  "name",     "material",
-                           "n",        "coefficient_in_per_day", "sediment_percent",
-                           "soil",     "coordinates", "burying", "outlet",
-                           "project",  "prices",   "spacing_designs", "nodes", "segments"};
+constexpr Keys kSystemKeys{
+    "format",           "version", "name",        "material", "n",      "coefficient_in_per_day",
+    "sediment_percent", "soil",    "coordinates", "burying",  "outlet", "project",
+    "prices",           "spacing_designs",        "nodes",    "segments"};
 constexpr Keys kNodeKeys{"id", "x", "y", "ground_ft", "invert_ft", "inflow_cfs", "area_acre"};
-constexpr Keys kSegmentKeys{"id",          "line",           "kind",          "from",
-                            "to",          "length_ft",      "path",          "area_acre",
-                            "spacing_ft",  "ground_profile", "slope_percent", "size_in",
-                            "material",    "n",              "burying",       "spacing_design"};
-constexpr Keys kSpacingDesignKeys{"name",           "k_in_per_hr",    "k_below_in_per_hr",
+constexpr Keys kSegmentKeys{
+    "id",        "line",       "kind",           "from",          "to",      "length_ft", "path",
+    "area_acre", "spacing_ft", "ground_profile", "slope_percent", "size_in", "material",  "n",
+    "burying",   "spacing_design"};
+constexpr Keys kSpacingDesignKeys{"name",           "k_in_per_hr",      "k_below_in_per_hr",
                                   "drain_depth_ft", "barrier_depth_ft", "equivalent_depth_ft",
-                                  "radius_in",      "water_table_ft", "head_ft"};
+                                  "radius_in",      "water_table_ft",   "head_ft"};
 constexpr Keys kBuryingKeys{"method",       "target_depth_ft", "min_cover_ft",
                             "max_depth_ft", "min_slope",       "junction"};
 constexpr Keys kCoordinateKeys{"crs", "unit"};
@@ -268,9 +268,9 @@ Burying ReadBurying(const Json& v) {
     const Json* velocity = s.Find("velocity_ft_per_s");
     if ((percent != nullptr) == (velocity != nullptr) || m->size() != 1)
       r.Refuse("min_slope", "must hold one of percent and velocity_ft_per_s, not " + Shown(*m));
-    b.Least = percent ? MinSlope{MinSlope::By::Percent, *s.Optional(SystemField::MinSlopePercent)}
-                      : MinSlope{MinSlope::By::Velocity,
-                                 *s.Optional(SystemField::MinSlopeVelocity)};
+    b.Least = percent
+                  ? MinSlope{MinSlope::By::Percent, *s.Optional(SystemField::MinSlopePercent)}
+                  : MinSlope{MinSlope::By::Velocity, *s.Optional(SystemField::MinSlopeVelocity)};
   }
   if (const Json* j = r.Find("junction")) {
     const std::string rule = j->is_string() ? j->get<std::string>() : std::string();
@@ -286,8 +286,7 @@ Burying ReadBurying(const Json& v) {
 }
 
 std::vector<std::pair<std::string, double>> ReadPriceList(const ObjectReader& r,
-                                                          const std::string& key,
-                                                          const Json& v) {
+                                                          const std::string& key, const Json& v) {
   if (!v.is_object()) r.Refuse(key, "must be an object of prices, not " + Shown(v));
   std::vector<std::pair<std::string, double>> out;
   for (auto it = v.begin(); it != v.end(); ++it) {
@@ -317,8 +316,8 @@ System ReadSystem(const Json& root) {
   const ObjectReader r(root, "");
   const Json& format = r.Required("format");
   if (!format.is_string() || format.get<std::string>() != kSystemFormat)
-    throw Refusal{"this is not a Tilewise drainage system (format " + Shown(format) +
-                  ", not \"" + kSystemFormat + "\")"};
+    throw Refusal{"this is not a Tilewise drainage system (format " + Shown(format) + ", not \"" +
+                  kSystemFormat + "\")"};
   const Json& versionJson = r.Required("version");
   const double version = r.Number("version", versionJson);
   if (version > kSystemVersion && std::isfinite(version))
@@ -573,7 +572,9 @@ std::string SystemFileText(const System& s) {
 }
 
 std::optional<std::string> ReadSystemFileBytes(const std::string& path, std::string& bytes) {
-  const auto refuse = [&path](int err) { return "cannot read " + path + ": " + std::strerror(err); };
+  const auto refuse = [&path](int err) {
+    return "cannot read " + path + ": " + std::strerror(err);
+  };
   bytes.clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return refuse(errno);

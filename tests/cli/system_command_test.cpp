@@ -32,8 +32,7 @@ TEST_P(SystemExample, PrintsItsExpectedOutput) {
   const CliRun json = RunCli({"system", Example(c.Name), "--json"});
   EXPECT_EQ(json.Code, c.Code) << json.Err;
   EXPECT_EQ(json.Err, "");
-  EXPECT_EQ(json.Out,
-            ReadFile(std::string(TILEWISE_EXAMPLES) + "/expected/" + c.Name + ".json"));
+  EXPECT_EQ(json.Out, ReadFile(std::string(TILEWISE_EXAMPLES) + "/expected/" + c.Name + ".json"));
   const CliRun text = RunCli({"system", Example(c.Name)});
   EXPECT_EQ(text.Code, c.Code);
   EXPECT_NE(text.Out.find("Segments from the outlet up:"), std::string::npos);
@@ -68,7 +67,8 @@ TEST(SystemCommand, TheHerringboneHasItsLateralsFittingsAndCost) {
   }
   EXPECT_EQ(laterals, 20);
   std::map<std::string, int> fittings;
-  for (const Json& f : o["fittings"]) fittings[f["kind"].get<std::string>()] += f["count"].get<int>();
+  for (const Json& f : o["fittings"])
+    fittings[f["kind"].get<std::string>()] += f["count"].get<int>();
   // 20 laterals into 10 main nodes: at the upper end one lateral runs on as the main, so 19
   // wyes; 20 end caps; one outlet pipe.
   EXPECT_EQ(fittings["wye"], 19);

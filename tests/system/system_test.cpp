@@ -157,8 +157,8 @@ TEST(SystemChain, AMainOpensAsASystemOfOneLine) {
   }
   // The repeated "A" and the missing name take their numbers; the fourth keeps its own.
   EXPECT_EQ(ids, (std::vector<std::string>{"A", "section 2", "section 3", "section 4"}));
-  EXPECT_EQ(from, (std::vector<std::string>{"upper", "after A", "after section 2",
-                                            "after section 3"}));
+  EXPECT_EQ(from,
+            (std::vector<std::string>{"upper", "after A", "after section 2", "after section 3"}));
   EXPECT_EQ(to.back(), "outlet");
   EXPECT_EQ(s.Nodes.back().InvertFt, 90);
   EXPECT_EQ(s.Nodes[1].InflowCfs, 0.2);  // at the upper end of the second section
@@ -186,8 +186,9 @@ RandomTree MakeTree(std::mt19937& rng, int count) {
     if (rng() % 8 == 0) n.AreaAcre = 5 * u(rng);
     t.Sys.Nodes.push_back(n);
     const int into = k == 0 ? -1 : static_cast<int>(rng() % static_cast<unsigned>(k)) - 1;
-    Segment g = S("s" + std::to_string(k + 1), n.Id, into < 0 ? "outlet" : "n" + std::to_string(into + 1),
-                  100 + 900 * u(rng), 0.05 + 1.5 * u(rng) * u(rng));
+    Segment g =
+        S("s" + std::to_string(k + 1), n.Id, into < 0 ? "outlet" : "n" + std::to_string(into + 1),
+          100 + 900 * u(rng), 0.05 + 1.5 * u(rng) * u(rng));
     switch (rng() % 3) {
       case 0:
         g.SpacingFt = 30 + 90 * u(rng);
@@ -285,8 +286,7 @@ System OnAPlane(double fall, JunctionRule rule = JunctionRule::Inverts) {
   s.Bury.Least = MinSlope{MinSlope::By::Percent, 0.1};
   s.Bury.Junction = rule;
   const auto ground = [fall](double station) { return 100 - fall * station; };
-  s.Nodes = {N("O", ground(1500)), N("M1", ground(1000)), N("M2", ground(500)),
-             N("M3", ground(0))};
+  s.Nodes = {N("O", ground(1500)), N("M1", ground(1000)), N("M2", ground(500)), N("M3", ground(0))};
   s.Segments = {S("main 1", "M1", "O", 500, std::nullopt, 10, "main"),
                 S("main 2", "M2", "M1", 500, std::nullopt, 10, "main"),
                 S("main 3", "M3", "M2", 500, std::nullopt, 10, "main")};
@@ -348,8 +348,7 @@ void ExpectSoundGrades(const System& s, const SystemResults& r) {
       const double drop = s.Bury.Junction == JunctionRule::Crowns
                               ? std::max(0.0, (*o.SizeIn - *in->SizeIn) / 12.0)
                               : 0.0;
-      EXPECT_GE(*in->InvertLowerFt + 1e-9, *o.InvertUpperFt + drop)
-          << in->Id << " into " << o.Id;
+      EXPECT_GE(*in->InvertLowerFt + 1e-9, *o.InvertUpperFt + drop) << in->Id << " into " << o.Id;
     }
   }
 }
@@ -363,6 +362,38 @@ TEST(SystemBurying, JunctionsKeepTheirRuleAndGradesNeverRise) {
       ASSERT_TRUE(r.AllSized());
       ExpectSoundGrades(s, r);
     }
+}
+
+TEST(SystemBurying, RandomTreesOverRandomGroundKeepTheirRules) {
+  // The random trees laid over rough ground (each node 0 to 3 ft above the one it drains into,
+  // or up to 1 ft below it): every grade falls, and every junction keeps crowns matched.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  int checked = 0;
+  for (int round = 0; round < 20; ++round) {
+    RandomTree t = MakeTree(rng, 1 + static_cast<int>(rng() % 300));
+    System& s = t.Sys;
+    s.Bury.Method = BuryingMethod::FollowGround;
+    s.Bury.Junction = JunctionRule::Crowns;
+    std::map<std::string, double> ground{{"outlet", 100}};
+    std::map<std::string, std::string> below;
+    for (const Segment& g : s.Segments) below[g.From] = g.To;
+    const std::function<double(const std::string&)> groundOf = [&](const std::string& id) {
+      const auto it = ground.find(id);
+      if (it != ground.end()) return it->second;
+      const double v = groundOf(below[id]) + 4 * u(rng) - 1;
+      ground[id] = v;
+      return v;
+    };
+    for (Node& n : s.Nodes) n.GroundFt = groundOf(n.Id);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const SystemResults r = ComputeSystem(s);
+    ASSERT_FALSE(r.Refused) << *r.Refused;
+    if (!r.Checks.empty() || !r.AllSized()) continue;  // not settled, or a size beyond 120 inch
+    ExpectSoundGrades(s, r);
+    ++checked;
+  }
+  EXPECT_GE(checked, 10);  // most draws settle and size everything
 }
 
 TEST(SystemBurying, ASwaleLowersTheGradeToKeepTheCover) {
@@ -492,6 +523,30 @@ const CheckCase kCheckCases[] = {
        return s;
      },
      "down", kKeptFromUpstream, Severity::Note, "kept from the segment above"},
+    {"larger-than-42 for a big outlet",
+     [] {
+       System s;
+       s.Nodes = {N("A"), N("O", std::nullopt, 90)};
+       s.Segments = {S("S", "A", "O", 500, 0.2, 3000)};  // 47 cfs
+       return s;
+     },
+     "S", kLargerThan42, Severity::Warning, "larger than the largest standard tile"},
+    {"no-tile where nothing up to 120 inch carries the flow",
+     [] {
+       System s;
+       s.Nodes = {N("A"), N("O", std::nullopt, 90)};
+       s.Segments = {S("S", "A", "O", 500, 0.01, 1e6)};
+       return s;
+     },
+     "S", kNoTile, Severity::Warning, "No tile up to 120 inch carries"},
+    {"not-computed where the area overflows single precision",
+     [] {
+       System s;
+       s.Nodes = {N("A"), N("O", std::nullopt, 90)};
+       s.Segments = {S("S", "A", "O", 500, 0.2, 3e38)};
+       return s;
+     },
+     "S", kNotComputed, Severity::Warning, "This segment cannot be computed"},
     {"over-capacity of a size pinned too small",
      [] {
        System s;
@@ -512,8 +567,8 @@ TEST_P(SystemChecks, FireOnTheirCase) {
   const SystemResults r = ComputeSystem(s);
   const std::vector<Check>& checks =
       std::string(c.Segment).empty() ? r.Checks : Seg(r, c.Segment).Checks;
-  const auto it = std::find_if(checks.begin(), checks.end(),
-                               [&](const Check& k) { return k.Code == c.Code; });
+  const auto it =
+      std::find_if(checks.begin(), checks.end(), [&](const Check& k) { return k.Code == c.Code; });
   ASSERT_NE(it, checks.end());
   EXPECT_EQ(it->Severity, c.Level);
   EXPECT_NE(it->Text.find(c.Says), std::string::npos) << it->Text;

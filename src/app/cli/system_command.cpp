@@ -177,9 +177,9 @@ std::string SystemText(const System& s, const SystemResults& r) {
   out += ": " + SettingsLine(s) + "\n";
   out += "  " + std::to_string(r.Segments.size()) + " segments in " +
          std::to_string(r.Lines.size()) + " lines, " + FormatFixed(r.LengthFt, 0) + " ft; " +
-         FormatFixed(r.AreaAcre, 1) + " acre; outlet flow " + Fixed(r.OutletFlowCfs, 3) +
-         " cfs; " + (r.AllSized() ? "all sized" : "not all sized") + "; " +
-         std::to_string(r.Warnings) + " warnings, " + std::to_string(r.Notes) + " notes\n";
+         FormatFixed(r.AreaAcre, 1) + " acre; outlet flow " + Fixed(r.OutletFlowCfs, 3) + " cfs; " +
+         (r.AllSized() ? "all sized" : "not all sized") + "; " + std::to_string(r.Warnings) +
+         " warnings, " + std::to_string(r.Notes) + " notes\n";
 
   out += "\nSegments from the outlet up:\n";
   std::vector<std::vector<std::string>> rows{
@@ -190,14 +190,13 @@ std::string SystemText(const System& s, const SystemResults& r) {
     const SegmentResult& x = r.Segments[g];
     std::string codes;
     for (const Check& c : x.Checks) codes += (codes.empty() ? "" : ", ") + c.Code;
-    rows.push_back({TerminalText(x.Line), TerminalText(x.Id), SegmentKindKey(x.Kind),
-                    FormatFixed(x.LengthFt, 0), FormatFixed(x.CumulativeAreaAcre, 1),
-                    Fixed(x.FlowCfs, 3), Fixed(x.SlopePercent, 3), Fixed(x.RequiredIn, 2),
-                    x.SizeIn ? PlainText(*x.SizeIn) : std::string("unsized"),
-                    Fixed(x.CapacityCfs, 3), Fixed(x.CapacityUsedPercent, 1),
-                    Fixed(x.VelocityFtPerS, 2), Fixed(x.InvertUpperFt, 2),
-                    Fixed(x.InvertLowerFt, 2), Fixed(x.CoverMinFt, 2), Fixed(x.DepthMaxFt, 2),
-                    codes});
+    rows.push_back(
+        {TerminalText(x.Line), TerminalText(x.Id), SegmentKindKey(x.Kind),
+         FormatFixed(x.LengthFt, 0), FormatFixed(x.CumulativeAreaAcre, 1), Fixed(x.FlowCfs, 3),
+         Fixed(x.SlopePercent, 3), Fixed(x.RequiredIn, 2),
+         x.SizeIn ? PlainText(*x.SizeIn) : std::string("unsized"), Fixed(x.CapacityCfs, 3),
+         Fixed(x.CapacityUsedPercent, 1), Fixed(x.VelocityFtPerS, 2), Fixed(x.InvertUpperFt, 2),
+         Fixed(x.InvertLowerFt, 2), Fixed(x.CoverMinFt, 2), Fixed(x.DepthMaxFt, 2), codes});
   }
   out += Columns(rows, 3);
 
@@ -349,15 +348,29 @@ std::string SystemCsvText(const SystemResults& r) {
   for (const SegmentResult& x : r.Segments) {
     std::string codes;
     for (const Check& c : x.Checks) codes += (codes.empty() ? "" : ";") + c.Code;
-    const std::vector<std::string> cells{
-        CsvField(x.Id), CsvField(x.Line), SegmentKindKey(x.Kind), CsvField(x.From),
-        CsvField(x.To), CsvNum(std::optional<double>(x.LengthFt)),
-        CsvNum(std::optional<double>(x.AreaAcre)),
-        CsvNum(std::optional<double>(x.CumulativeAreaAcre)), CsvNum(x.FlowCfs),
-        CsvNum(x.SlopePercent), CsvNum(x.RequiredIn), CsvNum(x.SizeIn), SizeSourceName(x.Source),
-        CsvNum(x.CapacityCfs), CsvNum(x.CapacityUsedPercent, 12), CsvNum(x.VelocityFtPerS),
-        CsvNum(x.GroundUpperFt, 2), CsvNum(x.GroundLowerFt, 2), CsvNum(x.InvertUpperFt, 2),
-        CsvNum(x.InvertLowerFt, 2), CsvNum(x.CoverMinFt, 2), CsvNum(x.DepthMaxFt, 2), codes};
+    const std::vector<std::string> cells{CsvField(x.Id),
+                                         CsvField(x.Line),
+                                         SegmentKindKey(x.Kind),
+                                         CsvField(x.From),
+                                         CsvField(x.To),
+                                         CsvNum(std::optional<double>(x.LengthFt)),
+                                         CsvNum(std::optional<double>(x.AreaAcre)),
+                                         CsvNum(std::optional<double>(x.CumulativeAreaAcre)),
+                                         CsvNum(x.FlowCfs),
+                                         CsvNum(x.SlopePercent),
+                                         CsvNum(x.RequiredIn),
+                                         CsvNum(x.SizeIn),
+                                         SizeSourceName(x.Source),
+                                         CsvNum(x.CapacityCfs),
+                                         CsvNum(x.CapacityUsedPercent, 12),
+                                         CsvNum(x.VelocityFtPerS),
+                                         CsvNum(x.GroundUpperFt, 2),
+                                         CsvNum(x.GroundLowerFt, 2),
+                                         CsvNum(x.InvertUpperFt, 2),
+                                         CsvNum(x.InvertLowerFt, 2),
+                                         CsvNum(x.CoverMinFt, 2),
+                                         CsvNum(x.DepthMaxFt, 2),
+                                         codes};
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
     out += line + "\r\n";

@@ -99,6 +99,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // Whether the start took the chart kept by an earlier one instead of drawing it.
   bool StartedFromKeptChart() const { return startedFromKeptChart_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
+  // What the chart on screen was drawn from, as export and print draw it again.
+  const ChartPicture& DrawnPicture() const { return recorder_->Picture(); }
   const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
   const QtImageSurface& GaugeSurface() const { return *gaugeSurface_; }
 
