@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/catalog.h"
 #include "hydraulics/design.h"
 #include "review/review.h"
 #include "system/spacing_designs.h"
@@ -173,6 +174,14 @@ struct System {
   std::vector<Node> Nodes;
   std::vector<Segment> Segments;
   UnknownMembers Unknown;
+  // A pipe catalog other than the calculator's sizes every segment from its pipes (the
+  // smallest that carries the flow at the slope with its own n and inside diameter, never
+  // smaller than the pipe above; beyond the largest: unsized, larger-than-catalog with the
+  // count of the largest side by side). None, or the calculator's: the calculator's sizes.
+  std::optional<catalog::Catalog> Pipes;
+  std::string CatalogName;  // as the file names it ("dual-wall", a path); "" for none
+  // The units the file is in and its outputs are given in; inside, every field is US.
+  units::System Units = units::System::Us;
   bool operator==(const System&) const = default;
 };
 
@@ -269,6 +278,9 @@ struct SegmentResult {
   std::optional<double> CoverMinFt;  // least ground-to-crown along it (ends and profile)
   std::optional<double> DepthMaxFt;  // greatest ground-to-invert along it
   std::vector<Check> Checks;
+  // With a catalog: the pipe laid, and beyond its largest how many of it side by side.
+  std::optional<std::size_t> Pipe;
+  std::optional<long long> ParallelCount;
 
   bool Sized() const { return SizeIn.has_value(); }
 };

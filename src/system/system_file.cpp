@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "system/system_file.h"
 
+#include "catalog/catalog_file.h"
+#include "units/units_json.h"
+
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "hydraulics/numbers.h"
 #include "review/review.h"
 #include "storage/atomic_file.h"
 #include "storage/json_reader.h"
@@ -28,7 +33,7 @@ using Keys = std::initializer_list<const char*>;
 constexpr Keys kSystemKeys{
     "format",           "version", "name",        "material", "n",      "coefficient_in_per_day",
     "sediment_percent", "soil",    "coordinates", "burying",  "outlet", "project",
-    "prices",           "spacing_designs",        "nodes",    "segments"};
+    "prices",           "nodes",   "segments",    "catalog",  "units", "spacing_designs"};
 constexpr Keys kNodeKeys{"id", "x", "y", "ground_ft", "invert_ft", "inflow_cfs", "area_acre"};
 constexpr Keys kSegmentKeys{
     "id",        "line",       "kind",           "from",          "to",      "length_ft", "path",
@@ -398,6 +403,7 @@ System ReadSystem(const Json& root) {
   for (std::size_t i = 0; i < segments.size(); ++i)
     s.Segments.push_back(ReadSegment(segments[i], i));
   s.Unknown = r.Unknown(kSystemKeys);
+  s.CatalogName = r.OptionalText("catalog");
   if (auto e = CheckSystem(s)) throw Refusal{*e};
   return s;
 }
@@ -435,14 +441,34 @@ Json PriceListJson(const std::vector<std::pair<std::string, double>>& list) {
 
 }  // namespace
 
-std::variant<System, std::string> ParseSystemFile(std::string_view bytes) {
+std::variant<System, std::string> ParseSystemFile(std::string_view bytes,
+                                                  const std::string& baseDir) {
   auto parsed = ParseJsonStrict(bytes, kMaxSystemFileDepth);
   if (auto* e = std::get_if<std::string>(&parsed)) return std::move(*e);
+  const Json& root = std::get<Json>(parsed);
+  if (root.is_object()) {
+    // A system file is read in US units: its ground profiles, coordinates' lengths and prices
+    // by size have no SI form yet, so an SI file is refused rather than read as US.
+    if (const auto it = root.find("units"); it != root.end() && *it != "us")
+      return "units must be \"us\" in a drainage system file, not " + Shown(*it) +
+             " (system files are read in ft, acre, cfs and inch)";
+    if (auto foreign = units::FindForeignKey(root, units::System::Us)) return *foreign;
+  }
+  System s;
   try {
-    return ReadSystem(std::get<Json>(parsed));
+    s = ReadSystem(root);
   } catch (const Refusal& r) {
     return r.Message;
   }
+  if (!s.CatalogName.empty()) {
+    FixedSettings settings;
+    settings.Mat = s.Mat;
+    if (s.N) settings.OtherN = ShortestText(*s.N);
+    auto resolved = catalog::ResolveCatalog(s.CatalogName, baseDir, settings);
+    if (auto* e = std::get_if<catalog::CatalogError>(&resolved)) return "catalog: " + e->Message;
+    s.Pipes = std::move(std::get<catalog::Catalog>(resolved));
+  }
+  return s;
 }
 
 std::string SystemFileText(const System& s) {
@@ -455,6 +481,7 @@ std::string SystemFileText(const System& s) {
   o["coefficient_in_per_day"] = NumberJson(s.CoefficientInPerDay);
   o["sediment_percent"] = NumberJson(s.SedimentPercent);
   if (s.Soil != Soil::NotGiven) o["soil"] = SoilName(s.Soil);
+  if (!s.CatalogName.empty()) o["catalog"] = s.CatalogName;
   if (s.Coords) {
     Json c;
     if (!s.Coords->Crs.empty()) c["crs"] = s.Coords->Crs;
@@ -602,7 +629,7 @@ std::optional<std::string> ReadSystemFileBytes(const std::string& path, std::str
 std::variant<System, std::string> LoadSystemFile(const std::string& path) {
   std::string bytes;
   if (auto e = ReadSystemFileBytes(path, bytes)) return *e;
-  auto parsed = ParseSystemFile(bytes);
+  auto parsed = ParseSystemFile(bytes, std::filesystem::path(path).parent_path().string());
   if (auto* e = std::get_if<std::string>(&parsed)) *e = path + ": " + *e;
   return parsed;
 }

@@ -6,6 +6,7 @@
 //   tilewise-cli system north.tilewise-system.json --json      one JSON object
 //   tilewise-cli system north.tilewise-system.json --csv       one CSV row per segment
 //   tilewise-cli system north.tilewise-system.json --out F     the output into F, not stdout
+//   tilewise-cli system north.tilewise-system.json --catalog dual-wall --units si --json
 //
 // Exit status, one meaning each: 0 every segment sized and no warning stands, 1 otherwise (the
 // whole output is still printed), 2 a refused file or bad usage (the reason on standard error,
@@ -32,5 +33,7 @@ int RunSystemCommand(std::span<const std::string> args);
 std::string SystemText(const system::System& s, const system::SystemResults& r);
 std::string SystemJsonText(const system::System& s, const system::SystemResults& r);
 std::string SystemCsvText(const system::SystemResults& r);
+// The CSV in the system's units, with the pipe as ordered after size_in when a catalog sizes it.
+std::string SystemCsvText(const system::System& s, const system::SystemResults& r);
 
 }  // namespace tilewise::cli
