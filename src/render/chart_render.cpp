@@ -52,9 +52,12 @@ bool Fail(QString* error, const QString& reason) {
   return false;
 }
 
+using FileContent = DrawingContent;
+
 FileContent ChartOnly(const ChartDrawing& draw) {
   return {ChartBoxSize(),
-          [&draw](QPainter& painter, const QRectF& target) { RenderChart(painter, target, draw); }};
+          [&draw](QPainter& painter, const QRectF& target) { RenderChart(painter, target, draw); },
+          QStringLiteral("Tilewise design chart")};
 }
 
 std::optional<QByteArray> RenderRaster(const char* format, int scale, const FileContent& content,
@@ -129,8 +132,6 @@ std::optional<QByteArray> RenderFile(ChartFormat format, int scale, const FileCo
   return std::nullopt;
 }
 
-}  // namespace
-
 bool ExportContent(const QString& path, int scale, const FileContent& content, QString* error) {
   const auto format = ChartFormatOfName(path);
   if (!format) {
@@ -150,6 +151,8 @@ bool ExportContent(const QString& path, int scale, const FileContent& content, Q
   if (!bytes) return Fail(error, QStringLiteral("cannot write %1: %2").arg(path, reason));
   return WriteBytes(path, *bytes, error);
 }
+
+}  // namespace
 
 std::string ChartCaption(const DesignSettings& settings) {
   std::string n;
@@ -279,12 +282,23 @@ bool ExportChart(const QString& path, const ChartPicture& picture, int scale, QS
                          {CaptionedChartSize(),
                           [&picture](QPainter& painter, const QRectF& target) {
                             RenderCaptionedChart(painter, target, picture);
-                          }},
+                          },
+                          QStringLiteral("Tilewise design chart")},
                          error);
   } catch (const ArithmeticFault& fault) {
     return Fail(error, QStringLiteral("cannot draw the chart for %1: %2")
                            .arg(path, QString::fromUtf8(fault.what())));
   }
+}
+
+std::optional<QByteArray> RenderDrawingFile(ChartFormat format, int scale,
+                                            const DrawingContent& content, QString* error) {
+  return RenderFile(format, scale, content, error);
+}
+
+bool ExportDrawing(const QString& path, int scale, const DrawingContent& content,
+                   QString* error) {
+  return ExportContent(path, scale, content, error);
 }
 
 bool PictureDraws(const ChartPicture& picture, QString* error) {

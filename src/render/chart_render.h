@@ -83,19 +83,6 @@ QString ChartEndings();
 std::optional<QByteArray> RenderChartFile(ChartFormat format, int scale, const ChartDrawing& draw,
                                           QString* error);
 
-// What a file holds: its size in logical pixels, the painting of it into a rectangle, and the
-// title an SVG or PDF carries. The chart is one; any other drawing exports the same way.
-struct FileContent {
-  QSize Size;
-  std::function<void(QPainter&, const QRectF&)> Paint;
-  QString Title = QStringLiteral("Tilewise design chart");
-};
-
-// Writes content to path in the format its ending names, as the chart export does (BMP and PNG
-// at scale times Size, SVG and PDF as vectors and text), through the atomic writer; the same
-// errors as ExportChart.
-bool ExportContent(const QString& path, int scale, const FileContent& content, QString* error);
-
 // Renders a complete chart to path in the format its ending names, then writes it through the
 // atomic writer. An ending it does not take is the error "unsupported file type .txt: PATH; use
 // .bmp, .pdf, .png or .svg" and writes nothing; scale must be 1 to 16. draw(surface) is called
@@ -109,6 +96,21 @@ bool ExportChart(const QString& path, int scale, const ChartDrawing& draw, QStri
 // chart cannot draw (an Other n of 0) is the error "cannot draw the chart for PATH: REASON" and
 // writes nothing.
 bool ExportChart(const QString& path, const ChartPicture& picture, int scale, QString* error);
+
+// Any drawing that goes out as a file: its size in logical pixels (1/96 in), the painting of it
+// into the rectangle it is given, and the title an SVG or PDF carries.
+struct DrawingContent {
+  QSize Size;
+  std::function<void(QPainter&, const QRectF&)> Paint;
+  QString Title;
+};
+
+// The drawing as the bytes of a file of that format, as RenderChartFile makes a chart's.
+std::optional<QByteArray> RenderDrawingFile(ChartFormat format, int scale,
+                                            const DrawingContent& content, QString* error);
+// Renders the drawing to path in the format its ending names and writes it through the atomic
+// writer, with the errors and guarantees of ExportChart.
+bool ExportDrawing(const QString& path, int scale, const DrawingContent& content, QString* error);
 
 // Prints the complete chart of picture and its caption on one page of printer (as set up by a
 // print dialog or a preview), as vectors, scaled to the page's paintable area with its aspect

@@ -36,11 +36,14 @@ struct Options {
   std::optional<std::string> OutFile;
   std::optional<std::string> Catalog;   // --catalog NAME|FILE, over the file's own
   std::optional<units::System> Units;   // --units us|si, over the file's own
+  SystemReportRequest Report;
+  bool ReportGiven = false;
 };
 
 constexpr const char* kHelp =
     "Usage: tilewise-cli system FILE [--json | --csv] [--out FILE] [--catalog NAME|FILE]\n"
     "                           [--units us|si]\n"
+    "                           [--report FILE.pdf [--page letter|a4] [--laterals]]\n"
     "\n"
     "Sizes and buries a drainage system (NAME.tilewise-system.json, or a main design file\n"
     "NAME.tilewise.json as a system of one line) and prints a summary, the segments line by\n"
@@ -49,11 +52,14 @@ constexpr const char* kHelp =
     "at all). Exit status: 0 every segment sized and no warning, 1 otherwise, 2 a refused file\n"
     "or bad usage, 3 the output could not be written. --catalog sizes every segment from a\n"
     "pipe catalog (a built-in name or a tilewise-catalog file); --units si writes the JSON\n"
-    "and CSV in m, ha, mm, L/s and m/s (the text stays in US units).\n"
+    "and CSV in m, ha, mm, L/s and m/s (the text stays in US units). --report FILE.pdf also\n"
+    "writes the system's report (the project, settings, checks, the plan, a profile of every\n"
+    "main and submain, with --laterals of every lateral too, the segment table and the\n"
+    "takeoff) on Letter or A4 paper (--page; by default as the locale uses).\n"
     "\n"
     "Example: tilewise-cli system examples/herringbone.tilewise-system.json --csv\n";
 
-std::variant<Options, std::string> ParseArguments(std::span<const std::string> args) {
+std::variant<Options, std::string> ParseSystemArguments(std::span<const std::string> args) {
   Options o;
   bool pathGiven = false;
   bool outputGiven = false;
@@ -72,6 +78,31 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string> a
         o.OutFile = a.substr(6);
       }
       if (o.OutFile->empty()) return std::string("option --out needs a file name");
+    } else if (a == "--report" || a.rfind("--report=", 0) == 0) {
+      if (o.ReportGiven) return std::string("system takes one --report");
+      if (a == "--report") {
+        if (i + 1 >= args.size()) return std::string("option --report needs a value");
+        o.Report.Path = args[++i];
+      } else {
+        o.Report.Path = a.substr(9);
+      }
+      if (o.Report.Path.empty()) return std::string("option --report needs a file name");
+      o.ReportGiven = true;
+    } else if (a == "--page" || a.rfind("--page=", 0) == 0) {
+      std::string page;
+      if (a == "--page") {
+        if (i + 1 >= args.size()) return std::string("option --page needs a value");
+        page = args[++i];
+      } else {
+        page = a.substr(7);
+      }
+      std::string lower;
+      for (char c : page) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (lower != "letter" && lower != "a4")
+        return "option --page takes letter or a4, not " + QuotedArgument(page);
+      o.Report.Page = lower;
+    } else if (a == "--laterals") {
+      o.Report.Laterals = true;
     } else if (a == "--catalog" || a == "--units" || a.rfind("--catalog=", 0) == 0 ||
                a.rfind("--units=", 0) == 0) {
       const std::string name = a.substr(0, a.find('='));
@@ -102,6 +133,8 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string> a
     }
   }
   if (!pathGiven) return std::string("system needs a FILE (NAME.tilewise-system.json)");
+  if (!o.ReportGiven && (!o.Report.Page.empty() || o.Report.Laterals))
+    return std::string("--page and --laterals go with --report");
   return o;
 }
 
@@ -432,8 +465,8 @@ std::string SystemCsvText(const System& s, const SystemResults& r) {
 
 namespace {
 
-int Run(std::span<const std::string> args) {
-  const auto parsed = ParseArguments(args);
+int Run(std::span<const std::string> args, const SystemReportWriter& writer) {
+  const auto parsed = ParseSystemArguments(args);
   if (const auto* e = std::get_if<std::string>(&parsed)) {
     PrintLine(stderr, "tilewise-cli: " + *e + " (see tilewise-cli system --help)");
     return kSystemExitRefused;
@@ -480,6 +513,14 @@ int Run(std::span<const std::string> args) {
       break;
   }
   const int code = r.AllSized() && r.Warnings == 0 ? kSystemExitClean : kSystemExitFindings;
+  if (o.ReportGiven) {
+    const auto error = writer ? writer(o.Report, s, r)
+                              : std::optional<std::string>("this program does not write reports");
+    if (error) {
+      PrintLine(stderr, "tilewise-cli: " + *error);
+      return kSystemExitNotWritten;
+    }
+  }
   if (o.OutFile) {
     if (const auto error = WriteFileAtomically(*o.OutFile, text)) {
       PrintLine(stderr, "tilewise-cli: " + *error);
@@ -493,9 +534,15 @@ int Run(std::span<const std::string> args) {
 
 }  // namespace
 
-int RunSystemCommand(std::span<const std::string> args) {
+bool SystemWantsReport(std::span<const std::string> args) {
+  const auto parsed = ParseSystemArguments(args);
+  const auto* o = std::get_if<Options>(&parsed);
+  return o && !o->Help && o->ReportGiven;
+}
+
+int RunSystemCommand(std::span<const std::string> args, const SystemReportWriter& writer) {
   try {
-    return FlushedExit(Run(args), kSystemExitNotWritten);
+    return FlushedExit(Run(args, writer), kSystemExitNotWritten);
   } catch (const std::exception& e) {
     PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
   }

@@ -50,6 +50,7 @@ class MaterialsPanel;
 class ResultPanel;
 class SedimentPanel;
 class MainLineWindow;
+class SystemWindow;
 class NotesStrip;
 class SedimentSlider;
 class SurfaceView;
@@ -89,6 +90,9 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // there is none. With a path, a new main line window opens that design file; nullptr (and
   // the reason reported) when the file is refused.
   MainLineWindow* OpenMainLine(const QString& path = QString());
+  // Tools -> Drainage System...: a new drainage system window, or the file at path in one;
+  // nothing when the file is refused (and reported).
+  SystemWindow* OpenSystem(const QString& path = QString());
   // Tools -> Capacity Table...: shows the capacity table window, made on first use.
   CapacityTableWindow* OpenCapacityTable();
   // The dialogs the tool windows opened from now on talk through (the Qt ones when null).
@@ -276,6 +280,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // tools_menu.cpp: the Tools menu's windows.
   void AddTools();
   QAction* actMainLine = nullptr;
+  QAction* actSystem = nullptr;
   DocumentDialogs* documentDialogs_ = nullptr;
   QPointer<MainLineWindow> mainLine_;
   QAction* actCapacityTable = nullptr;

@@ -13,6 +13,7 @@
 #include "window/calculator/notes_strip.h"
 #include "window/calculator/panels.h"
 #include "window/mainline/main_line_window.h"
+#include "window/system/system_window.h"
 #include "window/table/capacity_table_window.h"
 #include "window/spacing/spacing_window.h"
 
@@ -24,6 +25,11 @@ void frmMain::AddTools() {
   actMainLine->setStatusTip(
       QStringLiteral("Sizes a main section by section and saves it as a design file"));
   connect(actMainLine, &QAction::triggered, this, [this] { OpenMainLine(); });
+  actSystem = ToolsMenu()->addAction(QStringLiteral("Drainage &System\u2026"));
+  actSystem->setObjectName(QStringLiteral("actSystem"));
+  actSystem->setStatusTip(QStringLiteral(
+      "A tree of laterals, submains and mains: plan, profiles, sizes, checks and takeoff"));
+  connect(actSystem, &QAction::triggered, this, [this] { OpenSystem(); });
   actCapacityTable = ToolsMenu()->addAction(QStringLiteral("&Capacity Table\u2026"));
   actCapacityTable->setObjectName(QStringLiteral("actCapacityTable"));
   actCapacityTable->setStatusTip(
@@ -96,12 +102,25 @@ MainLineWindow* frmMain::OpenMainLine(const QString& path) {
   return window;
 }
 
+SystemWindow* frmMain::OpenSystem(const QString& path) {
+  auto* window = new SystemWindow(documentDialogs_, this);
+  window->setWindowFlag(Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  if (!path.isEmpty() && !window->OpenFile(path)) {
+    delete window;
+    return nullptr;
+  }
+  window->show();
+  return window;
+}
+
 void frmMain::closeEvent(QCloseEvent* event) {
   // The tool windows have no meta-object of their own, so the main line windows are told apart
   // from the others by their type.
   for (QMainWindow* child : findChildren<QMainWindow*>(Qt::FindDirectChildrenOnly)) {
-    auto* window = dynamic_cast<MainLineWindow*>(child);
-    if (window && !window->close()) {
+    const bool document =
+        dynamic_cast<MainLineWindow*>(child) || dynamic_cast<SystemWindow*>(child);
+    if (document && !child->close()) {
       event->ignore();
       return;
     }

@@ -126,7 +126,7 @@ void PaintSpacingPlot(QPainter& painter, const QRectF& target, const SpacingPlot
 
 bool ExportSpacingPlot(const QString& path, const SpacingPlotData& data, int scale,
                        QString* error) {
-  return ExportContent(path, scale,
+  return ExportDrawing(path, scale,
                        {SpacingPlotSize(),
                         [&data](QPainter& painter, const QRectF& target) {
                           PaintSpacingPlot(painter, target, data);
