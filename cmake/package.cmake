@@ -3,7 +3,8 @@
 # tilewise and tilewise-cli in /usr/bin, any companion programs under /usr/libexec, the desktop
 # file, the icon and the metainfo. dpkg-shlibdeps works out the libraries it depends on; that
 # list holds libqt6svg6, whose SVG icon engine the window loads for its icon, because
-# tilewise-cli links Qt's SVG library.
+# tilewise-cli links Qt's SVG library, and libgdal32, which the GIS companion
+# /usr/libexec/tilewise/tilewise-gis links (and only it).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tilewise)
 set(CPACK_PACKAGE_VENDOR "The Tilewise developers")

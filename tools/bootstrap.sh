@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth desktop-file-utils appstream dpkg-dev shared-mime-info
   poppler-utils hyperfine
+  libgdal-dev gdal-bin
 )
 
 missing=()

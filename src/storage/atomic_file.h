@@ -9,8 +9,8 @@
 // device, a terminal, standard output or error by any of its names (/dev/stdout, /dev/fd/1,
 // /proc/self/fd/1, a link to one of them) — is written directly, every write checked; what
 // reaches it may be partial, and a reader that has gone is "Broken pipe" (SIGPIPE is ignored
-// from the first stream on). Any other kind of file (a disk, another device, a socket) is
-// refused: "cannot write PATH: not a regular file".
+// from the first stream on). Any other kind of file (a folder, a disk, another device, a
+// socket) is refused: "cannot write PATH: not a regular file".
 //
 // Each temporary file is locked (flock) by its writer for as long as it exists. A save first
 // removes the temporary files of its target that a killed save left behind: those whose lock

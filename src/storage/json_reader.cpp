@@ -13,10 +13,17 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A key or a text as a message shows it: quoted and escaped as JSON, cut to 40 characters.
+// The longest start of text of at most n bytes that ends between two UTF-8 characters.
+std::string Head(const std::string& text, std::size_t n) {
+  if (text.size() <= n) return text;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return text.substr(0, n);
+}
+
+// A key or a text as a message shows it: quoted and escaped as JSON, cut to 40 bytes.
 std::string Quoted(const std::string& text) {
   std::string s = Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (s.size() > 40) s = s.substr(0, 36) + "...\"";
+  if (s.size() > 40) s = Head(s, 36) + "...\"";
   return s;
 }
 
@@ -132,7 +139,7 @@ class Builder {
   static std::string Cut(const std::string& path) {
     if (path.size() <= 60) return path;
     const auto step = path.find_last_of("[.", 57);
-    return path.substr(0, step == 0 || step == std::string::npos ? 57 : step) + "...";
+    return Head(path, step == 0 || step == std::string::npos ? 57 : step) + "...";
   }
 
   static std::string Index(std::size_t next) { return "[" + std::to_string(next) + "]"; }

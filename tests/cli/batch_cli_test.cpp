@@ -287,10 +287,17 @@ const std::string kEllipsis = "\xE2\x80\xA6";
 TEST(CliSafeText, LongArgumentsAndFileNamesAreEscapedAndCutOnOneShortLine) {
   const std::string longValue(5000, '7');
   const std::string longName = "/no/such/" + std::string(5000, 'd') + "/\x1b[2Jthe-end";
+  ScratchDir dir;
+  const fs::path design = dir.Path() / "north.tilewise.json";
+  std::ofstream(design, std::ios::binary)
+      << R"({"format": "tilewise-main", "version": 1, "material": "plastic",
+  "coefficient_in_per_day": 0.375,
+  "sections": [{"name": "A", "length_ft": 660, "slope_percent": 0.2, "added_area_acre": 20}]})";
   struct Case {
     const char* Name;
     std::vector<std::string> Args;
     std::string Says;  // a piece of the one line
+    int Exit = 2;
   };
   const Case cases[] = {
       {"table --dc", {"table", "--dc", longValue}, "--dc: '" + std::string(59, '7') + kEllipsis + "'"},
@@ -300,11 +307,20 @@ TEST(CliSafeText, LongArgumentsAndFileNamesAreEscapedAndCutOnOneShortLine) {
       {"batch FILE", {"batch", longName + ".csv"}, "ddd/\\e[2Jthe-end.csv: File name too long"},
       {"main FILE", {"main", longName + ".tilewise.json"},
        "ddd/\\e[2Jthe-end.tilewise.json: File name too long"},
+      // The same for a file that cannot be written.
+      {"batch --out", {"batch", "--out", longName + ".csv"},
+       "ddd/\\e[2Jthe-end.csv: File name too long", 1},
+      {"chart --out", {"chart", "--out", longName + ".png", "area", "tile=12", "slope=0.1"},
+       "ddd/\\e[2Jthe-end.png: File name too long", 1},
+      {"report --out", {"report", "--out", longName + ".pdf", "area", "tile=12", "slope=0.1"},
+       "ddd/\\e[2Jthe-end.pdf: File name too long", 1},
+      {"main --report", {"main", design.string(), "--report", longName + ".pdf"},
+       "ddd/\\e[2Jthe-end.pdf: File name too long", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const CliRun r = RunCli(c.Args);
-    EXPECT_EQ(r.Code, 2);
+    EXPECT_EQ(r.Code, c.Exit);
     EXPECT_LT(r.Err.size(), 1024u) << r.Err;
     EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
     EXPECT_EQ(r.Err.find('\x1b'), std::string::npos);

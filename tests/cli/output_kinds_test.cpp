@@ -158,6 +158,38 @@ TEST(CliOutputKinds, StandardOutputOnAPipe) {
   EXPECT_EQ(ReadFile(err), "tilewise-cli: cannot write /dev/stdout: Broken pipe\n");
 }
 
+// A name whose bytes are not UTF-8 is a name like any other on this system: the file written
+// is the one named, or none at all, never one whose name the text layer made up.
+TEST(CliOutputKinds, ANameThatIsNotUtf8IsNeverAnotherFile) {
+  ScratchDir dir;
+  const std::string design = (dir.Path() / "north.tilewise.json").string();
+  { std::ofstream(design, std::ios::binary) << kDesign; }
+  const std::string pdf = (dir.Path() / "main\xff.pdf").string();
+  const CliRun main = RunCli({"main", design, "--report", pdf});
+  EXPECT_EQ(main.Code, 0) << main.Err;
+  EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
+
+  // The chart and the report are made through a text layer that cannot hold such a name:
+  // refused, said with the name escaped, and nothing made.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"chart", "--out", (dir.Path() / "chart\xff.png").string(),
+                                 "area", "tile=12", "slope=0.1"},
+        std::vector<std::string>{"report", "--out", (dir.Path() / "report\xff.pdf").string(),
+                                 "area", "tile=12", "slope=0.1"}}) {
+    SCOPED_TRACE(args[0]);
+    const CliRun r = RunCli(args);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Err.find("tilewise-cli: cannot write " + dir.Path().string() + "/" + args[0] +
+                         "\\xff." + (args[0] == "chart" ? "png" : "pdf") +
+                         ": the name is not valid UTF-8\n"),
+              std::string::npos)
+        << r.Err;
+  }
+  auto entries = dir.Entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"main\xff.pdf", "north.tilewise.json"}));
+}
+
 // A 0444 file in a folder anyone may write: the user nobody's save is refused as writing into
 // the file would be, and the file stays root's.
 TEST(CliOutputKinds, AReadOnlyFileIsKept) {

@@ -101,6 +101,21 @@ TEST(JsonReader, ARepeatedKeyIsRefusedNamingTheObject) {
   EXPECT_EQ(Read(R"({"a": {"a": {"a": 1}}, "b": [{"a": 1}, {"a": 2}]})")["b"][1]["a"], 2);
 }
 
+// A long key or path is cut between characters, never inside one: the sentence stays valid
+// UTF-8 for the window and the terminal.
+TEST(JsonReader, ACutKeyOrPathKeepsWholeCharacters) {
+  std::string key;
+  for (int i = 0; i < 30; ++i) key += "\xC3\xA9";  // é
+  const std::string repeated = "{\"" + key + "\": 1, \"" + key + "\": 2}";
+  const std::string deep = "{\"a\": {\"" + key + "\": {\"" + key + "\": [[1]]}}}";
+  for (const std::string& refusal : {Refusal(repeated), Refusal(deep, 3)}) {
+    SCOPED_TRACE(refusal);
+    EXPECT_NE(refusal.find("...\""), std::string::npos);
+    // A dump of a broken character throws.
+    EXPECT_NO_THROW((void)Json(refusal).dump()) << refusal;
+  }
+}
+
 TEST(JsonReader, WhatIsNotJsonIsRefusedWithWhereAndWhy) {
   struct Case {
     const char* Name;

@@ -246,7 +246,7 @@ int RunBatchCommand(std::span<const std::string> args) {
 
   Output out(options.OutPath);
   if (const auto failure = out.OpenFailure()) {
-    PrintLine(stderr, "tilewise-cli: " + *failure);
+    PrintLine(stderr, "tilewise-cli: " + ShownWriteFailure(*failure, options.OutPath));
     return kExitNoResult;
   }
 
@@ -317,7 +317,7 @@ int RunBatchCommand(std::span<const std::string> args) {
     return kExitUsage;
   }
   if (const auto failure = out.Finish()) {
-    PrintLine(stderr, "tilewise-cli: " + *failure);
+    PrintLine(stderr, "tilewise-cli: " + ShownWriteFailure(*failure, options.OutPath));
     return kExitNoResult;
   }
   return allOk ? kExitResult : kExitNoResult;

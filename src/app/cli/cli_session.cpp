@@ -56,6 +56,12 @@ void PrintLine(std::FILE* f, const std::string& s) {
   std::fputc('\n', f);
 }
 
+std::string ShownWriteFailure(const std::string& failure, const std::string& path) {
+  const std::string raw = "cannot write " + path + ": ";
+  if (failure.rfind(raw, 0) != 0) return failure;
+  return "cannot write " + ShownFileName(path) + ": " + failure.substr(raw.size());
+}
+
 int FlushedExit(int code, int notWritten) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
   PrintLine(stderr, "tilewise-cli: cannot write the standard output");

@@ -55,6 +55,10 @@ inline constexpr int kExitUsage = 2;
 // Writes s and a line feed to f; on standard error with its control bytes escaped.
 void PrintLine(std::FILE* f, const std::string& s);
 
+// The writer's failure "cannot write PATH: REASON" as a diagnostic line shows it: the name
+// escaped and cut as ShownFileName shows it. Any other text is returned as it is.
+std::string ShownWriteFailure(const std::string& failure, const std::string& path);
+
 // code once standard output is flushed; when it cannot be written (a full disk), says so on
 // standard error and gives notWritten (1 unless a command says otherwise), so an output that
 // was lost is never a success.

@@ -21,30 +21,30 @@ bool IsExecutableFile(const fs::path& p) {
 
 }  // namespace
 
-std::optional<std::string> FindCompanion() {
+std::optional<std::string> FindCompanion(const Companion& companion) {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return std::nullopt;
   const fs::path folder = self.parent_path();
   for (const fs::path& candidate :
-       {folder / kCompanionName, folder / ".." / "libexec" / "tilewise" / kCompanionName}) {
+       {folder / companion.Name, folder / ".." / "libexec" / "tilewise" / companion.Name}) {
     if (IsExecutableFile(candidate)) return candidate.lexically_normal().string();
   }
   return std::nullopt;
 }
 
-std::string RunCompanion(char** argv) {
-  const auto companion = FindCompanion();
-  if (!companion) {
-    return std::string("cannot find the chart and report renderer ") + kCompanionName +
+std::string RunCompanion(char** argv, const Companion& companion) {
+  const auto path = FindCompanion(companion);
+  if (!path) {
+    return std::string("cannot find ") + companion.What + " " + companion.Name +
            " beside this program or in ../libexec/tilewise";
   }
   std::vector<char*> args;
-  args.push_back(const_cast<char*>(companion->c_str()));
+  args.push_back(const_cast<char*>(path->c_str()));
   for (char** a = argv + 1; *a; ++a) args.push_back(*a);
   args.push_back(nullptr);
-  ::execv(companion->c_str(), args.data());
-  return "cannot start the chart and report renderer " + *companion + ": " + std::strerror(errno);
+  ::execv(path->c_str(), args.data());
+  return std::string("cannot start ") + companion.What + " " + *path + ": " + std::strerror(errno);
 }
 
 }  // namespace tilewise::cli

@@ -2,7 +2,8 @@
 // tilewise-cli: the Calculate command of the window from the command line, batches of many
 // calculations, capacity tables, and the sizing of a main design file (main_command.h). It needs
 // no Qt: the chart and report subcommands, and a main with --report, which paint, run the
-// companion program tilewise-render with the same arguments. Exit status 0 for a result, 1 for a
+// companion program tilewise-render with the same arguments; import-layout and export-gis
+// run tilewise-gis, which reads and writes GIS layers. Exit status 0 for a result, 1 for a
 // fault or no result, 2 for bad usage.
 #include <exception>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
 #include "app/cli/companion.h"
+#include "app/cli/gis_subcommands.h"
 #include "app/cli/main_command.h"
 #include "app/cli/spacing_command.h"
 #include "app/cli/system_command.h"
@@ -35,6 +37,7 @@ int RunCalculate(const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && IsGisSubcommand(argv[1])) return RunGisSubcommand(argv);
   if (argc > 1 && std::string_view(argv[1]) == "system")
     return RunSystemCommand(std::vector<std::string>(argv + 2, argv + argc));
   if (argc > 1 && std::string_view(argv[1]) == "main") {

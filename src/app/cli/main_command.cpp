@@ -260,7 +260,7 @@ int RunMain(std::span<const std::string> args, const MainReportWriter& writer) {
   int code = result.AllSized() ? kMainExitSized : kMainExitUnsized;
   if (o.Report) {
     if (const auto error = writer(*o.Report, design, result)) {
-      PrintLine(stderr, "tilewise-cli: " + *error);
+      PrintLine(stderr, "tilewise-cli: " + ShownWriteFailure(*error, o.Report->Path));
       code = kMainExitNotWritten;
     }
   }

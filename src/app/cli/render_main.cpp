@@ -25,6 +25,7 @@
 #include "render/chart_render.h"
 #include "render/main_line_report.h"
 #include "render/report.h"
+#include "storage/atomic_file.h"
 
 namespace {
 
@@ -53,6 +54,14 @@ PaperSize ChosenPaper(PageChoice page) {
 
 bool Write(const CliOptions& options, const Outcome& run, QString* error) {
   const QString path = QFile::decodeName(options.OutPath.c_str());
+  // The chart and the report take their name as text, which holds a name whose bytes are not
+  // UTF-8 only with each bad byte made U+FFFD: another file. Refused instead, before anything
+  // is made.
+  if (QFile::encodeName(path).toStdString() != options.OutPath) {
+    *error = QString::fromStdString("cannot write " + ShownFileName(options.OutPath) +
+                                    ": the name is not valid UTF-8");
+    return false;
+  }
   if (options.RunMode == Mode::Chart) return ExportChart(path, run.Picture, options.Scale, error);
   DesignReport report;
   report.Settings = options.Settings;
@@ -89,7 +98,7 @@ int RunOutput(const CliOptions& options) {
   }
   QString error;
   if (!Write(options, run, &error)) {
-    PrintLine(stderr, "tilewise-cli: " + error.toStdString());
+    PrintLine(stderr, "tilewise-cli: " + ShownWriteFailure(error.toStdString(), options.OutPath));
     code = kExitNoResult;
   }
   return code;
@@ -107,9 +116,8 @@ std::optional<std::string> WriteMainReport(const MainReportRequest& request,
   report.Line = line;
   const QByteArray pdf = RenderReportPdf(MainLineReportPages(report, paper), paper,
                                          QStringLiteral("Tilewise main line"));
-  QString error;
-  if (WriteBytes(QFile::decodeName(request.Path.c_str()), pdf, &error)) return std::nullopt;
-  return error.toStdString();
+  // Written under the name as given, byte for byte.
+  return WriteFileAtomically(request.Path, std::string_view(pdf.constData(), pdf.size()));
 }
 
 int RunMainReport(int argc, char** argv) {

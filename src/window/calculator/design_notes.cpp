@@ -10,6 +10,7 @@
 
 #include "window/calculator/frm_main.h"
 #include "window/calculator/notes_strip.h"
+#include "window/calculator/panels.h"
 #include "window/common/palette.h"
 #include "window/common/qt_text.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 // The result's colour while it no longer matches its inputs.
 const QColor kStaleGray{128, 128, 128};
-
-bool Open(const QLineEdit* box) { return box->isEnabled() && !box->isReadOnly(); }
 
 }  // namespace
 
@@ -35,28 +34,23 @@ void frmMain::BuildNotesStrip() {
   margins->addWidget(fraNotes);
   lowerArea_->addWidget(inset);
   fraNotes->OnSoilChanged = [this] { UpdateNotes(); };
-  resultTip_ = txtResult->toolTip();
+  resultTip_ = result_->txtResult()->toolTip();
 
   // Every control a result depends on: a change may make the shown result out of date.
   auto update = [this] { UpdateNotes(); };
-  connect(sstResults, &QTabWidget::currentChanged, this, update);
+  connect(inputs_->sstResults(), &QTabWidget::currentChanged, this, update);
   // The tab pages connect their own controls as they are built.
-  for (QRadioButton* option : {optPlastic, optClayConcrete, optSmoothW, optOtherM, optDC3_8,
-                               optDC1_2, optDC3_4, optDC_1, optOthers})
+  for (QRadioButton* option :
+       {materials_->optPlastic(), materials_->optClayConcrete(), materials_->optSmoothW(),
+        materials_->optOtherM(), drainage_->optDC3_8(), drainage_->optDC1_2(),
+        drainage_->optDC3_4(), drainage_->optDC_1(), drainage_->optOthers()})
     connect(option, &QRadioButton::toggled, this, update);
-  for (QLineEdit* box : {txtOthersN, txtOthers, txtSediment, txtDper, txtDIn})
+  for (QLineEdit* box : {materials_->txtOthersN(), drainage_->txtOthers(), sediment_->txtSediment(),
+                         sediment_->txtDper(), sediment_->txtDIn()})
     connect(box, &QLineEdit::textChanged, this, update);
 }
 
-SedimentBoxes frmMain::SedimentBoxesNow() const {
-  SedimentBoxes boxes;
-  boxes.Percent = Utf8Text(txtDper);
-  boxes.PercentOpen = Open(txtDper);
-  boxes.Inch = Utf8Text(txtDIn);
-  boxes.InchOpen = Open(txtDIn);
-  boxes.InchUnit = optPer[1]->isChecked();
-  return boxes;
-}
+SedimentBoxes frmMain::SedimentBoxesNow() const { return sediment_->Boxes(); }
 
 void frmMain::ShowCalculated(const CalculationRequest& request, CalculationOutcome outcome) {
   const bool failed = outcome.Faulted();
@@ -83,19 +77,20 @@ void frmMain::FocusFault() {
 QWidget* frmMain::FaultyControl(const InputFault& fault) const {
   switch (fault.Where) {
     case FaultyInput::Box:
-      return txtInValue[fault.Box];
+      return inputs_->txtInValue(fault.Box);
     case FaultyInput::SedimentInch:
-      return fault.Box >= 0 ? static_cast<QWidget*>(txtInValue[fault.Box]) : txtDIn;
+      return fault.Box >= 0 ? static_cast<QWidget*>(inputs_->txtInValue(fault.Box))
+                            : sediment_->txtDIn();
     case FaultyInput::OtherN:
-      return txtOthersN;
+      return materials_->txtOthersN();
     case FaultyInput::OtherCoefficient:
-      return txtOthers;
+      return drainage_->txtOthers();
   }
   return nullptr;
 }
 
 void frmMain::ClearResult() {
-  txtResult->clear();
+  result_->txtResult()->clear();
   presenter_.ResultCleared();
   UpdateNotes();
 }
@@ -110,9 +105,10 @@ void frmMain::UpdateNotes() {
   for (const NoteText& line : presenter_.Notes(boxes, fraNotes->CurrentSoil()))
     lines.push_back({line.Kind, FromUtf8(line.Text), FromUtf8(line.ToolTip), line.Dimmed});
   const bool stale = presenter_.Stale(boxes);
-  SetTextColor(txtResult, QPalette::Text, stale ? kStaleGray : kCaptionBlue);
+  SetTextColor(result_->txtResult(), QPalette::Text, stale ? kStaleGray : kCaptionBlue);
   // Said in words too, for whoever cannot tell the grey.
-  txtResult->setToolTip(stale ? QStringLiteral("Out of date: press Calculate") : resultTip_);
+  result_->txtResult()->setToolTip(stale ? QStringLiteral("Out of date: press Calculate")
+                                         : resultTip_);
   fraNotes->ShowLines(std::move(lines));
 }
 

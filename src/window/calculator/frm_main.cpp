@@ -15,6 +15,7 @@
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
 #include "window/calculator/chart_cache.h"
+#include "window/calculator/panels.h"
 #include "window/common/palette.h"
 #include "window/common/qt_text.h"
 #include "window/common/surface_view.h"
@@ -126,10 +127,11 @@ bool frmMain::StartFromKeptChart() {
   const std::optional<KeptDrawing> kept = ReadKeptChart(keptChartKey_, image);
   if (!kept) return false;
   // The chart as its drawing left it: pixels, scale and labels, the tile lines, the picture.
+  // The picture is recorded as a redraw records it, from the state before the drawing.
+  recorder_->RecordRedraw();
   chartSurface_->RestoreDrawingState(kept->Drawing);
   chartSurface_->PixelsChanged();
   state_ = kept->State;
-  recorder_->RecordRedraw();
   SyncChartLabels();
   startedFromKeptChart_ = true;
   return true;
@@ -144,27 +146,15 @@ void frmMain::KeepChart() {
                       image = chartSurface_->Image()] { WriteKeptChart(key, kept, image); });
 }
 
-Material frmMain::CurrentMaterial() const {
-  if (optClayConcrete->isChecked()) return Material::ClayConcrete;
-  if (optSmoothW->isChecked()) return Material::SmoothWall;
-  if (optOtherM->isChecked()) return Material::Other;
-  return Material::Plastic;
-}
+Material frmMain::CurrentMaterial() const { return materials_->Chosen(); }
 
-std::string frmMain::OtherNText() const { return Utf8Text(txtOthersN); }
+std::string frmMain::OtherNText() const { return Utf8Text(materials_->txtOthersN()); }
 
-DrainageChoice frmMain::CurrentDrainageChoice() const {
-  if (optDC3_8->isChecked()) return DrainageChoice::ThreeEighths;
-  if (optDC1_2->isChecked()) return DrainageChoice::OneHalf;
-  if (optDC3_4->isChecked()) return DrainageChoice::ThreeQuarters;
-  if (optDC_1->isChecked()) return DrainageChoice::One;
-  if (optOthers->isChecked()) return DrainageChoice::Other;
-  return DrainageChoice::None;
-}
+DrainageChoice frmMain::CurrentDrainageChoice() const { return drainage_->Chosen(); }
 
-std::string frmMain::OtherCoefficientText() const { return Utf8Text(txtOthers); }
+std::string frmMain::OtherCoefficientText() const { return Utf8Text(drainage_->txtOthers()); }
 
-std::string frmMain::SedimentPercentText() const { return Utf8Text(txtSediment); }
+std::string frmMain::SedimentPercentText() const { return Utf8Text(sediment_->txtSediment()); }
 
 CalculationRequest frmMain::ReadRequest() const { return presenter_.Request(); }
 
@@ -173,7 +163,7 @@ void frmMain::RunCalculate() {
   const CalculationRequest request = ReadRequest();
   CalculationOutcome outcome = CalculateOutcome(request, *this, state_, *recorder_);
   SyncChartLabels();
-  if (!outcome.Faulted()) txtResult->setText(QString::fromStdString(*outcome.Text));
+  if (!outcome.Faulted()) result_->txtResult()->setText(QString::fromStdString(*outcome.Text));
   ShowCalculated(request, std::move(outcome));
 }
 
@@ -198,32 +188,33 @@ void frmMain::SyncChartLabels() { picPlottingArea->SyncLabels(); }
 void frmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // The tab control lays out its pages when it is shown; place their controls now.
-  LayOutTabPages();
+  inputs_->LayOutPages();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* keyEvent = static_cast<QKeyEvent*>(event);
-  if (watched == txtOthers || watched == txtOthersN) {
+  if (watched == drainage_->txtOthers() || watched == materials_->txtOthersN()) {
     if (!IsEnter(keyEvent)) return false;
     // Enter is taken by the box: nothing is inserted, the chart follows the value typed.
     RedrawChartReporting();
     return true;
   }
-  if (watched == txtDper || watched == txtDIn) {
+  if (watched == sediment_->txtDper() || watched == sediment_->txtDIn()) {
     // The handlers see the character of each typed key before it enters the box; keys without
     // a character (arrows, Shift) pass unseen.
     if (keyEvent->text().isEmpty() && !IsEnter(keyEvent)) return false;
     int key = IsEnter(keyEvent) ? 13 : keyEvent->text().at(0).unicode();
-    if (watched == txtDper) {
+    if (watched == sediment_->txtDper()) {
       DperKeyPress(key);
     } else {
       DInKeyPress(key);
     }
     return key == 0;
   }
-  for (QLineEdit* box : txtInValue) {
-    if (watched == box && IsEnter(keyEvent)) {
+  for (int k = 0; k < kInputBoxCount; ++k) {
+    QLineEdit* box = inputs_->txtInValue(k);
+    if (box && watched == box && IsEnter(keyEvent)) {
       CalculateClick();
       return true;
     }

@@ -42,7 +42,13 @@ namespace tilewise {
 class ChartView;
 class DecorStrip;
 class DocumentDialogs;
+class ButtonsPanel;
 class CapacityTableWindow;
+class DrainagePanel;
+class InputsPanel;
+class MaterialsPanel;
+class ResultPanel;
+class SedimentPanel;
 class MainLineWindow;
 class NotesStrip;
 class SedimentSlider;
@@ -93,6 +99,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // Whether the start took the chart kept by an earlier one instead of drawing it.
   bool StartedFromKeptChart() const { return startedFromKeptChart_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
+  // What the chart on screen was drawn from, as export and print draw it again.
+  const ChartPicture& DrawnPicture() const { return recorder_->Picture(); }
   const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
   const QtImageSurface& GaugeSurface() const { return *gaugeSurface_; }
 
@@ -132,14 +140,10 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void BuildResultPanel();
   void SetResultCaption();
   void InputCombinationClick(int index);
-  void LayOutRows(int index);
   void ArrangeInputs();
   int SelectedCombination(int tab) const;
-  void LayOutTabPages();
   // The controls of a tab's page, once: at start for the first tab, else when it is shown.
   void BuildTabPage(int tab);
-  // Narrows the captions of tab's option buttons that do not fit, once, when it is first shown.
-  void FitTabCaptions(int tab);
 
   // materials_panel.cpp: the materials and drainage-coefficient frames.
   void BuildMaterialsPanel();
@@ -221,44 +225,15 @@ class frmMain final : public QMainWindow, public DesignSettings {
   void BuildEveryTab();
 
  private:
-  // The controls, by the names they carry.
+  // The panels, each owning its controls.
+  std::unique_ptr<MaterialsPanel> materials_;
+  std::unique_ptr<DrainagePanel> drainage_;
+  std::unique_ptr<InputsPanel> inputs_;
+  std::unique_ptr<ButtonsPanel> buttons_;
+  std::unique_ptr<SedimentPanel> sediment_;
+  std::unique_ptr<ResultPanel> result_;
+  // The controls the window holds itself, by the names they carry.
   ChartView* picPlottingArea = nullptr;
-  QGroupBox* fraKind = nullptr;
-  QRadioButton* optPlastic = nullptr;
-  QRadioButton* optClayConcrete = nullptr;
-  QRadioButton* optSmoothW = nullptr;
-  QRadioButton* optOtherM = nullptr;
-  QLineEdit* txtOthersN = nullptr;
-  QGroupBox* Frame1 = nullptr;
-  QRadioButton* optDC3_8 = nullptr;
-  QRadioButton* optDC1_2 = nullptr;
-  QRadioButton* optDC3_4 = nullptr;
-  QRadioButton* optDC_1 = nullptr;
-  QRadioButton* optOthers = nullptr;
-  QLineEdit* txtOthers = nullptr;
-  QTabWidget* sstResults = nullptr;
-  std::array<QGroupBox*, kResultKindCount> fraInput{};
-  std::array<QGroupBox*, kResultKindCount> fraInValue{};
-  std::array<QButtonGroup*, kResultKindCount> optDInputGroup{};
-  std::map<int, QRadioButton*> optDInput;
-  std::array<QLabel*, kInputBoxCount> lblInputName{};
-  std::array<QLineEdit*, kInputBoxCount> txtInValue{};
-  SurfaceView* picPipe = nullptr;
-  SurfaceView* picDInch = nullptr;
-  QPushButton* cmdSaveGraph = nullptr;
-  DecorStrip* Picture1 = nullptr;
-  QPushButton* cmdCalculate = nullptr;
-  QPushButton* cmdExit = nullptr;
-  QGroupBox* fraSed = nullptr;
-  std::array<QRadioButton*, 2> optPer{};
-  QButtonGroup* optPerGroup = nullptr;
-  QLineEdit* txtDper = nullptr;
-  QLineEdit* txtDIn = nullptr;
-  QLineEdit* txtSediment = nullptr;
-  SedimentSlider* Slider1 = nullptr;
-  QGroupBox* Frame2 = nullptr;
-  QLabel* lblResult = nullptr;
-  QLineEdit* txtResult = nullptr;
   // The menus and their actions.
   QMenu* mnuFile = nullptr;
   QMenu* mnuEdit = nullptr;
@@ -291,13 +266,6 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // Every redraw and calculation goes through it, so it holds the picture the chart on screen
   // was drawn from: the settings, the printed coefficient line and the marks.
   std::unique_ptr<PictureRecorder> recorder_;
-  // Controls on the tab pages, placed in twips within the tab control itself.
-  struct TabPlacement {
-    QWidget* Control;
-    QRect InTab;
-  };
-  std::vector<TabPlacement> tabPlacements_;
-  std::array<bool, kResultKindCount> captionsFitted_{};
   // txtResult's tool tip while its result matches its inputs.
   QString resultTip_;
   // The name the Save As dialog proposes: the one chosen last, empty before the first save.

@@ -15,6 +15,7 @@
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
 #include "window/calculator/frm_main.h"
+#include "window/calculator/panels.h"
 #include "window/common/controls.h"
 #include "window/common/palette.h"
 #include "window/common/qt_text.h"
@@ -90,29 +91,146 @@ class ResultTabs final : public QTabWidget {
 
 }  // namespace
 
-void frmMain::BuildInputsPanel() {
-  sstResults = new ResultTabs(form_);
-  sstResults->setObjectName(QStringLiteral("sstResults"));
-  PlaceTwips(sstResults, 7560, 2520, 4812, 3012);
-
+InputsPanel::InputsPanel(QWidget* form) {
+  sstResults_ = new ResultTabs(form);
+  sstResults_->setObjectName(QStringLiteral("sstResults"));
+  PlaceTwips(sstResults_, 7560, 2520, 4812, 3012);
   for (int tab = 0; tab < kResultKindCount; ++tab) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("sstResultsTab_%1").arg(tab));
-    sstResults->addTab(
+    sstResults_->addTab(
         page, WithMnemonic(ResultKindCaption(static_cast<ResultKind>(tab)), kTabMnemonic[tab]));
   }
+}
+
+bool InputsPanel::BuildPage(int tab, int combination) {
+  if (tab < 0 || tab >= kResultKindCount || fraInput_[tab]) return false;
+  QWidget* page = sstResults_->widget(tab);
+  const std::size_t placed = placements_.size();
+
+  QGroupBox* options = new QGroupBox(page);
+  options->setObjectName(QStringLiteral("fraInput_%1").arg(tab));
+  options->setFont(ArialFont());
+  fraInput_[tab] = options;
+  placements_.push_back({options, TwipsRect(120, 600, 4575, 1092)});
+
+  auto* group = new QButtonGroup(options);
+  group->setObjectName(QStringLiteral("optDInputGroup_%1").arg(tab));
+  optDInputGroup_[tab] = group;
+  for (const ButtonPlace& place : kButtonPlaces) {
+    const InputCombination* c = FindCombination(place.Index);
+    if (!c || static_cast<int>(c->Kind) != tab) continue;
+    auto* button = new QRadioButton(QString::fromLatin1(c->Caption), options);
+    button->setObjectName(QStringLiteral("optDInput_%1").arg(place.Index));
+    SetTextColor(button, QPalette::WindowText, kCaptionBlue);
+    PlaceTwips(button, place.Left, place.Top, place.Width, 255);
+    group->addButton(button, place.Index);
+    optDInput_[place.Index] = button;
+  }
+  optDInput_[combination]->setChecked(true);
+
+  QGroupBox* values = new QGroupBox(page);
+  values->setObjectName(QStringLiteral("fraInValue_%1").arg(tab));
+  values->setFont(ArialFont());
+  fraInValue_[tab] = values;
+  placements_.push_back({values, TwipsRect(120, 1680, 4575, 1092)});
+  const int boxWidth = tab == 0 ? 2055 : 2175;
+  const auto kind = static_cast<ResultKind>(tab);
+  const int rowBoxes[2] = {FirstRowBox(kind), SecondRowBox(kind)};
+  for (int row = 0; row < 2; ++row) {
+    const int k = rowBoxes[row];
+    const int top = row == 0 ? 240 : 600;
+    auto* label = new QLabel(values);
+    label->setObjectName(QStringLiteral("lblInputName_%1").arg(k));
+    SetTextColor(label, QPalette::WindowText, kCaptionBlue);
+    PlaceTwips(label, 240, top, 1812, 252);
+    lblInputName_[k] = label;
+    auto* box = new QLineEdit(values);
+    box->setObjectName(QStringLiteral("txtInValue_%1").arg(k));
+    box->setAlignment(Qt::AlignCenter);
+    SetTextColor(box, QPalette::Text, kCaptionBlue);
+    PlaceTwips(box, 2280, top, boxWidth, 285);
+    label->setBuddy(box);
+    txtInValue_[k] = box;
+  }
+  LayOutRows(combination);
+  // Children made after their page was shown stay hidden until shown themselves.
+  options->show();
+  values->show();
+  if (tab > 0) {
+    // Built after the rest of the window: placed in the focus chain where the page stands, so
+    // Tab runs through it as through the first page.
+    QWidget* previous = txtInValue_[SecondRowBox(ResultKind::DrainageArea)];
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+      QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
+    for (std::size_t i = placed; i < placements_.size(); ++i) Place(placements_[i]);
+  }
+  return true;
+}
+
+void InputsPanel::Place(const Placement& placement) const {
+  // The pages start below the tab bar; the places are given within the whole tab control.
+  const QPoint pageOrigin = placement.Control->parentWidget()->mapTo(sstResults_, QPoint(0, 0));
+  placement.Control->setGeometry(placement.InTab.translated(-pageOrigin));
+}
+
+void InputsPanel::LayOutPages() const {
+  for (const Placement& placement : placements_) Place(placement);
+}
+
+void InputsPanel::FitCaptions(int tab) {
+  // Measuring a caption shapes its text and may load a narrowed face: a tab not yet shown
+  // waits, so the start measures only the first tab's three.
+  if (tab < 0 || tab >= kResultKindCount || !optDInputGroup_[tab] || captionsFitted_[tab]) return;
+  captionsFitted_[tab] = true;
+  for (QAbstractButton* button : optDInputGroup_[tab]->buttons())
+    FitCaption(static_cast<QRadioButton*>(button));
+}
+
+void InputsPanel::LayOutRows(int index) {
+  const InputCombination* combination = FindCombination(index);
+  if (!combination) return;
+  QLineEdit* first = txtInValue(FirstRowBox(combination->Kind));
+  QLineEdit* second = txtInValue(SecondRowBox(combination->Kind));
+  QLabel* firstName = lblInputName(FirstRowBox(combination->Kind));
+  QLabel* secondName = lblInputName(SecondRowBox(combination->Kind));
+  if (!first || !second) return;
+  first->clear();
+  second->clear();
+  second->setVisible(combination->HasSecond);
+  firstName->setText(QString::fromLatin1(QuantityCaption(combination->First)));
+  first->setToolTip(QuantityTip(combination->First));
+  first->setAccessibleName(firstName->text());
+  secondName->setVisible(combination->HasSecond);
+  if (combination->HasSecond) {
+    secondName->setText(QString::fromLatin1(QuantityCaption(combination->Second)));
+    second->setToolTip(QuantityTip(combination->Second));
+    second->setAccessibleName(secondName->text());
+  }
+}
+
+QRadioButton* InputsPanel::optDInput(int index) const {
+  const auto it = optDInput_.find(index);
+  return it == optDInput_.end() ? nullptr : it->second;
+}
+
+void frmMain::BuildInputsPanel() {
+  inputs_ = std::make_unique<InputsPanel>(form_);
   // The first tab's controls now; the others' when their tab is first shown, from the inputs
   // the presenter holds for them.
   BuildTabPage(0);
-  sstResults->setCurrentIndex(0);
-  LayOutTabPages();
-  FitTabCaptions(0);
+  inputs_->sstResults()->setCurrentIndex(0);
+  inputs_->LayOutPages();
+  inputs_->FitCaptions(0);
   // A tab change sets the result caption and nothing else; a tab shown for the first time gets
   // its controls and fits its captions before it is painted.
-  connect(sstResults, &QTabWidget::currentChanged, this, [this](int tab) {
+  connect(inputs_->sstResults(), &QTabWidget::currentChanged, this, [this](int tab) {
     presenter_.SelectTab(tab);
     BuildTabPage(tab);
-    FitTabCaptions(tab);
+    inputs_->FitCaptions(tab);
     SetResultCaption();
   });
 }
@@ -121,7 +239,7 @@ QLineEdit* frmMain::InputBox(int k) {
   if (k < 0 || k >= kInputBoxCount) return nullptr;
   // Boxes 0 and 1 are the first tab's; the others go in pairs, 2 and 3 on the second tab.
   BuildTabPage(k < 2 ? 0 : k / 2);
-  return txtInValue[static_cast<std::size_t>(k)];
+  return inputs_->txtInValue(k);
 }
 
 void frmMain::BuildEveryTab() {
@@ -129,180 +247,59 @@ void frmMain::BuildEveryTab() {
 }
 
 void frmMain::BuildTabPage(int tab) {
-  if (tab < 0 || tab >= kResultKindCount || fraInput[tab]) return;
-  QWidget* page = sstResults->widget(tab);
-  const std::size_t placed = tabPlacements_.size();
-
-  QGroupBox* options = new QGroupBox(page);
-  options->setObjectName(QStringLiteral("fraInput_%1").arg(tab));
-  options->setFont(ArialFont());
-  fraInput[tab] = options;
-  tabPlacements_.push_back({options, TwipsRect(120, 600, 4575, 1092)});
-
-  auto* group = new QButtonGroup(options);
-  group->setObjectName(QStringLiteral("optDInputGroup_%1").arg(tab));
-  optDInputGroup[tab] = group;
-  for (const ButtonPlace& place : kButtonPlaces) {
-    const InputCombination* combination = FindCombination(place.Index);
-    if (!combination || static_cast<int>(combination->Kind) != tab) continue;
-    auto* button = new QRadioButton(QString::fromLatin1(combination->Caption), options);
-    button->setObjectName(QStringLiteral("optDInput_%1").arg(place.Index));
-    SetTextColor(button, QPalette::WindowText, kCaptionBlue);
-    PlaceTwips(button, place.Left, place.Top, place.Width, 255);
-    group->addButton(button, place.Index);
-    optDInput[place.Index] = button;
-  }
-  optDInput[presenter_.Combination(tab)]->setChecked(true);
+  if (!inputs_->BuildPage(tab, presenter_.Combination(tab))) return;
   // Only a change of selection counts: clicking the selected button keeps the typed values.
+  QButtonGroup* group = inputs_->optDInputGroup(tab);
   connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
     if (checked) InputCombinationClick(id);
   });
   connect(group, &QButtonGroup::idToggled, this, [this] { UpdateNotes(); });
-
-  QGroupBox* values = new QGroupBox(page);
-  values->setObjectName(QStringLiteral("fraInValue_%1").arg(tab));
-  values->setFont(ArialFont());
-  fraInValue[tab] = values;
-  tabPlacements_.push_back({values, TwipsRect(120, 1680, 4575, 1092)});
-  const int boxWidth = tab == 0 ? 2055 : 2175;
-  const int rowBoxes[2] = {FirstRowBox(static_cast<ResultKind>(tab)),
-                           SecondRowBox(static_cast<ResultKind>(tab))};
-  for (int row = 0; row < 2; ++row) {
-    const int k = rowBoxes[row];
-    const int top = row == 0 ? 240 : 600;
-    auto* label = new QLabel(values);
-    label->setObjectName(QStringLiteral("lblInputName_%1").arg(k));
-    SetTextColor(label, QPalette::WindowText, kCaptionBlue);
-    PlaceTwips(label, 240, top, 1812, 252);
-    lblInputName[k] = label;
-    auto* box = new QLineEdit(values);
-    box->setObjectName(QStringLiteral("txtInValue_%1").arg(k));
-    box->setAlignment(Qt::AlignCenter);
-    SetTextColor(box, QPalette::Text, kCaptionBlue);
-    PlaceTwips(box, 2280, top, boxWidth, 285);
+  const auto kind = static_cast<ResultKind>(tab);
+  for (const int k : {FirstRowBox(kind), SecondRowBox(kind)}) {
+    QLineEdit* box = inputs_->txtInValue(k);
     box->installEventFilter(this);
-    label->setBuddy(box);
-    txtInValue[k] = box;
-  }
-  LayOutRows(presenter_.Combination(tab));
-  for (const int k : rowBoxes) {
-    QLineEdit* box = txtInValue[k];
     box->setText(FromUtf8(presenter_.InValue(k)));
     // The presenter holds every box's text as data; the notes follow each change.
     connect(box, &QLineEdit::textChanged, this,
             [this, k](const QString& text) { presenter_.SetInValue(k, text.toStdString()); });
     connect(box, &QLineEdit::textChanged, this, [this] { UpdateNotes(); });
   }
-  // Children made after their page was shown stay hidden until shown themselves.
-  options->show();
-  values->show();
-  if (tab > 0) {
-    // Built after the rest of the window: placed in the focus chain where the page stands, so
-    // Tab runs through it as through the first page.
-    QWidget* previous = txtInValue[SecondRowBox(ResultKind::DrainageArea)];
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-      if (!(w->focusPolicy() & Qt::TabFocus)) continue;
-      QWidget::setTabOrder(previous, w);
-      previous = w;
-    }
-    for (std::size_t i = placed; i < tabPlacements_.size(); ++i) {
-      const TabPlacement& placement = tabPlacements_[i];
-      const QPoint pageOrigin = placement.Control->parentWidget()->mapTo(sstResults, QPoint(0, 0));
-      placement.Control->setGeometry(placement.InTab.translated(-pageOrigin));
-    }
-  }
 }
 
-void frmMain::FitTabCaptions(int tab) {
-  // Measuring a caption shapes its text and may load a narrowed face: a tab not yet shown
-  // waits, so the start measures only the first tab's three.
-  if (tab < 0 || tab >= kResultKindCount || captionsFitted_[tab]) return;
-  captionsFitted_[tab] = true;
-  for (QAbstractButton* button : optDInputGroup[tab]->buttons())
-    FitCaption(static_cast<QRadioButton*>(button));
-}
-
-void frmMain::BuildResultPanel() {
-  Frame2 = new QGroupBox(QStringLiteral("Result"), form_);
-  Frame2->setObjectName(QStringLiteral("Frame2"));
-  QFont bold = WindowFont();
-  bold.setBold(true);
-  Frame2->setFont(bold);
-  SetTextColor(Frame2, QPalette::WindowText, kCaptionBlue);
-  PlaceTwips(Frame2, 7590, 7470, 4812, 705);
-
-  lblResult = new QLabel(Frame2);
-  lblResult->setObjectName(QStringLiteral("lblResult"));
-  PlaceTwips(lblResult, 120, 360, 2292, 252);
-
-  txtResult = new QLineEdit(Frame2);
-  txtResult->setObjectName(QStringLiteral("txtResult"));
-  // Locked, but the result can still be selected and copied.
-  txtResult->setReadOnly(true);
-  txtResult->setAlignment(Qt::AlignCenter);
-  SetTextColor(txtResult, QPalette::Text, kCaptionBlue);
-  PlaceTwips(txtResult, 2640, 360, 2052, 288);
-  txtResult->setToolTip(QStringLiteral("The result of the last calculation"));
-}
+void frmMain::BuildResultPanel() { result_ = std::make_unique<ResultPanel>(form_); }
 
 void frmMain::SetResultCaption() {
-  lblResult->setText(
-      QString::fromStdString(ResultCaption(static_cast<ResultKind>(sstResults->currentIndex()))));
-  txtResult->setAccessibleName(QStringLiteral("Result, ") + lblResult->text());
-}
-
-void frmMain::LayOutTabPages() {
-  // The pages start below the tab bar; the places are given within the whole tab control.
-  for (const TabPlacement& placement : tabPlacements_) {
-    const QPoint pageOrigin = placement.Control->parentWidget()->mapTo(sstResults, QPoint(0, 0));
-    placement.Control->setGeometry(placement.InTab.translated(-pageOrigin));
-  }
+  result_->lblResult()->setText(QString::fromStdString(
+      ResultCaption(static_cast<ResultKind>(inputs_->sstResults()->currentIndex()))));
+  result_->txtResult()->setAccessibleName(QStringLiteral("Result, ") +
+                                          result_->lblResult()->text());
 }
 
 int frmMain::SelectedCombination(int tab) const { return presenter_.Combination(tab); }
 
-void frmMain::LayOutRows(int index) {
-  const InputCombination* combination = FindCombination(index);
-  if (!combination) return;
-  const int first = FirstRowBox(combination->Kind);
-  const int second = SecondRowBox(combination->Kind);
-  txtInValue[first]->clear();
-  txtInValue[second]->clear();
-  txtInValue[second]->setVisible(combination->HasSecond);
-  lblInputName[first]->setText(QString::fromLatin1(QuantityCaption(combination->First)));
-  txtInValue[first]->setToolTip(QuantityTip(combination->First));
-  txtInValue[first]->setAccessibleName(lblInputName[first]->text());
-  lblInputName[second]->setVisible(combination->HasSecond);
-  if (combination->HasSecond) {
-    lblInputName[second]->setText(QString::fromLatin1(QuantityCaption(combination->Second)));
-    txtInValue[second]->setToolTip(QuantityTip(combination->Second));
-    txtInValue[second]->setAccessibleName(lblInputName[second]->text());
-  }
-}
-
 void frmMain::InputCombinationClick(int index) {
   // The rows of the button's own tab only; other tabs, the result and the chart stay.
   presenter_.SelectCombination(index);
-  LayOutRows(index);
+  inputs_->LayOutRows(index);
   ArrangeInputs();
 }
 
 void frmMain::ArrangeInputs() {
-  const int tab = sstResults->currentIndex();
+  const int tab = inputs_->sstResults()->currentIndex();
   // The Tile Size tab leaves everything as the last arrangement on another tab left it.
   if (tab == static_cast<int>(ResultKind::TileSize)) return;
   const int index = SelectedCombination(tab);
   if (!FindCombination(index)) return;
   const int box = presenter_.TileSizeBox();
   if (box < 0) {
-    optPer[1]->setEnabled(false);
+    sediment_->optPer(1)->setEnabled(false);
     return;
   }
   state_.TileDia = presenter_.TypedTileSize(box);
-  optPer[1]->setEnabled(true);
+  sediment_->optPer(1)->setEnabled(true);
   if (index == 28 || index == 27) {
-    txtDIn->setEnabled(true);
-    txtDIn->setReadOnly(false);
+    sediment_->txtDIn()->setEnabled(true);
+    sediment_->txtDIn()->setReadOnly(false);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/tile_search.h"
 #include "window/calculator/frm_main.h"
+#include "window/calculator/panels.h"
 
 namespace tilewise {
 
@@ -82,8 +83,8 @@ void frmMain::BuildMenuBar() {
   connect(actCopyReview, &QAction::triggered, this, [this] { CopyReviewClick(); });
   // There is no result to copy until a calculation has written one; the notes can speak
   // without a result (after a failure), so Copy Review stays available.
-  auto follow = [this] { actCopyResult->setEnabled(!txtResult->text().isEmpty()); };
-  connect(txtResult, &QLineEdit::textChanged, this, follow);
+  auto follow = [this] { actCopyResult->setEnabled(!result_->txtResult()->text().isEmpty()); };
+  connect(result_->txtResult(), &QLineEdit::textChanged, this, follow);
   follow();
 
   mnuHelp = bar->addMenu(QStringLiteral("&Help"));
@@ -107,8 +108,8 @@ QMenu* frmMain::ToolsMenu() {
 }
 
 void frmMain::CopyResultClick() {
-  if (txtResult->text().isEmpty()) return;
-  QApplication::clipboard()->setText(txtResult->text());
+  if (result_->txtResult()->text().isEmpty()) return;
+  QApplication::clipboard()->setText(result_->txtResult()->text());
 }
 
 void frmMain::CopyReviewClick() {
@@ -137,11 +138,11 @@ QString frmMain::AboutText() const {
           .arg(acreInDay, 0, 'g', 4);
   QString material = QString::fromLatin1(MaterialCaption(CurrentMaterial()));
   if (CurrentMaterial() == Material::Other)
-    material += QStringLiteral(", n ") + txtOthersN->text().toHtmlEscaped();
+    material += QStringLiteral(", n ") + materials_->txtOthersN()->text().toHtmlEscaped();
   const QString inUse =
       QStringLiteral("<p><b>In use now</b><br>%1<br>%2<br>Sediment: %3 % of the diameter</p>")
           .arg(material, QString::fromStdString(DrainageCoefficientLine(*this)).toHtmlEscaped(),
-               txtSediment->text().trimmed().toHtmlEscaped());
+               sediment_->txtSediment()->text().trimmed().toHtmlEscaped());
   return QStringLiteral(
              "<h3>Tilewise %1</h3><p>Sizes agricultural drain tile with Manning's formula for a "
              "circular tile silted at its bottom.</p>")

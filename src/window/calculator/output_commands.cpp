@@ -11,6 +11,7 @@
 #include "render/report.h"
 #include "window/calculator/frm_main.h"
 #include "window/calculator/notes_strip.h"
+#include "window/calculator/panels.h"
 
 namespace tilewise {
 

@@ -9,36 +9,21 @@
 #include <QStandardPaths>
 
 #include "chart/qt/image_file.h"
-#include "window/common/controls.h"
 #include "window/calculator/frm_main.h"
+#include "window/calculator/panels.h"
+#include "window/common/controls.h"
 #include "window/common/qt_text.h"
 #include "window/common/twips.h"
 
 namespace tilewise {
 
 void frmMain::BuildSavePanel() {
-  cmdSaveGraph = new QPushButton(WithMnemonic("Save Plot", 'P'), form_);
-  cmdSaveGraph->setObjectName(QStringLiteral("cmdSaveGraph"));
-  PlaceTwips(cmdSaveGraph, 9240, 5640, 1452, 492);
-  cmdSaveGraph->setToolTip(QStringLiteral("Save the chart as a bitmap file"));
-  connect(cmdSaveGraph, &QPushButton::clicked, this, [this] { SaveGraphClick(); });
-
-  Picture1 = new DecorStrip(form_);
-  Picture1->setObjectName(QStringLiteral("Picture1"));
-  PlaceTwips(Picture1, 10920, 5640, 1452, 492);
-  Picture1->setToolTip(QStringLiteral("Print the window"));
-  Picture1->OnClick = [this] { PictureClick(); };
-
-  cmdCalculate = new QPushButton(WithMnemonic("Calculate", 'C'), form_);
-  cmdCalculate->setObjectName(QStringLiteral("cmdCalculate"));
-  PlaceTwips(cmdCalculate, 9240, 6240, 1452, 372);
-  connect(cmdCalculate, &QPushButton::clicked, this, [this] { CalculateClick(); });
-
-  cmdExit = new QPushButton(WithMnemonic("Exit", 'x'), form_);
-  cmdExit->setObjectName(QStringLiteral("cmdExit"));
-  PlaceTwips(cmdExit, 10920, 6240, 1452, 372);
+  buttons_ = std::make_unique<ButtonsPanel>(form_);
+  connect(buttons_->cmdSaveGraph(), &QPushButton::clicked, this, [this] { SaveGraphClick(); });
+  buttons_->Picture1()->OnClick = [this] { PictureClick(); };
+  connect(buttons_->cmdCalculate(), &QPushButton::clicked, this, [this] { CalculateClick(); });
   // Ends the program at once: nothing is asked and nothing saved.
-  connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
+  connect(buttons_->cmdExit(), &QPushButton::clicked, this, [this] { close(); });
 }
 
 QString frmMain::SaveFolder() const {

@@ -11,6 +11,7 @@
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
 #include "window/calculator/frm_main.h"
+#include "window/calculator/panels.h"
 #include "window/calculator/sediment_entry.h"
 #include "window/common/controls.h"
 #include "window/common/palette.h"
@@ -25,78 +26,22 @@ namespace {
 constexpr int kEnterKey = 13;
 constexpr int kMaxPercent = kMaxSedimentPercent;
 
-QLineEdit* SedimentBox(QWidget* parent, const char* name, const char* text) {
-  auto* box = new QLineEdit(QString::fromLatin1(text), parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setAlignment(Qt::AlignCenter);
-  return box;
-}
-
 }  // namespace
 
 void frmMain::BuildSedimentPanel() {
-  picPipe = new SurfaceView(*pipeSurface_, form_);
-  picPipe->setObjectName(QStringLiteral("picPipe"));
-  PlaceTwips(picPipe, 7560, 5640, 1320, 1320);
-  picDInch = new SurfaceView(*gaugeSurface_, form_);
-  picDInch->setObjectName(QStringLiteral("picDInch"));
-  PlaceTwips(picDInch, 9000, 5740, 132, 1116);
-  picDInch->SetFramed(true);
-  picDInch->setToolTip(QStringLiteral("Sediment depth"));
-
-  fraSed = new QGroupBox(QStringLiteral("Sedimentation Depth"), form_);
-  fraSed->setObjectName(QStringLiteral("fraSed"));
-  SetTextColor(fraSed, QPalette::WindowText, kCaptionBlue);
-  PlaceTwips(fraSed, 9240, 6720, 3132, 612);
-
-  optPerGroup = new QButtonGroup(fraSed);
-  const char* captions[2] = {"%", "inch"};
-  const int lefts[2] = {120, 1500};
-  for (int k = 0; k < 2; ++k) {
-    auto* button = new QRadioButton(QString::fromLatin1(captions[k]), fraSed);
-    button->setObjectName(QStringLiteral("optPer_%1").arg(k));
-    // The unit buttons keep the style's own text colour, unlike the other options.
-    SetTextColor(button, QPalette::WindowText,
-                 QApplication::palette(button).color(QPalette::WindowText));
-    PlaceTwips(button, lefts[k], 270, k == 0 ? 480 : 660, 255);
-    optPerGroup->addButton(button, k);
-    optPer[k] = button;
-  }
-  txtDper = SedimentBox(fraSed, "txtDper", "0");
-  PlaceTwips(txtDper, 600, 255, 780, 285);
-  txtDper->setToolTip(
-      QStringLiteral("Sediment depth in percent of the tile diameter; "
-                     "Enter applies it"));
-  txtDIn = SedimentBox(fraSed, "txtDIn", "");
-  PlaceTwips(txtDIn, 2160, 255, 840, 285);
-  txtDIn->setToolTip(QStringLiteral("Sediment depth in inches; Enter applies it"));
-  txtDIn->setEnabled(false);
-  txtDper->setAccessibleName(QStringLiteral("Sediment depth (%)"));
-  txtDIn->setAccessibleName(QStringLiteral("Sediment depth (inch)"));
-  txtDIn->setReadOnly(true);
-  txtSediment = SedimentBox(fraSed, "txtSediment", "0");
-  SetTextColor(txtSediment, QPalette::Text, kCaptionBlue);
-  txtSediment->hide();
-  txtSediment->setAccessibleName(QStringLiteral("Sediment depth applied (%)"));
-  optPer[0]->setChecked(true);
-  txtDper->installEventFilter(this);
-  txtDIn->installEventFilter(this);
-  connect(optPerGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+  sediment_ = std::make_unique<SedimentPanel>(form_, *pipeSurface_, *gaugeSurface_);
+  sediment_->txtDper()->installEventFilter(this);
+  sediment_->txtDIn()->installEventFilter(this);
+  connect(sediment_->optPerGroup(), &QButtonGroup::idToggled, this, [this](int id, bool checked) {
     if (checked) SedimentUnitClick(id);
   });
   // A depth typed by the user is in force only once applied; until then the notes say so.
-  connect(txtDper, &QLineEdit::textEdited, this, [this] { presenter_.SedimentEdited(false); });
-  connect(txtDIn, &QLineEdit::textEdited, this, [this] { presenter_.SedimentEdited(true); });
+  connect(sediment_->txtDper(), &QLineEdit::textEdited, this,
+          [this] { presenter_.SedimentEdited(false); });
+  connect(sediment_->txtDIn(), &QLineEdit::textEdited, this,
+          [this] { presenter_.SedimentEdited(true); });
 
-  Slider1 = new SedimentSlider(form_);
-  Slider1->setObjectName(QStringLiteral("Slider1"));
-  Slider1->setRange(0, kMaxPercent);
-  Slider1->setValue(0);
-  Slider1->setPageStep(10);
-  Slider1->setToolTip(QStringLiteral("Sediment depth in percent of the tile diameter"));
-  PlaceTwips(Slider1, 7440, 6960, 1620, 372);
-  Slider1->setAccessibleName(QStringLiteral("Sediment depth (%)"));
-  Slider1->OnRelease = [this] { SliderMouseUp(); };
+  sediment_->Slider1()->OnRelease = [this] { SliderMouseUp(); };
 }
 
 void frmMain::DrawEmptyPipe() {
@@ -114,9 +59,9 @@ void frmMain::DrawEmptyPipe() {
 void frmMain::DrawSediment(int& dd) {
   pipeSurface_->Cls();
   DrawEmptyPipe();
-  dd = ToWhole(ReadNumber(Utf8Text(txtSediment)));
+  dd = ToWhole(ReadNumber(Utf8Text(sediment_->txtSediment())));
   if (dd > kMaxPercent) dd = kMaxPercent;
-  txtSediment->setText(FromUtf8(SignReservedText(dd)));
+  sediment_->txtSediment()->setText(FromUtf8(SignReservedText(dd)));
   // The chord of the inside circle at each whole height fills the segment under the surface.
   pipeSurface_->SetDrawWidth(1);
   for (int i = 0; i <= dd; ++i) {
@@ -146,25 +91,25 @@ void frmMain::DrawSedimentGauge(int d) {
 
 void frmMain::ApplySedimentPercent(int& key) {
   key = 0;
-  const double percent = ReadNumber(Utf8Text(txtSediment));
+  const double percent = ReadNumber(Utf8Text(sediment_->txtSediment()));
   if (percent > kMaxPercent) {
-    txtSediment->setText(QStringLiteral("90"));
+    sediment_->txtSediment()->setText(QStringLiteral("90"));
   } else if (percent < 0) {
-    txtSediment->setText(QStringLiteral("0"));
+    sediment_->txtSediment()->setText(QStringLiteral("0"));
   }
-  int a = ToWhole(ReadNumber(Utf8Text(txtSediment)));
-  Slider1->setValue(a);
+  int a = ToWhole(ReadNumber(Utf8Text(sediment_->txtSediment())));
+  sediment_->Slider1()->setValue(a);
   DrawSediment(a);
 }
 
 void frmMain::SedimentUnitClick(int index) {
   // Switching the unit applies nothing.
   const bool percent = index == 0;
-  txtDper->setEnabled(percent);
-  txtDper->setReadOnly(!percent);
-  txtDIn->setEnabled(!percent);
-  txtDIn->setReadOnly(percent);
-  (percent ? txtDIn : txtDper)->clear();
+  sediment_->txtDper()->setEnabled(percent);
+  sediment_->txtDper()->setReadOnly(!percent);
+  sediment_->txtDIn()->setEnabled(!percent);
+  sediment_->txtDIn()->setReadOnly(percent);
+  (percent ? sediment_->txtDIn() : sediment_->txtDper())->clear();
   presenter_.SedimentCleared(percent);
 }
 
@@ -181,10 +126,12 @@ void frmMain::ApplyReporting(F&& apply) {
 
 void frmMain::DperKeyPress(int& key) {
   // The clamps act on the text as it was before this key.
-  if (ReadNumber(Utf8Text(txtDper)) > kMaxPercent) txtDper->setText(QStringLiteral("90"));
-  if (ReadNumber(Utf8Text(txtDper)) < 0) txtDper->setText(QStringLiteral("0"));
+  if (ReadNumber(Utf8Text(sediment_->txtDper())) > kMaxPercent)
+    sediment_->txtDper()->setText(QStringLiteral("90"));
+  if (ReadNumber(Utf8Text(sediment_->txtDper())) < 0)
+    sediment_->txtDper()->setText(QStringLiteral("0"));
   if (key != kEnterKey) return;
-  txtSediment->setText(txtDper->text());
+  sediment_->txtSediment()->setText(sediment_->txtDper()->text());
   ApplyReporting([&] { ApplySedimentPercent(key); });
 }
 
@@ -193,9 +140,9 @@ void frmMain::DInKeyPress(int& key, bool fromCalculate) {
   try {
     ArrangeInputs();
     // At most 90 % of the tile: a 6-inch tile allows ' 5.4'.
-    const std::string typed = Utf8Text(txtDIn);
+    const std::string typed = Utf8Text(sediment_->txtDIn());
     const std::string clamped = ClampedInchText(typed, state_.TileDia);
-    if (clamped != typed) txtDIn->setText(FromUtf8(clamped));
+    if (clamped != typed) sediment_->txtDIn()->setText(FromUtf8(clamped));
     if (key != kEnterKey) return;
     percent = InchPercentText(clamped, state_.TileDia);
   } catch (const ArithmeticFault&) {
@@ -209,7 +156,7 @@ void frmMain::DInKeyPress(int& key, bool fromCalculate) {
     }
     return;
   }
-  txtSediment->setText(FromUtf8(percent));
+  sediment_->txtSediment()->setText(FromUtf8(percent));
   if (fromCalculate) {
     // The depth is good; a redraw fault now is one of the settings, reported as Calculate
     // reports it.
@@ -239,9 +186,9 @@ void frmMain::CalculateClick() {
 }
 
 void frmMain::SliderMouseUp() {
-  int s = Slider1->value();
-  txtSediment->setText(FromUtf8(SignReservedText(s)));
-  txtDper->setText(txtSediment->text());
+  int s = sediment_->Slider1()->value();
+  sediment_->txtSediment()->setText(FromUtf8(SignReservedText(s)));
+  sediment_->txtDper()->setText(sediment_->txtSediment()->text());
   ApplyReporting([&] { DrawSediment(s); });
 }
 

@@ -8,10 +8,11 @@
 #include <QMenu>
 #include <QRadioButton>
 
-#include "window/table/capacity_table_window.h"
 #include "window/calculator/frm_main.h"
-#include "window/mainline/main_line_window.h"
 #include "window/calculator/notes_strip.h"
+#include "window/calculator/panels.h"
+#include "window/mainline/main_line_window.h"
+#include "window/table/capacity_table_window.h"
 
 namespace tilewise {
 
@@ -36,12 +37,15 @@ CapacityTableWindow* frmMain::OpenCapacityTable() {
     // Every control a setting is read from; of a change of choice, the option switched on
     // tells (the one switched off would only repeat it).
     auto refresh = [window] { window->Refresh(); };
-    for (QRadioButton* b : {optPlastic, optClayConcrete, optSmoothW, optOtherM, optDC3_8, optDC1_2,
-                            optDC3_4, optDC_1, optOthers})
+    for (QRadioButton* b :
+         {materials_->optPlastic(), materials_->optClayConcrete(), materials_->optSmoothW(),
+          materials_->optOtherM(), drainage_->optDC3_8(), drainage_->optDC1_2(),
+          drainage_->optDC3_4(), drainage_->optDC_1(), drainage_->optOthers()})
       connect(b, &QRadioButton::toggled, window, [refresh](bool on) {
         if (on) refresh();
       });
-    for (QLineEdit* box : {txtOthersN, txtOthers, txtSediment})
+    for (QLineEdit* box :
+         {materials_->txtOthersN(), drainage_->txtOthers(), sediment_->txtSediment()})
       connect(box, &QLineEdit::textChanged, window, refresh);
     capacityTable_ = window;
   }

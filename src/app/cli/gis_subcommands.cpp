@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#include "app/cli/gis_subcommands.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/cli/cli_session.h"
+#include "app/cli/companion.h"
+
+namespace tilewise::cli {
+
+bool IsGisSubcommand(std::string_view name) {
+  return name == "import-layout" || name == "export-gis";
+}
+
+int RunGisSubcommand(char** argv) {
+  PrintLine(stderr, "tilewise-cli: " + RunCompanion(argv, kGisCompanion));
+  return 3;
+}
+
+}  // namespace tilewise::cli

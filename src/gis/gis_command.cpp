@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+#include "gis/gis_command.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <variant>
+
+#include "calculation/command_words.h"
+#include "gis/export.h"
+#include "gis/import.h"
+#include "gis/text.h"
+#include "storage/atomic_file.h"
+#include "system/system_file.h"
+
+namespace tilewise::gis {
+
+namespace {
+
+constexpr const char* kSystemExtension = ".tilewise-system.json";
+
+void Print(std::FILE* f, const std::string& s) {
+  std::fwrite(s.data(), 1, s.size(), f);
+  std::fputc('\n', f);
+}
+
+int Refuse(const std::string& why) {
+  Print(stderr, "tilewise-cli: " + why);
+  return kGisExitRefused;
+}
+
+std::optional<double> StrictNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The options that take a value, and where each goes.
+struct ImportArguments {
+  ImportOptions Options;
+  std::string Out;
+  bool Help = false;
+};
+
+std::variant<ImportArguments, std::string> ParseImport(std::span<const std::string> args) {
+  ImportArguments a;
+  bool layoutGiven = false;
+  FieldNames& fields = a.Options.Read.Fields;
+  struct FieldOption {
+    const char* Name;
+    std::string* Into;
+  };
+  const FieldOption fieldOptions[] = {
+      {"--name-field", &fields.Name},     {"--kind-field", &fields.Kind},
+      {"--spacing-field", &fields.Spacing}, {"--size-field", &fields.Size},
+      {"--area-field", &fields.Area},     {"--inflow-field", &fields.Inflow},
+      {"--slope-field", &fields.Slope},
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      a.Help = true;
+      return a;
+    }
+    if (arg == "--allow-missing-ground") {
+      a.Options.AllowMissingGround = true;
+      continue;
+    }
+    if (arg.size() < 2 || arg.rfind("--", 0) != 0) {
+      if (layoutGiven) return "import-layout takes one LAYOUT, not also " + QuotedArgument(arg);
+      a.Options.Read.Path = arg;
+      layoutGiven = true;
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (const auto eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    const bool known = name == "--layer" || name == "--dem" || name == "--outlet" || name == "--snap" ||
+                       name == "--assume-crs" || name == "--z-unit" || name == "--settings" || name == "--out" ||
+                       std::any_of(std::begin(fieldOptions), std::end(fieldOptions),
+                                   [&](const FieldOption& f) { return name == f.Name; });
+    if (!known) return "unknown option " + QuotedArgument(arg) + " for import-layout";
+    if (!value) {
+      if (i + 1 >= args.size()) return "option " + name + " needs a value";
+      value = args[++i];
+    }
+    const std::string& v = *value;
+    if (name == "--layer") {
+      a.Options.Read.Layer = v;
+    } else if (name == "--dem") {
+      a.Options.Dem = v;
+    } else if (name == "--outlet") {
+      const auto comma = v.find(',');
+      const auto x = comma == std::string::npos ? std::nullopt : StrictNumber(v.substr(0, comma));
+      const auto y = comma == std::string::npos ? std::nullopt : StrictNumber(v.substr(comma + 1));
+      if (!x || !y) return "--outlet takes X,Y in the layout's coordinates, not " + QuotedArgument(v);
+      a.Options.Outlet = Point{*x, *y};
+    } else if (name == "--snap") {
+      const auto d = StrictNumber(v);
+      if (!d || *d <= 0) return "--snap takes a distance greater than 0 in the layout's unit, not " + QuotedArgument(v);
+      a.Options.Snap = *d;
+    } else if (name == "--assume-crs") {
+      a.Options.Read.AssumeCrs = v;
+    } else if (name == "--z-unit") {
+      if (v != "ft" && v != "m" && v != "us-ft") return "--z-unit takes ft, m or us-ft, not " + QuotedArgument(v);
+      a.Options.ZUnit = v;
+    } else if (name == "--settings") {
+      a.Options.SettingsPath = v;
+    } else if (name == "--out") {
+      if (!EndsWith(v, kSystemExtension))
+        return std::string("the output is a system file: name it NAME") + kSystemExtension + ", not " + QuotedArgument(v);
+      a.Out = v;
+    } else {
+      for (const auto& f : fieldOptions) {
+        if (name == f.Name) {
+          if (v.empty()) return std::string(f.Name) + " needs a field name";
+          *f.Into = v;
+        }
+      }
+    }
+  }
+  if (!layoutGiven) return std::string("import-layout needs a LAYOUT (any vector file GDAL reads)");
+  if (a.Out.empty()) return std::string("import-layout needs --out FILE") + kSystemExtension;
+  a.Options.Name = std::filesystem::path(a.Options.Read.Path).stem().string();
+  return a;
+}
+
+int RunImport(std::span<const std::string> args) {
+  auto parsed = ParseImport(args);
+  if (auto* e = std::get_if<std::string>(&parsed)) return Refuse(*e);
+  const ImportArguments& a = std::get<ImportArguments>(parsed);
+  if (a.Help) {
+    std::fputs(ImportHelpText().c_str(), stdout);
+    return kGisExitDone;
+  }
+  auto imported = ImportLayout(a.Options);
+  if (auto* e = std::get_if<std::string>(&imported)) return Refuse(*e + "; nothing was written");
+  const ImportResult& r = std::get<ImportResult>(imported);
+  if (auto failure = WriteFileAtomically(a.Out, r.Text)) {
+    Print(stderr, "tilewise-cli: " + *failure);
+    return kGisExitNotWritten;
+  }
+  Print(stdout, TerminalText(a.Options.Read.Path) + ": " + std::to_string(r.Lines) + " line" +
+                    (r.Lines == 1 ? "" : "s") + ", " + std::to_string(r.Segments) + " segment" +
+                    (r.Segments == 1 ? "" : "s") + " and " + std::to_string(r.Nodes) + " nodes in " +
+                    (r.Crs.rfind("EPSG:", 0) == 0 ? r.Crs : std::string("its coordinate system")) + " (" +
+                    UnitForMessages(r.Unit) + ") written to " + TerminalText(a.Out));
+  for (const std::string& n : r.Notes) Print(stdout, "note: " + n);
+  for (const std::string& w : r.Warnings) Print(stderr, "warning: " + w);
+  return r.Warnings.empty() ? kGisExitDone : kGisExitWarnings;
+}
+
+int RunExport(std::span<const std::string> args, const SystemJson& report) {
+  std::string in, out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(ExportHelpText().c_str(), stdout);
+      return kGisExitDone;
+    }
+    if (arg == "--out" || arg.rfind("--out=", 0) == 0) {
+      if (arg == "--out") {
+        if (i + 1 >= args.size()) return Refuse("option --out needs a value");
+        out = args[++i];
+      } else {
+        out = arg.substr(6);
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Refuse("unknown option " + QuotedArgument(arg) + " for export-gis");
+    } else if (!in.empty()) {
+      return Refuse("export-gis takes one FILE, not also " + QuotedArgument(arg));
+    } else {
+      in = arg;
+    }
+  }
+  if (in.empty()) return Refuse(std::string("export-gis needs a system FILE (NAME") + kSystemExtension + ")");
+  if (out.empty()) return Refuse("export-gis needs --out FILE.gpkg|.geojson|.kml|.shp|.dxf|.csv");
+  auto loaded = tilewise::system::LoadSystemFile(in);
+  if (auto* e = std::get_if<std::string>(&loaded)) return Refuse(*e + "; nothing was written");
+  const auto& s = std::get<tilewise::system::System>(loaded);
+  const auto results = tilewise::system::ComputeSystem(s);
+  auto exported = ExportSystem(s, results, nlohmann::ordered_json::parse(report(s, results)), out);
+  if (auto* e = std::get_if<ExportFailure>(&exported)) {
+    Print(stderr, "tilewise-cli: " + e->Message + (e->Refused ? "; nothing was written" : ""));
+    return e->Refused ? kGisExitRefused : kGisExitNotWritten;
+  }
+  const auto& r = std::get<ExportResult>(exported);
+  std::string files;
+  // The files named by the output's ending; a Shapefile's .shx, .dbf and .prj go with them.
+  const std::string ending = std::filesystem::path(out).extension().string();
+  for (const auto& w : r.Written) {
+    if (std::filesystem::path(w).extension().string() == ending) files += (files.empty() ? "" : ", ") + TerminalText(w);
+  }
+  Print(stdout, TerminalText(in) + ": " + std::to_string(results.Segments.size()) + " segments and " +
+                    std::to_string(results.Nodes.size()) + " nodes written to " + files);
+  for (const std::string& n : r.Notes) Print(stdout, "note: " + n);
+  return kGisExitDone;
+}
+
+}  // namespace
+
+std::string ExportHelpText() {
+  return "Usage: tilewise-cli export-gis FILE.tilewise-system.json --out OUT.gpkg|.geojson|.kml|.shp|.dxf|.csv\n"
+         "\n"
+         "Sizes the system and writes it as GIS layers in its own coordinate system (KML in WGS 84):\n"
+         "a line layer, one feature a segment with every result as a field, and a node layer with\n"
+         "the ground, invert and depth. GeoPackage and KML hold both and an outlet point; GeoJSON,\n"
+         "CSV and Shapefile write OUT and OUT-nodes; a Shapefile's field names are cut to 10\n"
+         "characters; DXF holds the segments on one layer a size with the size as a text. A system\n"
+         "without coordinates is refused. Files are made under temporary names and renamed into\n"
+         "place once whole.\n"
+         "\n"
+         "Exit status: 0 written, 2 a refused file or bad usage, 3 an output that cannot be written.\n";
+}
+
+std::string ImportHelpText() {
+  return "Usage: tilewise-cli import-layout LAYOUT [options] --out FILE.tilewise-system.json\n"
+         "\n"
+         "Reads the lines of a drawn drain layout (any vector file GDAL reads: GeoPackage, GeoJSON,\n"
+         "Shapefile, KML, DXF...) into a drainage-system file. Line ends within the snap distance\n"
+         "are one node; an end near another line's interior ties into it there; lines that cross\n"
+         "without a shared point are warned about. A layout that is not one tree is refused and\n"
+         "nothing is written. Each feature is one line, named by its name attribute (else FID n),\n"
+         "with optional attributes kind (lateral, submain, main), spacing (ft), size (in), area\n"
+         "(acre), inflow (cfs) and slope (%).\n"
+         "\n"
+         "Options:\n"
+         "  --layer NAME             the lines of this layer only\n"
+         "  --dem RASTER             the ground from this elevation model (any GDAL raster)\n"
+         "  --outlet X,Y             the outlet is the node nearest this point (layout coordinates);\n"
+         "                           else a point of a layer named outlet, else the lowest line end\n"
+         "  --snap DISTANCE          in the coordinates' unit (metres for a geographic layout);\n"
+         "                           0.5 m by default\n"
+         "  --assume-crs EPSG:N      the layout's coordinate system, for files without one (DXF)\n"
+         "  --z-unit ft|m|us-ft      the unit of the heights of the raster or the lines\n"
+         "  --allow-missing-ground   import points without ground; those segments need slopes\n"
+         "  --settings FILE          the settings of this system file (material, coefficient...)\n"
+         "  --name-field F, --kind-field F, --spacing-field F, --size-field F, --area-field F,\n"
+         "  --inflow-field F, --slope-field F   attributes of other names\n"
+         "\n"
+         "Exit status: 0 written, 1 written with warnings, 2 refused or bad usage (nothing\n"
+         "written), 3 the file could not be written.\n";
+}
+
+int RunGisCommand(std::span<const std::string> args, const SystemJson& report) {
+  if (args.empty()) return Refuse("tilewise-gis runs import-layout and export-gis for tilewise-cli");
+  if (args[0] == "import-layout") return RunImport(args.subspan(1));
+  if (args[0] == "export-gis") return RunExport(args.subspan(1), report);
+  return Refuse("tilewise-gis runs import-layout and export-gis, not " + QuotedArgument(args[0]));
+}
+
+}  // namespace tilewise::gis

@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+// tilewise-cli export-gis end to end: a herringbone imported over a plane, sized, written as GIS
+// layers and read back by GDAL's own ogrinfo; the export imported again; Shapefile names; the
+// refusals and a failed write that leaves the old files whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "gis/export.h"
+#include "gis/layout_fixture.h"
+#include "gis/text.h"
+#include "system/system.h"
+#include "system/system_file.h"
+
+namespace {
+
+using namespace gis_fixture;
+using cli_run::CliRun;
+using cli_run::ReadFile;
+using cli_run::RunCli;
+using cli_run::RunProgram;
+using cli_run::ScratchDir;
+namespace fs = std::filesystem;
+namespace sys = tilewise::system;
+
+// Every feature of a layer (of every layer when none is named) as ogrinfo prints it: field name
+// to its text.
+std::vector<std::map<std::string, std::string>> Features(const std::string& file, const std::string& layer) {
+  const CliRun r = layer.empty() ? RunProgram("/usr/bin/ogrinfo", {"-q", "-nomd", "-al", file})
+                                 : RunProgram("/usr/bin/ogrinfo", {"-q", "-nomd", file, layer});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  std::vector<std::map<std::string, std::string>> out;
+  std::istringstream in(r.Out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("OGRFeature(", 0) == 0) {
+      out.emplace_back();
+      continue;
+    }
+    const auto open = line.find(" (");
+    const auto eq = line.find(") = ");
+    if (out.empty() || line.rfind("  ", 0) != 0 || open == std::string::npos || eq == std::string::npos) continue;
+    out.back()[line.substr(2, open - 2)] = line.substr(eq + 4);
+  }
+  return out;
+}
+
+struct Fixture {
+  ScratchDir Dir;
+  std::string Dem, System;
+  sys::System Parsed;
+  sys::SystemResults Results;
+
+  Fixture() {
+    Dem = (Dir.Path() / "plane.tif").string();
+    WritePlane(Dem, Plane{});
+    const std::string layout = (Dir.Path() / "h.gpkg").string();
+    WriteLayout(layout, Format("GPKG"), Herringbone());
+    System = (Dir.Path() / "h.tilewise-system.json").string();
+    const CliRun r = RunCli({"import-layout", layout, "--dem", Dem, "--out", System});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    auto parsed = sys::ParseSystemFile(ReadFile(System));
+    EXPECT_TRUE(std::holds_alternative<sys::System>(parsed));
+    Parsed = std::get<sys::System>(parsed);
+    Results = sys::ComputeSystem(Parsed);
+  }
+
+  CliRun Export(const std::string& out) const { return RunCli({"export-gis", System, "--out", out}); }
+};
+
+double Number(const std::string& text) { return std::stod(text); }
+
+// The GeoPackage holds every segment with the results the system gives it, a node layer and the
+// outlet; importing it again gives the same system.
+TEST(ExportGis, GeoPackageRoundTrip) {
+  Fixture f;
+  const std::string out = (f.Dir.Path() / "sized.gpkg").string();
+  const CliRun r = f.Export(out);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  // Every field as tilewise-cli system --json gives it.
+  const CliRun system = RunCli({"system", f.System, "--json"});
+  ASSERT_LE(system.Code, 1) << system.Err;
+  const auto report = nlohmann::json::parse(system.Out);
+  const auto segments = Features(out, "segments");
+  ASSERT_EQ(segments.size(), report["segments"].size());
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const auto& got = segments[i];
+    const auto& want = report["segments"][i];
+    SCOPED_TRACE(want["id"].get<std::string>());
+    for (const std::string& name : tilewise::gis::SegmentFieldNames()) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(got.count(name), 1u);
+      const auto& w = want[name];
+      if (w.is_null()) {
+        EXPECT_EQ(got.at(name), "(null)");
+      } else if (w.is_number()) {
+        EXPECT_NEAR(Number(got.at(name)), w.get<double>(), 1e-12 * std::max(1.0, std::abs(w.get<double>())));
+      } else if (w.is_string()) {
+        EXPECT_EQ(got.at(name), w.get<std::string>());
+      } else {
+        std::string codes;
+        for (const auto& c : w) codes += (codes.empty() ? "" : ";") + c["code"].get<std::string>();
+        EXPECT_EQ(got.count(name) ? got.at(name) : "", codes);
+      }
+    }
+    EXPECT_FALSE(want["size_in"].is_null());
+  }
+  const auto nodes = Features(out, "nodes");
+  ASSERT_EQ(nodes.size(), f.Results.Nodes.size());
+  for (const auto& n : nodes) {
+    EXPECT_NEAR(Number(n.at("depth_ft")), Number(n.at("ground_ft")) - Number(n.at("invert_ft")), 1e-9);
+  }
+  EXPECT_EQ(Features(out, "outlet").size(), 1u);
+
+  // Imported again, by the lines' names and own areas, over the same ground and settings.
+  const std::string again = (f.Dir.Path() / "again.tilewise-system.json").string();
+  const CliRun back = RunCli({"import-layout", out, "--layer", "segments", "--name-field", "line",
+                              "--area-field", "area_acre", "--dem", f.Dem, "--settings", f.System, "--out", again});
+  ASSERT_EQ(back.Code, 0) << back.Err;
+  EXPECT_NE(back.Out.find("the outlet is the node nearest the point of the outlet layer"), std::string::npos);
+  auto reparsed = sys::ParseSystemFile(ReadFile(again));
+  ASSERT_TRUE(std::holds_alternative<sys::System>(reparsed)) << std::get<std::string>(reparsed);
+  const auto results = sys::ComputeSystem(std::get<sys::System>(reparsed));
+  std::map<std::string, const sys::SegmentResult*> byId;
+  for (const auto& s : results.Segments) byId[s.Id] = &s;
+  ASSERT_EQ(byId.size(), f.Results.Segments.size());
+  for (const auto& want : f.Results.Segments) {
+    SCOPED_TRACE(want.Id);
+    ASSERT_TRUE(byId.count(want.Id));
+    const auto& got = *byId[want.Id];
+    EXPECT_EQ(got.Line, want.Line);
+    EXPECT_EQ(got.SizeIn, want.SizeIn);
+    EXPECT_NEAR(got.LengthFt, want.LengthFt, 1e-6);
+    EXPECT_NEAR(*got.FlowCfs, *want.FlowCfs, 1e-6);
+    EXPECT_NEAR(*got.SlopePercent, *want.SlopePercent, 1e-6);
+  }
+}
+
+// The Shapefile's field names are the README's table, at most ten characters each and all
+// different; its nodes go to NAME-nodes.shp.
+TEST(ExportGis, ShapefileShortNames) {
+  Fixture f;
+  const std::string out = (f.Dir.Path() / "sized.shp").string();
+  const CliRun r = f.Export(out);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const auto segments = Features(out, "sized");
+  ASSERT_EQ(segments.size(), f.Results.Segments.size());
+  std::set<std::string> shortNames;
+  for (const std::string& name : tilewise::gis::SegmentFieldNames()) {
+    const std::string s = tilewise::gis::ShortFieldName(name);
+    EXPECT_LE(s.size(), 10u) << name;
+    shortNames.insert(s);
+    EXPECT_EQ(segments[0].count(s), 1u) << s;
+  }
+  EXPECT_EQ(shortNames.size(), tilewise::gis::SegmentFieldNames().size());
+  EXPECT_EQ(Features((f.Dir.Path() / "sized-nodes.shp").string(), "sized-nodes").size(), f.Results.Nodes.size());
+  // No temporary is left beside them.
+  for (const auto& e : fs::directory_iterator(f.Dir.Path()))
+    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+// A Shapefile that cannot be put in place (its node file's name is taken by a folder) writes
+// nothing: the old files stay byte for byte and no temporary is left.
+TEST(ExportGis, FailedShapefileLeavesTheOldFilesWhole) {
+  Fixture f;
+  const fs::path folder = f.Dir.Path() / "out";
+  fs::create_directory(folder);
+  const std::string out = (folder / "sized.shp").string();
+  ASSERT_EQ(f.Export(out).Code, 0);
+  std::map<std::string, std::string> before;
+  for (const auto& e : fs::directory_iterator(folder)) before[e.path().filename()] = ReadFile(e.path());
+  fs::remove(folder / "sized-nodes.shp");
+  fs::create_directory(folder / "sized-nodes.shp");
+  const CliRun r = f.Export(out);
+  EXPECT_EQ(r.Code, 3);
+  EXPECT_NE(r.Err.find("sized-nodes.shp: Is a directory"), std::string::npos) << r.Err;
+  for (const auto& [name, bytes] : before) {
+    if (name == "sized-nodes.shp") continue;
+    EXPECT_EQ(ReadFile(folder / name), bytes) << name;
+  }
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+// The other formats: GeoJSON and CSV with their node files, KML in longitudes and latitudes,
+// DXF on one layer a size with the size as a text.
+TEST(ExportGis, EveryFormat) {
+  Fixture f;
+  for (const char* name : {"sized.geojson", "sized.csv"}) {
+    SCOPED_TRACE(name);
+    const fs::path out = f.Dir.Path() / name;
+    ASSERT_EQ(f.Export(out.string()).Code, 0);
+    EXPECT_EQ(Features(out.string(), "").size(), f.Results.Segments.size());
+    const fs::path nodes = f.Dir.Path() / ("sized-nodes" + out.extension().string());
+    EXPECT_EQ(Features(nodes.string(), "").size(), f.Results.Nodes.size());
+  }
+  {
+    const std::string out = (f.Dir.Path() / "sized.kml").string();
+    ASSERT_EQ(f.Export(out).Code, 0);
+    const auto segments = Features(out, "segments");
+    ASSERT_EQ(segments.size(), f.Results.Segments.size());
+    EXPECT_EQ(segments[0].at("Name"), f.Results.Segments[0].Id);
+    const CliRun info = RunProgram("/usr/bin/ogrinfo", {"-q", out, "outlet"});
+    EXPECT_NE(info.Out.find("POINT (-93.5"), std::string::npos) << info.Out;
+  }
+  {
+    const std::string out = (f.Dir.Path() / "sized.dxf").string();
+    ASSERT_EQ(f.Export(out).Code, 0);
+    std::map<std::string, int> lines, labels;
+    for (const auto& e : Features(out, "entities")) {
+      if (e.count("Text")) {
+        ++labels[e.at("Layer")];
+        EXPECT_EQ(e.at("Text").substr(0, e.at("Text").size() - 3) + "in", e.at("Layer"));
+      } else {
+        ++lines[e.at("Layer")];
+      }
+    }
+    std::map<std::string, int> sizes;
+    for (const auto& s : f.Results.Segments) ++sizes[tilewise::gis::FormatLength(*s.SizeIn) + "in"];
+    EXPECT_EQ(lines, sizes);
+    EXPECT_EQ(labels, sizes);
+  }
+}
+
+TEST(ExportGis, Refusals) {
+  Fixture f;
+  ScratchDir dir;
+  const std::string bare = (dir.Path() / "bare.tilewise-system.json").string();
+  std::ofstream(bare) << R"({"format": "tilewise-system", "version": 1, "material": "plastic",
+    "coefficient_in_per_day": 0.375, "nodes": [{"id": "A"}, {"id": "B"}],
+    "segments": [{"id": "S", "line": "S", "kind": "lateral", "from": "A", "to": "B",
+                  "length_ft": 100, "slope_percent": 0.2, "spacing_ft": 60}]})";
+  const struct {
+    std::vector<std::string> Args;
+    int Code;
+    const char* Says;
+  } cases[] = {
+      {{"export-gis", bare, "--out", (dir.Path() / "x.gpkg").string()}, 2,
+       "the system has no coordinates (node \"A\" has no x and y), so there is nothing to place on a map"},
+      {{"export-gis", f.System, "--out", (dir.Path() / "x.tab").string()}, 2,
+       "export-gis writes .gpkg, .geojson, .kml, .csv, .shp or .dxf, not '.tab'"},
+      {{"export-gis", f.System}, 2, "export-gis needs --out FILE"},
+      {{"export-gis", (dir.Path() / "none.tilewise-system.json").string(), "--out", (dir.Path() / "x.gpkg").string()}, 2,
+       "cannot read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(cli_run::Joined(c.Args));
+    const CliRun r = RunCli(c.Args);
+    EXPECT_EQ(r.Code, c.Code);
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+  }
+  for (const auto& e : fs::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().extension(), ".json") << e.path();
+}
+
+}  // namespace
