@@ -451,7 +451,7 @@ void Engine::SizeOne(std::size_t g) {
     h.State.Discharge = flow;
     h.State.Slope = ToSingle(Div(*slope, 100));
     if (pipes_) {
-      SizeFromCatalog(z, flow, h.State.Slope, above, seg);
+      SizeFromCatalog(z, flow, h.State.Slope, above, s_.Segments[g]);
       return;
     }
     const SlopeSizing own = SizeForSlope(flow, h.Of());
