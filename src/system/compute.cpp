@@ -271,6 +271,7 @@ void Engine::ComputeFlows() {
   cumulativeInflow_.assign(count, 0);
   length_.assign(count, 0);
   acre_.assign(count, 0);
+  const SpacingDesignTable designs(s_);  // each spacing design solved once
   for (std::size_t g : order_) {
     const Segment& seg = s_.Segments[g];
     const Node& upper = s_.Nodes[from_[g]];
@@ -284,10 +285,12 @@ void Engine::ComputeFlows() {
     r.Mat = seg.Mat.value_or(s_.Mat);
     r.Burying = method_[g];
     r.LengthFt = detail::LengthFt(s_, seg, upper, s_.Nodes[to_[g]]).value_or(0);
+    r.SpacingFt = designs.SpacingFt(seg);
     if (seg.AreaAcre)
       r.AreaAcre = *seg.AreaAcre;
-    else if (seg.SpacingFt)
-      r.AreaAcre = *seg.SpacingFt * r.LengthFt / kSquareFeetPerAcre;
+    else if (r.SpacingFt)
+      r.AreaAcre = *r.SpacingFt * r.LengthFt / kSquareFeetPerAcre;
+    r.Checks = designs.Checks(seg);
     // Branches are added in the file's order; a chain adds its segments one by one, as a main
     // adds its sections.
     double acre = 0;

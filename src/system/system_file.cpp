@@ -33,12 +33,15 @@ using Keys = std::initializer_list<const char*>;
 constexpr Keys kSystemKeys{
     "format",           "version", "name",        "material", "n",      "coefficient_in_per_day",
     "sediment_percent", "soil",    "coordinates", "burying",  "outlet", "project",
-    "prices",           "nodes",   "segments",    "catalog",  "units"};
+    "prices",           "nodes",   "segments",    "catalog",  "units", "spacing_designs"};
 constexpr Keys kNodeKeys{"id", "x", "y", "ground_ft", "invert_ft", "inflow_cfs", "area_acre"};
 constexpr Keys kSegmentKeys{
     "id",        "line",       "kind",           "from",          "to",      "length_ft", "path",
     "area_acre", "spacing_ft", "ground_profile", "slope_percent", "size_in", "material",  "n",
-    "burying"};
+    "burying",   "spacing_design"};
+constexpr Keys kSpacingDesignKeys{"name",           "k_in_per_hr",      "k_below_in_per_hr",
+                                  "drain_depth_ft", "barrier_depth_ft", "equivalent_depth_ft",
+                                  "radius_in",      "water_table_ft",   "head_ft"};
 constexpr Keys kBuryingKeys{"method",       "target_depth_ft", "min_cover_ft",
                             "max_depth_ft", "min_slope",       "junction"};
 constexpr Keys kCoordinateKeys{"crs", "unit"};
@@ -220,8 +223,37 @@ Segment ReadSegment(const Json& v, std::size_t i) {
     if (!m) r.Refuse("burying", "must be \"given\" or \"follow-ground\", not " + Shown(*b));
     g.Burying = *m;
   }
+  if (const Json* d = r.Find("spacing_design")) g.SpacingDesign = r.Text("spacing_design", *d);
   g.Unknown = r.Unknown(kSegmentKeys);
   return g;
+}
+
+// One of spacing_designs: its name and the inputs of its soil in US units; whether they make a
+// design is checked with the whole system (CheckSpacingDesigns).
+SpacingDesign ReadSpacingDesign(const Json& v, std::size_t i) {
+  const std::string where = "spacing_designs[" + std::to_string(i) + "]";
+  if (!v.is_object()) throw Refusal{where + " must be an object, not " + Shown(v)};
+  const ObjectReader r(v, where + ": ");
+  SpacingDesign d;
+  d.Name = r.Text("name", r.Required("name"));
+  const ObjectReader named(v, "spacing design \"" + d.Name + "\": ");
+  const auto number = [&](spacing::Field f) -> std::optional<double> {
+    const char* key = SpacingDesignKey(f);
+    const Json* x = named.Find(key);
+    if (!x) return std::nullopt;
+    return named.Number(key, *x);
+  };
+  d.Soil.UnitSystem = spacing::Units::Us;
+  d.Soil.KAbove = named.Number("k_in_per_hr", named.Required("k_in_per_hr"));
+  d.Soil.KBelow = number(spacing::Field::KBelow);
+  d.Soil.DrainDepth = named.Number("drain_depth_ft", named.Required("drain_depth_ft"));
+  d.Soil.BarrierDepth = number(spacing::Field::BarrierDepth);
+  d.Soil.EquivalentDepth = number(spacing::Field::EquivalentDepth);
+  d.Soil.Radius = number(spacing::Field::Radius);
+  d.Soil.WaterTable = number(spacing::Field::WaterTable);
+  d.Soil.Head = number(spacing::Field::Head);
+  d.Unknown = r.Unknown(kSpacingDesignKeys);
+  return d;
 }
 
 Burying ReadBurying(const Json& v) {
@@ -348,6 +380,14 @@ System ReadSystem(const Json& root) {
   }
   if (const Json* p = r.OptionalObject("prices")) s.Price = ReadPrices(*p);
 
+  if (const Json* designs = r.Find("spacing_designs")) {
+    if (!designs->is_array())
+      r.Refuse("spacing_designs", "must be a list of spacing designs, not " + Shown(*designs));
+    if (designs->size() > kMaxSegments)
+      r.Refuse("spacing_designs", "holds more than " + std::to_string(kMaxSegments) + " designs");
+    for (std::size_t i = 0; i < designs->size(); ++i)
+      s.SpacingDesigns.push_back(ReadSpacingDesign((*designs)[i], i));
+  }
   const Json& nodes = r.Required("nodes");
   if (!nodes.is_array()) r.Refuse("nodes", "must be a list of nodes, not " + Shown(nodes));
   if (nodes.size() > kMaxSegments + 1)
@@ -495,6 +535,25 @@ std::string SystemFileText(const System& s) {
     PutUnknown(j, s.Price->Unknown, kPriceKeys);
     o["prices"] = std::move(j);
   }
+  if (!s.SpacingDesigns.empty()) {
+    Json designs = Json::array();
+    for (const SpacingDesign& d : s.SpacingDesigns) {
+      Json j;
+      j["name"] = d.Name;
+      const spacing::SpacingInputs& in = d.Soil;
+      j["k_in_per_hr"] = NumberJson(in.KAbove);
+      PutOptional(j, "k_below_in_per_hr", in.KBelow);
+      j["drain_depth_ft"] = NumberJson(in.DrainDepth);
+      PutOptional(j, "barrier_depth_ft", in.BarrierDepth);
+      PutOptional(j, "equivalent_depth_ft", in.EquivalentDepth);
+      PutOptional(j, "radius_in", in.Radius);
+      PutOptional(j, "water_table_ft", in.WaterTable);
+      PutOptional(j, "head_ft", in.Head);
+      PutUnknown(j, d.Unknown, kSpacingDesignKeys);
+      designs.push_back(std::move(j));
+    }
+    o["spacing_designs"] = std::move(designs);
+  }
   Json nodes = Json::array();
   for (const Node& n : s.Nodes) {
     Json j;
@@ -535,6 +594,7 @@ std::string SystemFileText(const System& s) {
     if (g.Mat) j["material"] = MaterialKey(*g.Mat);
     PutOptional(j, "n", g.N);
     if (g.Burying) j["burying"] = BuryingMethodKey(*g.Burying);
+    if (g.SpacingDesign) j["spacing_design"] = *g.SpacingDesign;
     PutUnknown(j, g.Unknown, kSegmentKeys);
     segments.push_back(std::move(j));
   }
