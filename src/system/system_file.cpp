@@ -414,9 +414,11 @@ Json NumberJson(double v) {
   return v;
 }
 
-void PutUnknown(Json& o, const UnknownMembers& members) {
+// An unknown member under a name the file gives a meaning to is left out: written, it would be
+// read back as that member.
+void PutUnknown(Json& o, const UnknownMembers& members, Keys keys) {
   for (const auto& [key, text] : members) {
-    if (o.contains(key)) continue;  // a known member's name: the known value wins
+    if (o.contains(key) || Known(keys, key)) continue;
     Json v = Json::parse(text, nullptr, false);
     if (v.is_discarded()) throw std::invalid_argument("the member " + key + " holds no JSON");
     o[key] = std::move(v);
@@ -440,6 +442,9 @@ Json PriceListJson(const std::vector<std::pair<std::string, double>>& list) {
 }
 
 }  // namespace
+
+bool IsSystemKey(std::string_view name) { return Known(kSystemKeys, std::string(name)); }
+bool IsSegmentKey(std::string_view name) { return Known(kSegmentKeys, std::string(name)); }
 
 std::variant<System, std::string> ParseSystemFile(std::string_view bytes,
                                                   const std::string& baseDir) {
@@ -486,7 +491,7 @@ std::string SystemFileText(const System& s) {
     Json c;
     if (!s.Coords->Crs.empty()) c["crs"] = s.Coords->Crs;
     c["unit"] = CoordinateUnitKey(s.Coords->Unit);
-    PutUnknown(c, s.Coords->Unknown);
+    PutUnknown(c, s.Coords->Unknown, kCoordinateKeys);
     o["coordinates"] = std::move(c);
   }
   {
@@ -500,13 +505,13 @@ std::string SystemFileText(const System& s) {
       j["min_slope"] = {{b.Least->Kind == MinSlope::By::Percent ? "percent" : "velocity_ft_per_s",
                          NumberJson(b.Least->Value)}};
     j["junction"] = JunctionRuleKey(b.Junction);
-    PutUnknown(j, b.Unknown);
+    PutUnknown(j, b.Unknown, kBuryingKeys);
     o["burying"] = std::move(j);
   }
   {
     Json j;
     j["pipe_length_ft"] = NumberJson(s.Out.PipeLengthFt);
-    PutUnknown(j, s.Out.Unknown);
+    PutUnknown(j, s.Out.Unknown, kOutletKeys);
     o["outlet"] = std::move(j);
   }
   if (s.Proj) {
@@ -517,7 +522,7 @@ std::string SystemFileText(const System& s) {
     j["designer"] = s.Proj->Designer;
     j["date"] = s.Proj->Date;
     j["notes"] = s.Proj->Notes;
-    PutUnknown(j, s.Proj->Unknown);
+    PutUnknown(j, s.Proj->Unknown, kProjectKeys);
     o["project"] = std::move(j);
   }
   if (s.Price) {
@@ -527,7 +532,7 @@ std::string SystemFileText(const System& s) {
     Json f = Json::object();
     for (const auto& [kind, list] : s.Price->Fittings) f[kind] = PriceListJson(list);
     j["fittings"] = std::move(f);
-    PutUnknown(j, s.Price->Unknown);
+    PutUnknown(j, s.Price->Unknown, kPriceKeys);
     o["prices"] = std::move(j);
   }
   if (!s.SpacingDesigns.empty()) {
@@ -544,7 +549,7 @@ std::string SystemFileText(const System& s) {
       PutOptional(j, "radius_in", in.Radius);
       PutOptional(j, "water_table_ft", in.WaterTable);
       PutOptional(j, "head_ft", in.Head);
-      PutUnknown(j, d.Unknown);
+      PutUnknown(j, d.Unknown, kSpacingDesignKeys);
       designs.push_back(std::move(j));
     }
     o["spacing_designs"] = std::move(designs);
@@ -559,7 +564,7 @@ std::string SystemFileText(const System& s) {
     PutOptional(j, "invert_ft", n.InvertFt);
     if (n.InflowCfs != 0) j["inflow_cfs"] = NumberJson(n.InflowCfs);
     if (n.AreaAcre != 0) j["area_acre"] = NumberJson(n.AreaAcre);
-    PutUnknown(j, n.Unknown);
+    PutUnknown(j, n.Unknown, kNodeKeys);
     nodes.push_back(std::move(j));
   }
   o["nodes"] = std::move(nodes);
@@ -590,11 +595,11 @@ std::string SystemFileText(const System& s) {
     PutOptional(j, "n", g.N);
     if (g.Burying) j["burying"] = BuryingMethodKey(*g.Burying);
     if (g.SpacingDesign) j["spacing_design"] = *g.SpacingDesign;
-    PutUnknown(j, g.Unknown);
+    PutUnknown(j, g.Unknown, kSegmentKeys);
     segments.push_back(std::move(j));
   }
   o["segments"] = std::move(segments);
-  PutUnknown(o, s.Unknown);
+  PutUnknown(o, s.Unknown, kSystemKeys);
   return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
