@@ -5,8 +5,9 @@
 // main in under 5 ms; the figure and its share of the goal are printed at the end, beside the
 // cost of one section computed alone (the tile lines then count once per section).
 //
-// Beside them, whole drainage systems sized and buried over the ground: a main with a submain
-// and laterals at every node, following a plane, 10,000 and 100,000 segments. The goals, as
+// Beside them, whole drainage systems sized and buried over the ground: fields of mains with a
+// submain and laterals at every node, joined by a trunk main, following a plane, 10,000 and
+// 100,000 segments. The goals, as
 // ratios measured in the same run: 10,000 segments in at most 1.5 times a 10,000-section main,
 // and 100,000 in at most 12 times 10,000.
 #include <benchmark/benchmark.h>
@@ -47,17 +48,20 @@ void WholeMain(benchmark::State& state) {
 }
 BENCHMARK(WholeMain)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// A system of about `count` segments: a main, and at each of its nodes a submain of four
-// segments with a lateral at each of its nodes and one more lateral on the main: ten segments a
-// main node. The ground is a plane falling 0.2 % along the main and 0.3 % along the laterals;
-// the burying follows it at 4 ft, crowns matched, 0.1 % at least.
+// A system of about `count` segments, as a large farm is laid out: fields of up to 10,000
+// segments, each a main with, at every node, a submain of four segments with a lateral at each
+// of its nodes and one more lateral on the main (ten segments a main node); the fields' mains
+// join a trunk main that runs to the outlet. The ground is a plane falling 0.2 % along the
+// mains and 0.25 % along the submains; the burying follows it at 4 ft, crowns matched, 0.1 % at
+// least.
 tilewise::system::System Field(int count) {
   using namespace tilewise::system;
   System s;
   s.SedimentPercent = 10;
   s.Bury.Method = BuryingMethod::FollowGround;
   s.Bury.Least = MinSlope{MinSlope::By::Percent, 0.1};
-  const int mains = count / 10;
+  const int fields = count > 10000 ? count / 10000 : 1;
+  const int mains = count / fields / 10;
   const auto node = [&s](std::string id, double ground) {
     Node n;
     n.Id = std::move(id);
@@ -77,25 +81,33 @@ tilewise::system::System Field(int count) {
     g.AreaAcre = acre;
     s.Segments.push_back(std::move(g));
   };
-  std::string below = node("outlet", 100);
-  for (int m = 0; m < mains; ++m) {
-    const double station = 100.0 * (m + 1);
-    const std::string mainNode = node("M" + std::to_string(m), 100 + 0.002 * station);
-    segment("main " + std::to_string(m), mainNode, below, SegmentKind::Main, 100, 0.0);
-    const std::string lateralTop = node("T" + std::to_string(m), 100 + 0.002 * station + 0.9);
-    segment("lat " + std::to_string(m), lateralTop, mainNode, SegmentKind::Lateral, 300,
-            0.01 + 0.01 * (m % 3));
-    std::string subBelow = mainNode;
-    for (int k = 0; k < 4; ++k) {
-      const std::string id = std::to_string(m) + "." + std::to_string(k);
-      const double ground = 100 + 0.002 * station + 0.0025 * 60 * (k + 1);
-      const std::string subNode = node("S" + id, ground);
-      segment("sub " + id, subNode, subBelow, SegmentKind::Submain, 60, 0.0);
-      const std::string top = node("ST" + id, ground + 0.9);
-      segment("sublat " + id, top, subNode, SegmentKind::Lateral, 300, 0.015);
-      subBelow = subNode;
+  std::string trunkBelow = node("outlet", 100);
+  for (int f = 0; f < fields; ++f) {
+    const std::string field = "F" + std::to_string(f) + " ";
+    const double trunkGround = 100 + 0.002 * 200 * (f + 1);
+    const std::string trunkNode = node(field + "T", trunkGround);
+    segment(field + "trunk", trunkNode, trunkBelow, SegmentKind::Main, 200, 0.0);
+    trunkBelow = trunkNode;
+    std::string below = trunkNode;
+    for (int m = 0; m < mains; ++m) {
+      const double ground = trunkGround + 0.002 * 100.0 * (m + 1);
+      const std::string mainNode = node(field + "M" + std::to_string(m), ground);
+      segment(field + "main " + std::to_string(m), mainNode, below, SegmentKind::Main, 100, 0.0);
+      const std::string lateralTop = node(field + "T" + std::to_string(m), ground + 0.9);
+      segment(field + "lat " + std::to_string(m), lateralTop, mainNode, SegmentKind::Lateral, 300,
+              0.01 + 0.01 * (m % 3));
+      std::string subBelow = mainNode;
+      for (int k = 0; k < 4; ++k) {
+        const std::string id = field + std::to_string(m) + "." + std::to_string(k);
+        const double subGround = ground + 0.0025 * 60 * (k + 1);
+        const std::string subNode = node("S" + id, subGround);
+        segment("sub " + id, subNode, subBelow, SegmentKind::Submain, 60, 0.0);
+        const std::string top = node("ST" + id, subGround + 0.9);
+        segment("sublat " + id, top, subNode, SegmentKind::Lateral, 300, 0.015);
+        subBelow = subNode;
+      }
+      below = mainNode;
     }
-    below = mainNode;
   }
   return s;
 }

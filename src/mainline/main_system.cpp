@@ -33,6 +33,14 @@ std::vector<std::string> SegmentIds(const MainDesign& d) {
   return ids;
 }
 
+// The unknown members a system can keep: those under a name the system file gives no meaning.
+UnknownMembers Keepable(const UnknownMembers& members, bool (*known)(std::string_view)) {
+  UnknownMembers out;
+  for (const auto& m : members)
+    if (!known(m.first)) out.push_back(m);
+  return out;
+}
+
 }  // namespace
 
 system::System SystemOfMain(const MainDesign& d) {
@@ -45,7 +53,7 @@ system::System SystemOfMain(const MainDesign& d) {
   s.Soil = d.Soil;
   s.Bury.Method = system::BuryingMethod::Given;
   s.Bury.Junction = system::JunctionRule::Inverts;
-  s.Unknown = d.Unknown;
+  s.Unknown = Keepable(d.Unknown, system::IsSystemKey);
   s.Pipes = d.Pipes;
   s.Units = d.Units;
   const std::vector<std::string> ids = SegmentIds(d);
@@ -71,7 +79,7 @@ system::System SystemOfMain(const MainDesign& d) {
     g.AreaAcre = sec.AddedAreaAcre;
     g.SlopePercent = sec.SlopePercent;
     g.SizeIn = sec.SizeIn;
-    g.Unknown = sec.Unknown;
+    g.Unknown = Keepable(sec.Unknown, system::IsSegmentKey);
     s.Segments.push_back(std::move(g));
   }
   system::Node outlet;

@@ -6,7 +6,8 @@
 // repeated; the nodes are "upper", "after <segment>" below each segment but the last, and
 // "outlet", which holds the outlet invert as its fixed invert. A section's added area is its
 // segment's own area, its inflow the inflow of the node at its upper end. The junctions keep
-// inverts, as the main's inverts run on from section to section.
+// inverts, as the main's inverts run on from section to section. Members the main's file does
+// not know are kept, apart from those under a name the system file gives a meaning to.
 #pragma once
 
 #include <string>

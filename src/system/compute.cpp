@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <tuple>
 
 #include "hydraulics/fault.h"
@@ -137,10 +138,20 @@ class Engine {
   const Wording& w_;
   const catalog::Catalog* pipes_;  // a catalog other than the calculator's, or none
   SystemResults r_;
-  std::vector<std::size_t> from_, to_;              // node index of each segment's ends
-  std::vector<std::size_t> leaving_;                // the segment leaving each node
-  std::vector<std::vector<std::size_t>> incoming_;  // segments flowing into each node
-  std::vector<std::size_t> order_;                  // upper ends first
+  std::vector<std::size_t> from_, to_;  // node index of each segment's ends
+  std::vector<std::size_t> leaving_;    // the segment leaving each node
+  // The segments flowing into each node, in the file's order: node n's are
+  // inList_[inStart_[n]] to inList_[inStart_[n + 1]], one array for the whole system.
+  std::vector<std::size_t> inStart_, inList_;
+  std::span<const std::size_t> Incoming(std::size_t n) const {
+    return {inList_.data() + inStart_[n], inStart_[n + 1] - inStart_[n]};
+  }
+  // What every pass reads, kept close together: per segment its length, cumulative area, given
+  // slope and pinned size; per node its ground and fixed invert.
+  std::vector<double> length_, acre_;
+  std::vector<std::optional<double>> givenSlope_, pinned_;
+  std::vector<std::optional<double>> ground_, fixed_;
+  std::vector<std::size_t> order_;  // upper ends first
   std::size_t outlet_ = 0;
   std::vector<BuryingMethod> method_;
   std::vector<std::unique_ptr<Hydraulics>> hydraulics_;
@@ -180,19 +191,36 @@ double Engine::MinSlopePercent(std::size_t g) {
 void Engine::BuildTree() {
   const std::size_t count = s_.Segments.size();
   leaving_.assign(s_.Nodes.size(), kNone);
-  incoming_.assign(s_.Nodes.size(), {});
+  inStart_.assign(s_.Nodes.size() + 1, 0);
   method_.resize(count);
   for (std::size_t g = 0; g < count; ++g) {
     const Segment& seg = s_.Segments[g];
     leaving_[from_[g]] = g;
-    incoming_[to_[g]].push_back(g);
+    ++inStart_[to_[g] + 1];
     method_[g] = seg.Burying.value_or(s_.Bury.Method);
   }
-  for (std::size_t n = 0; n < s_.Nodes.size(); ++n)
+  for (std::size_t n = 0; n < s_.Nodes.size(); ++n) inStart_[n + 1] += inStart_[n];
+  inList_.resize(count);
+  {
+    std::vector<std::size_t> fill(inStart_.begin(), inStart_.end() - 1);
+    for (std::size_t g = 0; g < count; ++g) inList_[fill[to_[g]]++] = g;
+  }
+  ground_.resize(s_.Nodes.size());
+  fixed_.resize(s_.Nodes.size());
+  for (std::size_t n = 0; n < s_.Nodes.size(); ++n) {
+    ground_[n] = s_.Nodes[n].GroundFt;
+    fixed_[n] = s_.Nodes[n].InvertFt;
     if (leaving_[n] == kNone) outlet_ = n;
+  }
+  givenSlope_.resize(count);
+  pinned_.resize(count);
+  for (std::size_t g = 0; g < count; ++g) {
+    givenSlope_[g] = s_.Segments[g].SlopePercent;
+    pinned_[g] = s_.Segments[g].SizeIn;
+  }
   // From the upper ends down: a segment follows every segment flowing into its upper node.
   std::vector<std::size_t> waiting(s_.Nodes.size());
-  for (std::size_t n = 0; n < s_.Nodes.size(); ++n) waiting[n] = incoming_[n].size();
+  for (std::size_t n = 0; n < s_.Nodes.size(); ++n) waiting[n] = Incoming(n).size();
   order_.reserve(count);
   for (std::size_t g = 0; g < count; ++g)
     if (waiting[from_[g]] == 0) order_.push_back(g);
@@ -241,6 +269,9 @@ void Engine::ComputeFlows() {
   const std::size_t count = s_.Segments.size();
   r_.Segments.resize(count);
   cumulativeInflow_.assign(count, 0);
+  length_.assign(count, 0);
+  acre_.assign(count, 0);
+  const SpacingDesignTable designs(s_);  // each spacing design solved once
   for (std::size_t g : order_) {
     const Segment& seg = s_.Segments[g];
     const Node& upper = s_.Nodes[from_[g]];
@@ -254,23 +285,27 @@ void Engine::ComputeFlows() {
     r.Mat = seg.Mat.value_or(s_.Mat);
     r.Burying = method_[g];
     r.LengthFt = detail::LengthFt(s_, seg, upper, s_.Nodes[to_[g]]).value_or(0);
+    r.SpacingFt = designs.SpacingFt(seg);
     if (seg.AreaAcre)
       r.AreaAcre = *seg.AreaAcre;
-    else if (seg.SpacingFt)
-      r.AreaAcre = *seg.SpacingFt * r.LengthFt / kSquareFeetPerAcre;
+    else if (r.SpacingFt)
+      r.AreaAcre = *r.SpacingFt * r.LengthFt / kSquareFeetPerAcre;
+    r.Checks = designs.Checks(seg);
     // Branches are added in the file's order; a chain adds its segments one by one, as a main
     // adds its sections.
     double acre = 0;
     double inflow = 0;
     acre += upper.AreaAcre;
     inflow += upper.InflowCfs;
-    for (std::size_t in : incoming_[from_[g]]) {
+    for (std::size_t in : Incoming(from_[g])) {
       acre += r_.Segments[in].CumulativeAreaAcre;
       inflow += cumulativeInflow_[in];
     }
     acre += r.AreaAcre;
     r.CumulativeAreaAcre = acre;
     cumulativeInflow_[g] = inflow;
+    length_[g] = r.LengthFt;
+    acre_[g] = acre;
   }
 }
 
@@ -287,24 +322,23 @@ void Engine::Bury() {
   nodeInvert_.assign(s_.Nodes.size(), std::nullopt);
   const Burying& b = s_.Bury;
   for (std::size_t g : order_) {
-    const Segment& seg = s_.Segments[g];
-    const Node& u = s_.Nodes[from_[g]];
-    const Node& w = s_.Nodes[to_[g]];
-    const double length = r_.Segments[g].LengthFt;
+    const std::size_t u = from_[g];
+    const std::size_t w = to_[g];
+    const double length = length_[g];
     const bool follow = method_[g] == BuryingMethod::FollowGround;
     // The upper invert.
     std::optional<double> upper;
-    if (u.InvertFt) {
-      upper = u.InvertFt;
+    if (fixed_[u]) {
+      upper = fixed_[u];
     } else {
       std::optional<double> rule;
-      for (std::size_t in : incoming_[from_[g]])
+      for (std::size_t in : Incoming(from_[g]))
         if (lower_[in]) {
           const double v = *lower_[in] - Drop(in, g);
           rule = rule ? std::min(*rule, v) : v;
         }
       if (follow) {
-        const double target = *u.GroundFt - b.TargetDepthFt;
+        const double target = *ground_[u] - b.TargetDepthFt;
         upper = rule ? std::min(*rule, target) : target;
       } else {
         upper = rule;
@@ -316,9 +350,9 @@ void Engine::Bury() {
 
     // The lower invert.
     const std::size_t below = leaving_[to_[g]];
-    const std::optional<double> fixedBelow = w.InvertFt;
-    if (!follow && !seg.SlopePercent) {  // a grade between two fixed inverts
-      lower_[g] = w.InvertFt;
+    const std::optional<double> fixedBelow = fixed_[w];
+    if (!follow && !givenSlope_[g]) {  // a grade between two fixed inverts
+      lower_[g] = fixed_[w];
       if (upper_[g] && lower_[g]) {
         const double slope = (*upper_[g] - *lower_[g]) / length * 100;
         if (std::isfinite(slope)) slope_[g] = slope;
@@ -326,10 +360,10 @@ void Engine::Bury() {
       continue;
     }
     if (!follow) {
-      slope_[g] = seg.SlopePercent;
+      slope_[g] = givenSlope_[g];
       if (!upper) continue;  // from the invert below, in the second sweep
       try {
-        const double fall = Mul(length, Div(*seg.SlopePercent, 100));
+        const double fall = Mul(length, Div(*givenSlope_[g], 100));
         lower_[g] = Sub(*upper, fall);
       } catch (const ArithmeticFault&) {
         continue;
@@ -343,14 +377,15 @@ void Engine::Bury() {
     // Following the ground: the lowest of the least grade, the target depth at the lower node
     // and the highest grade that keeps the cover everywhere along it.
     const double least = *upper - length * MinSlopePercent(g) / 100;
-    double x = std::min(least, *w.GroundFt - b.TargetDepthFt);
+    double x = std::min(least, *ground_[w] - b.TargetDepthFt);
     const double d = GuessFt(g);
     const auto cover = [&](double station, double ground) {
       const double keep = ground - b.MinCoverFt - d;  // the highest invert there
       return *upper - (*upper - keep) * length / station;
     };
-    for (const ProfilePoint& p : seg.GroundProfile) x = std::min(x, cover(p.StationFt, p.GroundFt));
-    x = std::min(x, cover(length, *w.GroundFt));
+    for (const ProfilePoint& p : s_.Segments[g].GroundProfile)
+      x = std::min(x, cover(p.StationFt, p.GroundFt));
+    x = std::min(x, cover(length, *ground_[w]));
     if (fixedBelow) {
       const double wanted = *fixedBelow + Drop(g, below);
       if (x < wanted) {
@@ -368,9 +403,7 @@ void Engine::Bury() {
     slope_[g] = slope;
   }
   // The outlet's invert: fixed, or the lowest arriving.
-  if (s_.Nodes[outlet_].InvertFt) {
-    nodeInvert_[outlet_] = s_.Nodes[outlet_].InvertFt;
-  }
+  if (fixed_[outlet_]) nodeInvert_[outlet_] = fixed_[outlet_];
   // Bottom up, for given grades that started from nothing.
   for (std::size_t k = order_.size(); k-- > 0;) {
     const std::size_t g = order_[k];
@@ -380,7 +413,7 @@ void Engine::Bury() {
     if (!at) continue;
     try {
       const double lower = Add(*at, Drop(g, below));
-      const double fall = Mul(r_.Segments[g].LengthFt, Div(*slope_[g], 100));
+      const double fall = Mul(length_[g], Div(*slope_[g], 100));
       const double upper = Add(lower, fall);
       lower_[g] = lower;
       upper_[g] = upper;
@@ -389,7 +422,7 @@ void Engine::Bury() {
     }
   }
   if (!nodeInvert_[outlet_])
-    for (std::size_t in : incoming_[outlet_])
+    for (std::size_t in : Incoming(outlet_))
       if (lower_[in])
         nodeInvert_[outlet_] =
             nodeInvert_[outlet_] ? std::min(*nodeInvert_[outlet_], *lower_[in]) : *lower_[in];
@@ -399,7 +432,7 @@ void Engine::SizeOne(std::size_t g) {
   Sizing& z = sizing_[g];
   SegmentResult& r = r_.Segments[g];
   std::optional<float> above;
-  for (std::size_t in : incoming_[from_[g]]) {
+  for (std::size_t in : Incoming(from_[g])) {
     const std::optional<float> v = sizing_[in].SizeIn ? sizing_[in].SizeIn : above_[in];
     if (v && (!above || *v > *above)) above = v;
   }
@@ -411,26 +444,25 @@ void Engine::SizeOne(std::size_t g) {
   z.SlopePercent = slope.value_or(0);
   z.Above = above;
   if (!slope || *slope <= 0) return;
-  const Segment& seg = s_.Segments[g];
   Hydraulics& h = HydraulicsOf(g);
   try {
-    r.FallFt = Mul(r.LengthFt, Div(*slope, 100));
+    r.FallFt = Mul(length_[g], Div(*slope, 100));
     if (h.LinesFault) RaiseFault(FaultKind::InvalidOperation, h.LinesFault->c_str());
     if (coefficientFault_) RaiseFault(FaultKind::Overflow, coefficientFault_->c_str());
-    const float areaFt2 = ToSingle(Mul(r.CumulativeAreaAcre, kSquareFeetPerAcre));
+    const float areaFt2 = ToSingle(Mul(acre_[g], kSquareFeetPerAcre));
     const float flow = ToSingle(Add(AreaToQ(areaFt2, coefficient_), cumulativeInflow_[g]));
     r.FlowCfs = flow;
     h.State.Discharge = flow;
     h.State.Slope = ToSingle(Div(*slope, 100));
     if (pipes_) {
-      SizeFromCatalog(z, flow, h.State.Slope, above, seg);
+      SizeFromCatalog(z, flow, h.State.Slope, above, s_.Segments[g]);
       return;
     }
     const SlopeSizing own = SizeForSlope(flow, h.Of());
     z.SlopeSizeIn = own.SizeIn;
     z.RequiredIn = own.RequiredIn;
-    if (seg.SizeIn) {
-      z.SizeIn = ToSingle(*seg.SizeIn);
+    if (pinned_[g]) {
+      z.SizeIn = ToSingle(*pinned_[g]);
       z.Source = SizeSource::Pinned;
     } else if (own.SizeIn) {
       z.SizeIn = own.SizeIn;
@@ -683,7 +715,7 @@ void Engine::FinishSegment(std::size_t g) {
 void Engine::BuildLines() {
   // From the outlet up: each line whole, then the lines that join it where they join, nearest
   // the outlet first.
-  std::deque<std::size_t> starts(incoming_[outlet_].begin(), incoming_[outlet_].end());
+  std::deque<std::size_t> starts(Incoming(outlet_).begin(), Incoming(outlet_).end());
   r_.OutletUp.reserve(s_.Segments.size());
   while (!starts.empty()) {
     std::size_t g = starts.front();
@@ -702,7 +734,7 @@ void Engine::BuildLines() {
         if (!line.LargestIn || *r.SizeIn > *line.LargestIn) line.LargestIn = r.SizeIn;
       }
       std::size_t up = kNone;
-      for (std::size_t in : incoming_[from_[g]]) {
+      for (std::size_t in : Incoming(from_[g])) {
         if (up == kNone && s_.Segments[in].Line == s_.Segments[g].Line)
           up = in;
         else
@@ -788,7 +820,7 @@ void Engine::BuildTakeoff() {
     ++fittings[{static_cast<int>(k), std::move(sizes)}];
   };
   for (std::size_t n = 0; n < s_.Nodes.size(); ++n) {
-    const std::vector<std::size_t>& in = incoming_[n];
+    const auto in = Incoming(n);
     const std::size_t out = leaving_[n];
     std::optional<float> outSize;
     if (out != kNone) {
@@ -892,13 +924,13 @@ SystemResults Engine::Run() {
     r_.Nodes.push_back({s_.Nodes[n].Id, s_.Nodes[n].GroundFt, nodeInvert_[n]});
   double acre = 0;
   double inflow = 0;
-  for (std::size_t in : incoming_[outlet_]) {
+  for (std::size_t in : Incoming(outlet_)) {
     acre += r_.Segments[in].CumulativeAreaAcre;
     inflow += cumulativeInflow_[in];
   }
   r_.AreaAcre = acre;
-  if (incoming_[outlet_].size() == 1)
-    r_.OutletFlowCfs = r_.Segments[incoming_[outlet_].front()].FlowCfs;
+  if (Incoming(outlet_).size() == 1)
+    r_.OutletFlowCfs = r_.Segments[Incoming(outlet_).front()].FlowCfs;
   else
     r_.OutletFlowCfs = FlowOf(acre, inflow, coefficient_);
   for (const SegmentResult& r : r_.Segments) r_.LengthFt += r.LengthFt;

@@ -25,6 +25,7 @@
 #include "catalog/catalog.h"
 #include "hydraulics/design.h"
 #include "review/review.h"
+#include "system/spacing_designs.h"
 
 namespace tilewise::system {
 
@@ -87,6 +88,9 @@ struct Segment {
   std::optional<Material> Mat;              // its own material; none: the system's
   std::optional<double> N;                  // its own n (the other material)
   std::optional<BuryingMethod> Burying;     // none: the system's method
+  // A lateral's spacing design (System::SpacingDesigns): its strip's width when it gives no
+  // spacing_ft, and the checks of the soil against the coefficient when it does.
+  std::optional<std::string> SpacingDesign;
   UnknownMembers Unknown;
   bool operator==(const Segment&) const = default;
 };
@@ -166,6 +170,7 @@ struct System {
   Outlet Out;
   std::optional<tilewise::system::Project> Proj;
   std::optional<tilewise::system::Prices> Price;
+  std::vector<SpacingDesign> SpacingDesigns;  // the laterals' soils, by name
   std::vector<Node> Nodes;
   std::vector<Segment> Segments;
   UnknownMembers Unknown;
@@ -255,6 +260,7 @@ struct SegmentResult {
   BuryingMethod Burying = BuryingMethod::Given;
   double LengthFt = 0;
   double AreaAcre = 0;                 // its own
+  std::optional<double> SpacingFt;     // the strip it drains: given, or from its spacing design
   double CumulativeAreaAcre = 0;       // its own, every segment's and node's above it
   std::optional<float> FlowCfs;        // design flow; absent when its arithmetic faults
   std::optional<double> SlopePercent;  // given or from its inverts

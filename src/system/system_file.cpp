@@ -34,12 +34,15 @@ using Keys = std::initializer_list<const char*>;
 constexpr Keys kSystemKeys{
     "format",           "version", "name",        "material", "n",      "coefficient_in_per_day",
     "sediment_percent", "soil",    "coordinates", "burying",  "outlet", "project",
-    "prices",           "nodes",   "segments",    "catalog",  "units"};
+    "prices",           "nodes",   "segments",    "catalog",  "units", "spacing_designs"};
 constexpr Keys kNodeKeys{"id", "x", "y", "ground_ft", "invert_ft", "inflow_cfs", "area_acre"};
 constexpr Keys kSegmentKeys{
     "id",        "line",       "kind",           "from",          "to",      "length_ft", "path",
     "area_acre", "spacing_ft", "ground_profile", "slope_percent", "size_in", "material",  "n",
-    "burying"};
+    "burying",   "spacing_design"};
+constexpr Keys kSpacingDesignKeys{"name",           "k_in_per_hr",      "k_below_in_per_hr",
+                                  "drain_depth_ft", "barrier_depth_ft", "equivalent_depth_ft",
+                                  "radius_in",      "water_table_ft",   "head_ft"};
 constexpr Keys kBuryingKeys{"method",       "target_depth_ft", "min_cover_ft",
                             "max_depth_ft", "min_slope",       "junction"};
 constexpr Keys kCoordinateKeys{"crs", "unit"};
@@ -121,6 +124,8 @@ class ObjectReader {
   const Json& o_;
   std::string where_;
 };
+
+
 
 Material ReadMaterial(const ObjectReader& r, const Json& v) {
   const auto mat = v.is_string() ? MaterialFromKey(v.get<std::string>()) : std::nullopt;
@@ -204,8 +209,37 @@ Segment ReadSegment(const Json& v, std::size_t i) {
     if (!m) r.Refuse("burying", "must be \"given\" or \"follow-ground\", not " + Shown(*b));
     g.Burying = *m;
   }
+  if (const Json* d = r.Find("spacing_design")) g.SpacingDesign = r.Text("spacing_design", *d);
   g.Unknown = r.Unknown(kSegmentKeys);
   return g;
+}
+
+// One of spacing_designs: its name and the inputs of its soil in US units; whether they make a
+// design is checked with the whole system (CheckSpacingDesigns).
+SpacingDesign ReadSpacingDesign(const Json& v, std::size_t i) {
+  const std::string where = "spacing_designs[" + std::to_string(i) + "]";
+  if (!v.is_object()) throw Refusal{where + " must be an object, not " + Shown(v)};
+  const ObjectReader r(v, where + ": ");
+  SpacingDesign d;
+  d.Name = r.Text("name", r.Required("name"));
+  const ObjectReader named(v, "spacing design \"" + d.Name + "\": ");
+  const auto number = [&](spacing::Field f) -> std::optional<double> {
+    const char* key = SpacingDesignKey(f);
+    const Json* x = named.Find(key);
+    if (!x) return std::nullopt;
+    return named.Number(key, *x);
+  };
+  d.Soil.UnitSystem = spacing::Units::Us;
+  d.Soil.KAbove = named.Number("k_in_per_hr", named.Required("k_in_per_hr"));
+  d.Soil.KBelow = number(spacing::Field::KBelow);
+  d.Soil.DrainDepth = named.Number("drain_depth_ft", named.Required("drain_depth_ft"));
+  d.Soil.BarrierDepth = number(spacing::Field::BarrierDepth);
+  d.Soil.EquivalentDepth = number(spacing::Field::EquivalentDepth);
+  d.Soil.Radius = number(spacing::Field::Radius);
+  d.Soil.WaterTable = number(spacing::Field::WaterTable);
+  d.Soil.Head = number(spacing::Field::Head);
+  d.Unknown = r.Unknown(kSpacingDesignKeys);
+  return d;
 }
 
 Burying ReadBurying(const Json& v) {
@@ -268,38 +302,6 @@ Prices ReadPrices(const Json& v) {
   return p;
 }
 
-Coordinates ReadCoordinates(const Json& c) {
-  const ObjectReader cr(c, "coordinates: ");
-  Coordinates coords;
-  coords.Crs = cr.OptionalText("crs");
-  if (const Json* u = cr.Find("unit")) {
-    const std::string unit = u->is_string() ? u->get<std::string>() : std::string();
-    if (unit == "ft")
-      coords.Unit = CoordinateUnit::Ft;
-    else if (unit == "us-ft")
-      coords.Unit = CoordinateUnit::UsFt;
-    else if (unit == "m")
-      coords.Unit = CoordinateUnit::M;
-    else
-      cr.Refuse("unit", "must be \"ft\", \"us-ft\" or \"m\", not " + Shown(*u));
-  }
-  coords.Unknown = cr.Unknown(kCoordinateKeys);
-  return coords;
-}
-
-Project ReadProject(const Json& p) {
-  const ObjectReader pr(p, "project: ");
-  Project proj;
-  proj.Owner = pr.OptionalText("owner");
-  proj.Farm = pr.OptionalText("farm");
-  proj.Field = pr.OptionalText("field");
-  proj.Designer = pr.OptionalText("designer");
-  proj.Date = pr.OptionalText("date");
-  proj.Notes = pr.OptionalText("notes");
-  proj.Unknown = pr.Unknown(kProjectKeys);
-  return proj;
-}
-
 System ReadSystem(const Json& root) {
   if (!root.is_object()) throw Refusal{"the file must hold one JSON object, not " + Shown(root)};
   const ObjectReader r(root, "");
@@ -326,16 +328,52 @@ System ReadSystem(const Json& root) {
     if (!soil) r.Refuse("soil", "must be one of " + SoilNameList("\"", ' ') + ", not " + Shown(*v));
     s.Soil = *soil;
   }
-  if (const Json* c = r.OptionalObject("coordinates")) s.Coords = ReadCoordinates(*c);
+  if (const Json* c = r.OptionalObject("coordinates")) {
+    const ObjectReader cr(*c, "coordinates: ");
+    Coordinates coords;
+    coords.Crs = cr.OptionalText("crs");
+    if (const Json* u = cr.Find("unit")) {
+      const std::string unit = u->is_string() ? u->get<std::string>() : std::string();
+      if (unit == "ft")
+        coords.Unit = CoordinateUnit::Ft;
+      else if (unit == "us-ft")
+        coords.Unit = CoordinateUnit::UsFt;
+      else if (unit == "m")
+        coords.Unit = CoordinateUnit::M;
+      else
+        cr.Refuse("unit", "must be \"ft\", \"us-ft\" or \"m\", not " + Shown(*u));
+    }
+    coords.Unknown = cr.Unknown(kCoordinateKeys);
+    s.Coords = std::move(coords);
+  }
   if (const Json* b = r.OptionalObject("burying")) s.Bury = ReadBurying(*b);
   if (const Json* o = r.OptionalObject("outlet")) {
     const ObjectReader orr(*o, "outlet: ");
     s.Out.PipeLengthFt = orr.Optional(SystemField::PipeLengthFt).value_or(s.Out.PipeLengthFt);
     s.Out.Unknown = orr.Unknown(kOutletKeys);
   }
-  if (const Json* p = r.OptionalObject("project")) s.Proj = ReadProject(*p);
+  if (const Json* p = r.OptionalObject("project")) {
+    const ObjectReader pr(*p, "project: ");
+    Project proj;
+    proj.Owner = pr.OptionalText("owner");
+    proj.Farm = pr.OptionalText("farm");
+    proj.Field = pr.OptionalText("field");
+    proj.Designer = pr.OptionalText("designer");
+    proj.Date = pr.OptionalText("date");
+    proj.Notes = pr.OptionalText("notes");
+    proj.Unknown = pr.Unknown(kProjectKeys);
+    s.Proj = std::move(proj);
+  }
   if (const Json* p = r.OptionalObject("prices")) s.Price = ReadPrices(*p);
 
+  if (const Json* designs = r.Find("spacing_designs")) {
+    if (!designs->is_array())
+      r.Refuse("spacing_designs", "must be a list of spacing designs, not " + Shown(*designs));
+    if (designs->size() > kMaxSegments)
+      r.Refuse("spacing_designs", "holds more than " + std::to_string(kMaxSegments) + " designs");
+    for (std::size_t i = 0; i < designs->size(); ++i)
+      s.SpacingDesigns.push_back(ReadSpacingDesign((*designs)[i], i));
+  }
   const Json& nodes = r.Required("nodes");
   if (!nodes.is_array()) r.Refuse("nodes", "must be a list of nodes, not " + Shown(nodes));
   if (nodes.size() > kMaxSegments + 1)
@@ -362,9 +400,11 @@ Json NumberJson(double v) {
   return v;
 }
 
-void PutUnknown(Json& o, const UnknownMembers& members) {
+// An unknown member under a name the file gives a meaning to is left out: written, it would be
+// read back as that member.
+void PutUnknown(Json& o, const UnknownMembers& members, Keys keys) {
   for (const auto& [key, text] : members) {
-    if (o.contains(key)) continue;  // a known member's name: the known value wins
+    if (o.contains(key) || Known(keys, key)) continue;
     Json v = Json::parse(text, nullptr, false);
     if (v.is_discarded()) throw std::invalid_argument("the member " + key + " holds no JSON");
     o[key] = std::move(v);
@@ -388,6 +428,9 @@ Json PriceListJson(const std::vector<std::pair<std::string, double>>& list) {
 }
 
 }  // namespace
+
+bool IsSystemKey(std::string_view name) { return Known(kSystemKeys, std::string(name)); }
+bool IsSegmentKey(std::string_view name) { return Known(kSegmentKeys, std::string(name)); }
 
 std::variant<System, std::string> ParseSystemFile(std::string_view bytes,
                                                   const std::string& baseDir) {
@@ -419,55 +462,6 @@ std::variant<System, std::string> ParseSystemFile(std::string_view bytes,
   return s;
 }
 
-namespace {
-
-// A segment as the file writes it.
-Json SegmentJson(const Segment& g) {
-  Json j;
-  j["id"] = g.Id;
-  j["line"] = g.Line;
-  j["kind"] = SegmentKindKey(g.Kind);
-  j["from"] = g.From;
-  j["to"] = g.To;
-  PutOptional(j, "length_ft", g.LengthFt);
-  if (!g.Path.empty()) {
-    std::vector<std::pair<double, double>> pairs;
-    for (const Point& p : g.Path) pairs.emplace_back(p.X, p.Y);
-    j["path"] = PairsJson(pairs);
-  }
-  PutOptional(j, "area_acre", g.AreaAcre);
-  PutOptional(j, "spacing_ft", g.SpacingFt);
-  if (!g.GroundProfile.empty()) {
-    std::vector<std::pair<double, double>> pairs;
-    for (const ProfilePoint& p : g.GroundProfile) pairs.emplace_back(p.StationFt, p.GroundFt);
-    j["ground_profile"] = PairsJson(pairs);
-  }
-  PutOptional(j, "slope_percent", g.SlopePercent);
-  PutOptional(j, "size_in", g.SizeIn);
-  if (g.Mat) j["material"] = MaterialKey(*g.Mat);
-  PutOptional(j, "n", g.N);
-  if (g.Burying) j["burying"] = BuryingMethodKey(*g.Burying);
-  PutUnknown(j, g.Unknown);
-  return j;
-}
-
-// The burying settings as the file writes them.
-Json BuryingJson(const Burying& b) {
-  Json j;
-  j["method"] = BuryingMethodKey(b.Method);
-  j["target_depth_ft"] = NumberJson(b.TargetDepthFt);
-  j["min_cover_ft"] = NumberJson(b.MinCoverFt);
-  PutOptional(j, "max_depth_ft", b.MaxDepthFt);
-  if (b.Least)
-    j["min_slope"] = {{b.Least->Kind == MinSlope::By::Percent ? "percent" : "velocity_ft_per_s",
-                       NumberJson(b.Least->Value)}};
-  j["junction"] = JunctionRuleKey(b.Junction);
-  PutUnknown(j, b.Unknown);
-  return j;
-}
-
-}  // namespace
-
 std::string SystemFileText(const System& s) {
   Json o;
   o["format"] = kSystemFormat;
@@ -483,14 +477,27 @@ std::string SystemFileText(const System& s) {
     Json c;
     if (!s.Coords->Crs.empty()) c["crs"] = s.Coords->Crs;
     c["unit"] = CoordinateUnitKey(s.Coords->Unit);
-    PutUnknown(c, s.Coords->Unknown);
+    PutUnknown(c, s.Coords->Unknown, kCoordinateKeys);
     o["coordinates"] = std::move(c);
   }
-  o["burying"] = BuryingJson(s.Bury);
+  {
+    const Burying& b = s.Bury;
+    Json j;
+    j["method"] = BuryingMethodKey(b.Method);
+    j["target_depth_ft"] = NumberJson(b.TargetDepthFt);
+    j["min_cover_ft"] = NumberJson(b.MinCoverFt);
+    PutOptional(j, "max_depth_ft", b.MaxDepthFt);
+    if (b.Least)
+      j["min_slope"] = {{b.Least->Kind == MinSlope::By::Percent ? "percent" : "velocity_ft_per_s",
+                         NumberJson(b.Least->Value)}};
+    j["junction"] = JunctionRuleKey(b.Junction);
+    PutUnknown(j, b.Unknown, kBuryingKeys);
+    o["burying"] = std::move(j);
+  }
   {
     Json j;
     j["pipe_length_ft"] = NumberJson(s.Out.PipeLengthFt);
-    PutUnknown(j, s.Out.Unknown);
+    PutUnknown(j, s.Out.Unknown, kOutletKeys);
     o["outlet"] = std::move(j);
   }
   if (s.Proj) {
@@ -501,7 +508,7 @@ std::string SystemFileText(const System& s) {
     j["designer"] = s.Proj->Designer;
     j["date"] = s.Proj->Date;
     j["notes"] = s.Proj->Notes;
-    PutUnknown(j, s.Proj->Unknown);
+    PutUnknown(j, s.Proj->Unknown, kProjectKeys);
     o["project"] = std::move(j);
   }
   if (s.Price) {
@@ -511,8 +518,27 @@ std::string SystemFileText(const System& s) {
     Json f = Json::object();
     for (const auto& [kind, list] : s.Price->Fittings) f[kind] = PriceListJson(list);
     j["fittings"] = std::move(f);
-    PutUnknown(j, s.Price->Unknown);
+    PutUnknown(j, s.Price->Unknown, kPriceKeys);
     o["prices"] = std::move(j);
+  }
+  if (!s.SpacingDesigns.empty()) {
+    Json designs = Json::array();
+    for (const SpacingDesign& d : s.SpacingDesigns) {
+      Json j;
+      j["name"] = d.Name;
+      const spacing::SpacingInputs& in = d.Soil;
+      j["k_in_per_hr"] = NumberJson(in.KAbove);
+      PutOptional(j, "k_below_in_per_hr", in.KBelow);
+      j["drain_depth_ft"] = NumberJson(in.DrainDepth);
+      PutOptional(j, "barrier_depth_ft", in.BarrierDepth);
+      PutOptional(j, "equivalent_depth_ft", in.EquivalentDepth);
+      PutOptional(j, "radius_in", in.Radius);
+      PutOptional(j, "water_table_ft", in.WaterTable);
+      PutOptional(j, "head_ft", in.Head);
+      PutUnknown(j, d.Unknown, kSpacingDesignKeys);
+      designs.push_back(std::move(j));
+    }
+    o["spacing_designs"] = std::move(designs);
   }
   Json nodes = Json::array();
   for (const Node& n : s.Nodes) {
@@ -524,14 +550,42 @@ std::string SystemFileText(const System& s) {
     PutOptional(j, "invert_ft", n.InvertFt);
     if (n.InflowCfs != 0) j["inflow_cfs"] = NumberJson(n.InflowCfs);
     if (n.AreaAcre != 0) j["area_acre"] = NumberJson(n.AreaAcre);
-    PutUnknown(j, n.Unknown);
+    PutUnknown(j, n.Unknown, kNodeKeys);
     nodes.push_back(std::move(j));
   }
   o["nodes"] = std::move(nodes);
   Json segments = Json::array();
-  for (const Segment& g : s.Segments) segments.push_back(SegmentJson(g));
+  for (const Segment& g : s.Segments) {
+    Json j;
+    j["id"] = g.Id;
+    j["line"] = g.Line;
+    j["kind"] = SegmentKindKey(g.Kind);
+    j["from"] = g.From;
+    j["to"] = g.To;
+    PutOptional(j, "length_ft", g.LengthFt);
+    if (!g.Path.empty()) {
+      std::vector<std::pair<double, double>> pairs;
+      for (const Point& p : g.Path) pairs.emplace_back(p.X, p.Y);
+      j["path"] = PairsJson(pairs);
+    }
+    PutOptional(j, "area_acre", g.AreaAcre);
+    PutOptional(j, "spacing_ft", g.SpacingFt);
+    if (!g.GroundProfile.empty()) {
+      std::vector<std::pair<double, double>> pairs;
+      for (const ProfilePoint& p : g.GroundProfile) pairs.emplace_back(p.StationFt, p.GroundFt);
+      j["ground_profile"] = PairsJson(pairs);
+    }
+    PutOptional(j, "slope_percent", g.SlopePercent);
+    PutOptional(j, "size_in", g.SizeIn);
+    if (g.Mat) j["material"] = MaterialKey(*g.Mat);
+    PutOptional(j, "n", g.N);
+    if (g.Burying) j["burying"] = BuryingMethodKey(*g.Burying);
+    if (g.SpacingDesign) j["spacing_design"] = *g.SpacingDesign;
+    PutUnknown(j, g.Unknown, kSegmentKeys);
+    segments.push_back(std::move(j));
+  }
   o["segments"] = std::move(segments);
-  PutUnknown(o, s.Unknown);
+  PutUnknown(o, s.Unknown, kSystemKeys);
   return JsonText(o, 2) + "\n";
 }
 

@@ -44,6 +44,12 @@ inline constexpr const char* kSystemFileExtension = ".tilewise-system.json";
 inline constexpr std::size_t kMaxSystemFileBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxSystemFileDepth = 64;
 
+// Whether the file gives a member of that name a meaning in the system's object or in a
+// segment's: an unknown member carried over from another file ("material" in a main's section)
+// cannot be kept under such a name. The writer leaves such members out.
+bool IsSystemKey(std::string_view name);
+bool IsSegmentKey(std::string_view name);
+
 // The system in bytes (UTF-8 JSON), or the sentence it is refused with.
 // A file may name a pipe catalog ("catalog": a built-in name or a catalog file's path, relative
 // to baseDir, "" for the working directory); it is resolved on reading. "units" must be "us".

@@ -224,6 +224,21 @@ TEST(SystemFile, AMainDesignFileOpensAsASystem) {
   EXPECT_EQ(std::get<std::string>(bad), "material is missing");
 }
 
+TEST(SystemFile, AMainsUnknownMembersUnderASystemsNamesAreNotCarriedOver) {
+  // "material" means nothing in a main's section but names a segment's own material: kept, it
+  // would come back as one. The others are kept.
+  const auto opened = mainline::ParseAnySystemFile(
+      R"({"format": "tilewise-main", "version": 1, "material": "plastic",
+          "coefficient_in_per_day": 1, "nodes": 3, "survey": "2026",
+          "sections": [{"length_ft": 320, "slope_percent": 2.1, "added_area_acre": 30,
+                        "material": "clay", "colour": "red"}]})");
+  ASSERT_TRUE(std::holds_alternative<System>(opened)) << std::get<std::string>(opened);
+  const System& s = std::get<System>(opened);
+  EXPECT_EQ(s.Segments[0].Unknown, (UnknownMembers{{"colour", "\"red\""}}));
+  EXPECT_EQ(s.Unknown, (UnknownMembers{{"survey", "\"2026\""}}));
+  EXPECT_EQ(Parsed(SystemFileText(s)), s);
+}
+
 TEST(SystemFile, SavesThroughTheAtomicWriter) {
   const auto dir = std::filesystem::temp_directory_path() / "tilewise-system-file-test";
   std::filesystem::create_directories(dir);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Tools menu: Main Line... opens the main line window, a window of its own that starts
 // from the settings in use in this one; Capacity Table... opens the capacity table, which
-// follows this window's material, n, coefficient and sediment as they change.
+// follows this window's material, n, coefficient and sediment as they change; Drain Spacing...
+// opens the spacing window.
 #include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "window/mainline/main_line_window.h"
 #include "window/system/system_window.h"
 #include "window/table/capacity_table_window.h"
+#include "window/spacing/spacing_window.h"
 
 namespace tilewise {
 
@@ -33,6 +35,24 @@ void frmMain::AddTools() {
   actCapacityTable->setStatusTip(
       QStringLiteral("What each tile size carries at each slope with these settings"));
   connect(actCapacityTable, &QAction::triggered, this, [this] { OpenCapacityTable(); });
+  QAction* spacing = ToolsMenu()->addAction(QStringLiteral("Drain &Spacing\u2026"));
+  spacing->setObjectName(QStringLiteral("actDrainSpacing"));
+  spacing->setStatusTip(
+      QStringLiteral("How far apart the laterals go for the soil, the depths and the rate"));
+  connect(spacing, &QAction::triggered, this, [this] {
+    // One spacing window, found again by its type while it is open.
+    auto* window = findChild<SpacingWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window) {
+      window = documentDialogs_
+                   ? new SpacingWindow(*documentDialogs_, this)
+                   : new SpacingWindow(std::make_unique<QtDocumentDialogs>(nullptr), this);
+      window->setWindowFlag(Qt::Window);
+      window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+  });
 }
 
 CapacityTableWindow* frmMain::OpenCapacityTable() {
