@@ -302,6 +302,7 @@ Prices ReadPrices(const Json& v) {
   return p;
 }
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 System ReadSystem(const Json& root) {
   if (!root.is_object()) throw Refusal{"the file must hold one JSON object, not " + Shown(root)};
   const ObjectReader r(root, "");
@@ -462,6 +463,7 @@ std::variant<System, std::string> ParseSystemFile(std::string_view bytes,
   return s;
 }
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::string SystemFileText(const System& s) {
   Json o;
   o["format"] = kSystemFormat;

@@ -156,6 +156,7 @@ SpacingWindow::SpacingWindow(std::unique_ptr<DocumentDialogs> dialogs, QWidget* 
 
 SpacingWindow::~SpacingWindow() = default;
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 void SpacingWindow::BuildForm(QWidget* form) {
   auto* grid = new QGridLayout(form);
   int row = 0;
@@ -306,6 +307,7 @@ void SpacingWindow::ConvertUnits(spacing::Units from, spacing::Units to) {
   }
 }
 
+// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 void SpacingWindow::Recompute() {
   if (!built_) return;
   const spacing::Units u = CurrentUnits();
