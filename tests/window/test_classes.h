@@ -17,5 +17,6 @@ std::unique_ptr<QObject> MakeNotesTest();
 std::unique_ptr<QObject> MakeMainLineTest();
 std::unique_ptr<QObject> MakeCapacityTableTest();
 std::unique_ptr<QObject> MakeFirstFrameTest();
+std::unique_ptr<QObject> MakeOutputModuleTest();
 
 }  // namespace tilewise

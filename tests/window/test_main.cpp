@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   classes.emplace_back("MainLineTest", tilewise::MakeMainLineTest());
   classes.emplace_back("CapacityTableTest", tilewise::MakeCapacityTableTest());
   classes.emplace_back("FirstFrameTest", tilewise::MakeFirstFrameTest());
+  classes.emplace_back("OutputModuleTest", tilewise::MakeOutputModuleTest());
 
   const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
   std::vector<char*> args{argv[0]};
