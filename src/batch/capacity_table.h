@@ -18,8 +18,10 @@
 #include <variant>
 #include <vector>
 
+#include "catalog/catalog.h"
 #include "hydraulics/design.h"
 #include "review/review.h"
+#include "units/units.h"
 
 namespace tilewise {
 
@@ -37,6 +39,11 @@ struct CapacityTableRequest {
   std::vector<std::string> Slopes;        // percent, as typed
   std::vector<std::string> Coefficients;  // 3/8, 1/2, 3/4, 1 or a number in in/day
   FixedSettings Settings;                 // the material, n and sediment; its coefficient unused
+  // A catalog other than the calculator's: its pipes are the rows (Sizes is not read), each at
+  // its own inside diameter and n. None: the calculator's sizes and material.
+  std::optional<catalog::Catalog> Catalog;
+  // The unit system of the typed sizes (mm in SI) and of the outputs.
+  units::System Units = units::System::Us;
 };
 
 struct CapacityCell {
@@ -48,6 +55,7 @@ struct CapacityCell {
   std::optional<float> Fps;
   std::vector<std::optional<float>> AreaAcre;  // one per coefficient
   std::vector<Check> Checks;                   // the velocity checks of the full flow
+  std::optional<std::size_t> Pipe;             // the catalog's pipe of this row
 };
 
 struct CapacityTable {
@@ -57,6 +65,8 @@ struct CapacityTable {
   Material Mat = Material::Plastic;
   std::string OtherN;
   std::string SedimentPercent;
+  std::optional<catalog::Catalog> Catalog;
+  units::System Units = units::System::Us;
   // Sizes down, slopes across: Cells[size * Slopes.size() + slope].
   std::vector<CapacityCell> Cells;
   // The message of the first cell whose arithmetic faulted ("Warning: Please check your input
@@ -71,6 +81,12 @@ struct CapacityTable {
 // coefficient ("--slopes: 'steep' is not a number above 0").
 std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableRequest& request);
 
+// With a catalog, the CSV has the pipe's name (pipe) and inside diameter (inside_in) after
+// tile_in, the JSON a catalog object {name, series} and each row its pipe and inside_in; the
+// markdown grid's title names the catalog and its rows the pipes. In SI units every key and
+// number is the SI one (tile_mm, capacity_l_per_s, velocity_m_per_s, area_ha_at_9.525 for
+// mm/day, coefficients_mm_per_day) and the US-only gpm column is left out.
+//
 // One row per size and slope: tile_in, slope_percent, n, capacity_cfs, capacity_gpm,
 // capacity_l_per_s, velocity_ft_per_s, area_acre_at_<dc> for each coefficient
 // (area_acre_at_0.375); the single-precision numbers exact and short (0.8615618), gpm and L/s

@@ -2,17 +2,21 @@
 #include "mainline/design_file.h"
 
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "calculation/command_words.h"
+#include "catalog/catalog_file.h"
 #include "review/review_json.h"
 #include "storage/atomic_file.h"
 #include "storage/json_reader.h"
+#include "units/units_json.h"
 
 namespace tilewise::mainline {
 
@@ -25,11 +29,11 @@ struct Refusal {
   std::string Message;
 };
 
-constexpr std::array<const char*, 10> kDesignKeys{
+constexpr std::array<const char*, 12> kDesignKeys{
     "format",           "version", "name",
     "material",         "n",       "coefficient_in_per_day",
     "sediment_percent", "soil",    "outlet_invert_ft",
-    "sections"};
+    "sections",         "units",   "catalog"};
 constexpr std::array<const char*, 6> kSectionKeys{
     "name", "length_ft", "slope_percent", "added_area_acre", "inflow_cfs", "size_in"};
 
@@ -175,6 +179,10 @@ MainDesign ReadDesign(const Json& root) {
     d.Soil = *soil;
   }
   d.OutletInvertFt = r.OptionalValue(DesignField::OutletInvertFt);
+  if (const Json* v = r.Find("catalog")) {
+    d.CatalogName = r.Text("catalog", *v);
+    if (d.CatalogName.empty()) r.Refuse("catalog", "must name a catalog, not \"\"");
+  }
   const Json& sections = r.Required("sections");
   if (!sections.is_array())
     r.Refuse("sections", "must be a list of sections, not " + Shown(sections));
@@ -192,6 +200,15 @@ Json NumberJson(double v) {
   return v;
 }
 
+// Whole numbers without a decimal point after a conversion, as NumberJson writes them.
+void WholeNumbers(Json& j) {
+  if (j.is_number_float()) {
+    j = NumberJson(j.get<double>());
+  } else if (j.is_structured()) {
+    for (Json& e : j) WholeNumbers(e);
+  }
+}
+
 // Adds the members to an object that is depth levels deep in the file (the design is 1, a
 // section 3); a member nested so deep that the file could not be read again is refused.
 void PutUnknown(Json& o, const UnknownMembers& members, std::size_t depth) {
@@ -206,14 +223,44 @@ void PutUnknown(Json& o, const UnknownMembers& members, std::size_t depth) {
 
 }  // namespace
 
-std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes) {
-  auto root = ParseJsonStrict(bytes);
-  if (auto* refused = std::get_if<std::string>(&root)) return DesignFileError{*refused};
+std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes,
+                                                          const std::string& baseDir) {
+  auto parsed = ParseJsonStrict(bytes);
+  if (auto* refused = std::get_if<std::string>(&parsed)) return DesignFileError{*refused};
+  Json& root = std::get<Json>(parsed);
+  // The units first: an SI file is converted to the US keys the reader knows, once, here.
+  units::System system = units::System::Us;
+  if (root.is_object()) {
+    if (const auto it = root.find("units"); it != root.end()) {
+      const auto s = it->is_string() ? units::SystemFromKey(it->get<std::string>()) : std::nullopt;
+      if (!s) return DesignFileError{"units must be \"us\" or \"si\", not " + Shown(*it)};
+      system = *s;
+    }
+    if (auto foreign = system == units::System::Si ? units::JsonToUs(root)
+                                                   : units::FindForeignKey(root, system))
+      return DesignFileError{*foreign};
+  }
+  MainDesign d;
   try {
-    return ReadDesign(std::get<Json>(root));
+    d = ReadDesign(root);
   } catch (const Refusal& r) {
     return DesignFileError{r.Message};
   }
+  d.Units = system;
+  if (!d.CatalogName.empty()) {
+    FixedSettings settings;
+    settings.Mat = d.Mat;
+    if (d.N) {
+      std::array<char, 32> buf{};
+      const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), *d.N);
+      if (ec == std::errc()) settings.OtherN.assign(buf.data(), end);
+    }
+    auto resolved = catalog::ResolveCatalog(d.CatalogName, baseDir, settings);
+    if (auto* e = std::get_if<catalog::CatalogError>(&resolved))
+      return DesignFileError{"catalog: " + e->Message};
+    d.Pipes = std::move(std::get<catalog::Catalog>(resolved));
+  }
+  return d;
 }
 
 std::string DesignFileText(const MainDesign& d) {
@@ -227,6 +274,8 @@ std::string DesignFileText(const MainDesign& d) {
   o["sediment_percent"] = NumberJson(d.SedimentPercent);
   if (d.Soil != Soil::NotGiven) o["soil"] = SoilName(d.Soil);
   if (d.OutletInvertFt) o["outlet_invert_ft"] = NumberJson(*d.OutletInvertFt);
+  if (d.Units == units::System::Si) o["units"] = units::SystemKey(d.Units);
+  if (!d.CatalogName.empty()) o["catalog"] = d.CatalogName;
   Json sections = Json::array();
   for (const MainSection& s : d.Sections) {
     Json j;
@@ -241,6 +290,10 @@ std::string DesignFileText(const MainDesign& d) {
   }
   o["sections"] = std::move(sections);
   PutUnknown(o, d.Unknown, 1);
+  if (d.Units == units::System::Si) {
+    units::JsonToSi(o);
+    WholeNumbers(o);
+  }
   return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -271,7 +324,7 @@ std::variant<MainDesign, DesignFileError> LoadDesignFile(const std::string& path
                            std::to_string(kMaxDesignFileBytes >> 20) +
                            " MiB, too large for a design file"};
   }
-  auto parsed = ParseDesignFile(bytes);
+  auto parsed = ParseDesignFile(bytes, std::filesystem::path(path).parent_path().string());
   if (auto* e = std::get_if<DesignFileError>(&parsed))
     e->Message = ShownFileName(path) + ": " + e->Message;
   return parsed;

@@ -37,8 +37,15 @@ struct DesignFileError {
   std::string Message;
 };
 
-// The design in bytes (UTF-8 JSON), or the reason it is refused.
-std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes);
+// Optional too: units ("us" or "si"; in SI every key carries the SI unit, length_m,
+// added_area_ha, inflow_l_per_s, size_mm, coefficient_mm_per_day, outlet_invert_m, and a key of
+// the other system is refused by name) and catalog (a built-in catalog's name or a catalog
+// file's path, relative to the design file's folder).
+//
+// The design in bytes (UTF-8 JSON), or the reason it is refused. A catalog file is looked for
+// relative to baseDir ("" for the working directory).
+std::variant<MainDesign, DesignFileError> ParseDesignFile(std::string_view bytes,
+                                                          const std::string& baseDir = "");
 
 // The file's bytes for a design: indented JSON with a final line break; whole numbers are
 // written without a decimal point (660, not 660.0), other numbers in their shortest exact form.

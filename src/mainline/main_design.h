@@ -14,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/catalog.h"
 #include "hydraulics/design.h"
 #include "review/review.h"
+#include "units/units.h"
 
 namespace tilewise::mainline {
 
@@ -45,6 +47,13 @@ struct MainDesign {
   std::optional<double> OutletInvertFt;            // the invert elevation at the outlet, ft
   std::vector<MainSection> Sections;               // upper end first; at least one
   UnknownMembers Unknown;
+  // The file's units: an SI file is read into these fields in US units and written back in SI.
+  units::System Units = units::System::Us;
+  // The pipe catalog the file names ("" for none: the calculator's sizes for the material) and
+  // that catalog as resolved when the file was read; a catalog other than the calculator's sizes
+  // every section from its pipes.
+  std::string CatalogName;
+  std::optional<catalog::Catalog> Pipes;
 
   bool operator==(const MainDesign&) const = default;
 };

@@ -7,12 +7,13 @@
 
 namespace tilewise::mainline {
 
+// Beyond the largest standard tile, 42 inch.
+bool BillLine::LargerThan42() const { return SizeIn > 42; }
+
 bool MainResult::AllSized() const {
   return std::all_of(Sections.begin(), Sections.end(),
                      [](const SectionResult& s) { return s.Sized(); });
 }
-
-bool BillLine::LargerThan42() const { return SizeIn > 42; }
 
 // The main is a system of one line: the one sizing engine computes it, and its sentences speak
 // of sections.

@@ -53,6 +53,10 @@ struct SectionResult {
   std::optional<double> InvertUpperFt;
   std::optional<double> InvertLowerFt;
   std::vector<Check> Checks;
+  // With a catalog other than the calculator's: the pipe laid (its index in the catalog), and
+  // for a flow beyond the largest pipe how many of it side by side would carry the flow.
+  std::optional<std::size_t> Pipe;
+  std::optional<long long> ParallelCount;
 
   bool Sized() const { return SizeIn.has_value(); }
 };
@@ -80,7 +84,16 @@ inline constexpr const char* kKeptFromUpstream = system::kKeptFromUpstream;
 // A size set by hand below the size of the section above: the main narrows downstream.
 inline constexpr const char* kSmallerThanUpstream = system::kSmallerThanUpstream;
 inline constexpr const char* kNoTile = system::kNoTile;
+// A size set by hand that the design's catalog does not hold.
+inline constexpr const char* kNotInCatalog = catalog::kNotInCatalog;
 
+// With a catalog other than the calculator's (MainDesign::Pipes), every section is sized from
+// its pipes (catalog.h): the smallest that carries the flow at the slope with its own n and
+// inside diameter, never smaller than the pipe above; the required diameter is the continuous
+// one at the n of the pipe laid (of the largest when none carries it); a flow beyond the largest
+// pipe leaves the section unsized with larger-than-catalog and how many of the largest side by
+// side would carry it; a size set by hand must be a nominal size of the catalog.
+//
 // Computes every section, the bill and the outlet flow. The design must pass CheckDesign (a file
 // the reader accepted or a table edited through main_design.h does); a design that does not
 // gives unsized sections, never a non-finite number.

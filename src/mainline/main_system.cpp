@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "mainline/main_system.h"
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -44,6 +46,8 @@ system::System SystemOfMain(const MainDesign& d) {
   s.Bury.Method = system::BuryingMethod::Given;
   s.Bury.Junction = system::JunctionRule::Inverts;
   s.Unknown = d.Unknown;
+  s.Pipes = d.Pipes;
+  s.Units = d.Units;
   const std::vector<std::string> ids = SegmentIds(d);
   const std::size_t count = d.Sections.size();
   s.Nodes.reserve(count + 1);
@@ -110,6 +114,8 @@ MainResult MainResultOf(const MainDesign& d, const system::SystemResults& sr) {
     r.InvertUpperFt = g.InvertUpperFt;
     r.InvertLowerFt = g.InvertLowerFt;
     r.Checks = g.Checks;
+    r.Pipe = g.Pipe;
+    r.ParallelCount = g.ParallelCount;
     out.Sections.push_back(std::move(r));
   }
   if (!sr.Refused) {
@@ -119,7 +125,8 @@ MainResult MainResultOf(const MainDesign& d, const system::SystemResults& sr) {
   return out;
 }
 
-std::variant<system::System, std::string> ParseAnySystemFile(std::string_view bytes) {
+std::variant<system::System, std::string> ParseAnySystemFile(std::string_view bytes,
+                                                             const std::string& baseDir) {
   const auto parsed = ParseJsonStrict(bytes, system::kMaxSystemFileDepth);
   if (const auto* e = std::get_if<std::string>(&parsed)) return *e;
   const auto& root = std::get<nlohmann::ordered_json>(parsed);
@@ -127,18 +134,18 @@ std::variant<system::System, std::string> ParseAnySystemFile(std::string_view by
     const auto format = root.find("format");
     if (format != root.end() && format->is_string() &&
         format->get<std::string>() == kDesignFormat) {
-      auto main = ParseDesignFile(bytes);
+      auto main = ParseDesignFile(bytes, baseDir);
       if (const auto* e = std::get_if<DesignFileError>(&main)) return e->Message;
       return SystemOfMain(std::get<MainDesign>(main));
     }
   }
-  return system::ParseSystemFile(bytes);
+  return system::ParseSystemFile(bytes, baseDir);
 }
 
 std::variant<system::System, std::string> LoadAnySystemFile(const std::string& path) {
   std::string bytes;
   if (auto e = system::ReadSystemFileBytes(path, bytes)) return *e;
-  auto parsed = ParseAnySystemFile(bytes);
+  auto parsed = ParseAnySystemFile(bytes, std::filesystem::path(path).parent_path().string());
   if (auto* e = std::get_if<std::string>(&parsed)) *e = path + ": " + *e;
   return parsed;
 }

@@ -30,7 +30,9 @@ MainResult MainResultOf(const MainDesign& design, const system::SystemResults& r
 
 // A tilewise-system file, or a tilewise-main file opened as a system of one line; the refusal
 // sentence of the reader of its format otherwise.
-std::variant<system::System, std::string> ParseAnySystemFile(std::string_view bytes);
+// A catalog file either names is looked for relative to baseDir ("" the working directory).
+std::variant<system::System, std::string> ParseAnySystemFile(std::string_view bytes,
+                                                             const std::string& baseDir = "");
 // The same for the file at path; a refusal starts with "PATH: ".
 std::variant<system::System, std::string> LoadAnySystemFile(const std::string& path);
 

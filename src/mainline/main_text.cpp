@@ -6,6 +6,7 @@
 
 #include "hydraulics/numbers.h"
 #include "review/review.h"
+#include "units/units_json.h"
 
 namespace tilewise::mainline {
 
@@ -14,6 +15,26 @@ namespace {
 template <typename T>
 std::string Fixed(const std::optional<T>& v, int decimals) {
   return v ? FormatFixed(*v, decimals) : std::string("-");
+}
+
+using units::Quantity;
+
+bool Si(const MainDesign& d) { return d.Units == units::System::Si; }
+
+// A US value in the design's units.
+template <typename T>
+std::optional<double> Shown(const MainDesign& d, const std::optional<T>& v, Quantity q) {
+  if (!v) return std::nullopt;
+  return Si(d) ? units::ToSi(q, *v) : static_cast<double>(*v);
+}
+
+std::string Head(const MainDesign& d, const char* what, Quantity q) {
+  return std::string(what) + " (" + units::UnitText(q, d.Units) + ")";
+}
+
+// The catalog other than the calculator's that sizes the design, if any.
+const catalog::Catalog* Pipes(const MainDesign& d) {
+  return d.Pipes && !d.Pipes->CalculatorRule ? &*d.Pipes : nullptr;
 }
 
 // The figures of a sentence: each number's text, its value and the word after it (its unit,
@@ -89,35 +110,65 @@ std::string MainTitleLine(const MainDesign& d) {
   if (!d.Name.empty()) s += " \"" + d.Name + "\"";
   s += std::string(": ") + MaterialName(d.Mat);
   if (d.N) s += ", n " + PlainText(*d.N);
-  s += ", " + PlainText(d.CoefficientInPerDay) + " in/day";
+  s += Si(d) ? ", " + PlainText(units::Tidy(units::ToSi(Quantity::Coefficient,
+                                                           d.CoefficientInPerDay))) +
+                  " mm/day"
+              : ", " + PlainText(d.CoefficientInPerDay) + " in/day";
   s += d.SedimentPercent > 0 ? ", sediment " + PlainText(d.SedimentPercent) + " %"
                              : std::string(", no sediment");
   if (d.Soil != Soil::NotGiven) s += ", " + std::string(SoilName(d.Soil));
+  if (const catalog::Catalog* c = Pipes(d)) s += ", catalog " + c->Name + " (" + c->Series + ")";
   return s;
 }
 
 TextTable SectionTable(const MainDesign& d, const MainResult& result) {
   TextTable t;
   const bool inverts = d.OutletInvertFt.has_value();
-  t.Head = {"Section",   "Area (acre)",    "Flow (cfs)", "Required (in)",
-            "Size (in)", "Capacity (cfs)", "Used (%)",   "Velocity (ft/s)"};
+  const bool si = Si(d);
+  const catalog::Catalog* pipes = Pipes(d);
+  if (!si && !pipes) {
+    t.Head = {"Section",   "Area (acre)",    "Flow (cfs)", "Required (in)",
+              "Size (in)", "Capacity (cfs)", "Used (%)",   "Velocity (ft/s)"};
+  } else {
+    t.Head = {"Section",
+              Head(d, "Area", Quantity::Area),
+              Head(d, "Flow", Quantity::Flow),
+              Head(d, "Required", Quantity::Diameter),
+              pipes ? std::string("Pipe") : Head(d, "Size", Quantity::Diameter),
+              Head(d, "Capacity", Quantity::Flow),
+              "Used (%)",
+              Head(d, "Velocity", Quantity::Velocity)};
+  }
   if (inverts) {
-    t.Head.push_back("Upper invert (ft)");
-    t.Head.push_back("Lower invert (ft)");
+    t.Head.push_back(si ? "Upper invert (m)" : "Upper invert (ft)");
+    t.Head.push_back(si ? "Lower invert (m)" : "Lower invert (ft)");
   }
   t.Head.push_back("Checks");
+  // SI keeps about the same resolution: 0.01 ha, 0.01 L/s, 1 mm (to 0.1), 0.001 m.
+  const int areaDecimals = si ? 2 : 1, flowDecimals = si ? 2 : 3, requiredDecimals = si ? 1 : 2,
+            invertDecimals = si ? 3 : 2;
   for (const SectionResult& r : result.Sections) {
-    std::vector<std::string> row{r.Name,
-                                 FormatFixed(r.CumulativeAreaAcre, 1),
-                                 Fixed(r.FlowCfs, 3),
-                                 Fixed(r.RequiredIn, 2),
-                                 r.SizeIn ? PlainText(*r.SizeIn) : std::string("unsized"),
-                                 Fixed(r.CapacityCfs, 3),
-                                 Fixed(r.CapacityUsedPercent, 1),
-                                 Fixed(r.VelocityFtPerS, 2)};
+    std::string size = "unsized";
+    if (r.SizeIn) {
+      if (pipes && r.Pipe)
+        size = catalog::NominalText(*pipes, *r.Pipe);
+      else
+        size = si ? PlainText(units::Tidy(units::ToSi(Quantity::Diameter, *r.SizeIn)))
+                  : PlainText(*r.SizeIn);
+    }
+    std::vector<std::string> row{
+        r.Name,
+        FormatFixed(*Shown(d, std::optional<double>(r.CumulativeAreaAcre), Quantity::Area),
+                    areaDecimals),
+        Fixed(Shown(d, r.FlowCfs, Quantity::Flow), flowDecimals),
+        Fixed(Shown(d, r.RequiredIn, Quantity::Diameter), requiredDecimals),
+        size,
+        Fixed(Shown(d, r.CapacityCfs, Quantity::Flow), flowDecimals),
+        Fixed(r.CapacityUsedPercent, 1),
+        Fixed(Shown(d, r.VelocityFtPerS, Quantity::Velocity), 2)};
     if (inverts) {
-      row.push_back(Fixed(r.InvertUpperFt, 2));
-      row.push_back(Fixed(r.InvertLowerFt, 2));
+      row.push_back(Fixed(Shown(d, r.InvertUpperFt, Quantity::Length), invertDecimals));
+      row.push_back(Fixed(Shown(d, r.InvertLowerFt, Quantity::Length), invertDecimals));
     }
     std::string codes;
     for (const Check& c : r.Checks) codes += (codes.empty() ? "" : ", ") + c.Code;
@@ -136,8 +187,33 @@ TextTable BillTable(const MainResult& result) {
   return t;
 }
 
+TextTable BillTable(const MainDesign& d, const MainResult& result) {
+  const catalog::Catalog* pipes = Pipes(d);
+  if (!Si(d) && !pipes) return BillTable(result);
+  TextTable t;
+  t.Head = {pipes ? "Pipe" : "Size", "Length"};
+  for (const BillLine& b : result.Bill) {
+    const auto pipe = pipes ? catalog::PipeOfInch(*pipes, b.SizeIn) : std::nullopt;
+    std::string size =
+        pipe ? catalog::PipeName(*pipes, *pipe)
+        : Si(d) ? PlainText(units::Tidy(units::ToSi(Quantity::Diameter, b.SizeIn))) + " mm"
+                : PlainText(b.SizeIn) + " inch";
+    // A catalog's sizes are its own: none is beyond a standard one.
+    t.Rows.push_back({size,
+                      Si(d) ? FormatFixed(units::ToSi(Quantity::Length, b.LengthFt), 0) + " m"
+                            : FormatFixed(b.LengthFt, 0) + " ft",
+                      !pipes && b.LargerThan42() ? kLargerThan42 : ""});
+  }
+  return t;
+}
+
 std::string OutletFlowLine(const MainResult& result) {
   return "Outlet flow: " + Fixed(result.OutletFlowCfs, 3) + " cfs";
+}
+
+std::string OutletFlowLine(const MainDesign& d, const MainResult& result) {
+  if (!Si(d)) return OutletFlowLine(result);
+  return "Outlet flow: " + Fixed(Shown(d, result.OutletFlowCfs, Quantity::Flow), 2) + " L/s";
 }
 
 std::vector<std::string> CheckLines(const MainResult& result) {

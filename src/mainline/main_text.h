@@ -20,6 +20,9 @@ struct TextTable {
 
 // "Main \"North\": plastic, 0.375 in/day, no sediment" (the name only when there is one).
 std::string MainTitleLine(const MainDesign& design);
+// In the design's units (SI: ha, L/s, mm, m/s, m) and, with a catalog, the pipe's nominal size
+// ("100 mm") in a Pipe column and the catalog named in the title.
+//
 // One row per section: name, area, flow, required, size, capacity, share, velocity, the two
 // inverts when the design has an outlet invert, and the check codes joined by ", ".
 TextTable SectionTable(const MainDesign& design, const MainResult& result);
@@ -28,6 +31,11 @@ TextTable SectionTable(const MainDesign& design, const MainResult& result);
 TextTable BillTable(const MainResult& result);
 // "Outlet flow: 1.418 cfs".
 std::string OutletFlowLine(const MainResult& result);
+// The same in the design's units and, with a catalog, by the pipes as ordered:
+// "12 in dual-wall corrugated polyethylene pipe, not perforated", "201 m"; "Outlet flow:
+// 40.15 L/s".
+TextTable BillTable(const MainDesign& design, const MainResult& result);
+std::string OutletFlowLine(const MainDesign& design, const MainResult& result);
 // One line per check of every section: "A: note velocity-silt: At 1.34 ft/s ...".
 std::vector<std::string> CheckLines(const MainResult& result);
 

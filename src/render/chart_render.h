@@ -99,6 +99,21 @@ bool ExportChart(const QString& path, int scale, const ChartDrawing& draw, QStri
 // writes nothing.
 bool ExportChart(const QString& path, const ChartPicture& picture, int scale, QString* error);
 
+// Any drawing that goes out as a file: its size in logical pixels (1/96 in), the painting of it
+// into the rectangle it is given, and the title an SVG or PDF carries.
+struct DrawingContent {
+  QSize Size;
+  std::function<void(QPainter&, const QRectF&)> Paint;
+  QString Title;
+};
+
+// The drawing as the bytes of a file of that format, as RenderChartFile makes a chart's.
+std::optional<QByteArray> RenderDrawingFile(ChartFormat format, int scale,
+                                            const DrawingContent& content, QString* error);
+// Renders the drawing to path in the format its ending names and writes it through the atomic
+// writer, with the errors and guarantees of ExportChart.
+bool ExportDrawing(const QString& path, int scale, const DrawingContent& content, QString* error);
+
 // Prints the complete chart of picture and its caption on one page of printer (as set up by a
 // print dialog or a preview), as vectors, scaled to the page's paintable area with its aspect
 // kept. A picture

@@ -13,6 +13,7 @@
 #include "hydraulics/numbers.h"
 #include "mainline/main_text.h"
 #include "review/review.h"
+#include "units/units.h"
 
 namespace tilewise {
 
@@ -92,6 +93,106 @@ QStringList HeadingLines(const QString& heading) {
   return {heading.left(at), heading.mid(at + 1)};
 }
 
+const catalog::Catalog* PipesOf(const mainline::MainDesign& d) {
+  return d.Pipes && !d.Pipes->CalculatorRule ? &*d.Pipes : nullptr;
+}
+
+// The unit each column's number carries.
+units::Quantity ColumnQuantity(int column) {
+  using units::Quantity;
+  switch (column) {
+    case MlLength:
+    case MlFall:
+    case MlInvertUpper:
+    case MlInvertLower:
+      return Quantity::Length;
+    case MlAddedArea:
+    case MlTotalArea:
+      return Quantity::Area;
+    case MlInflow:
+    case MlFlow:
+    case MlCapacity:
+      return Quantity::Flow;
+    case MlSetSize:
+    case MlRequired:
+    case MlSize:
+      return Quantity::Diameter;
+    case MlVelocity:
+      return Quantity::Velocity;
+    default:
+      return Quantity::None;
+  }
+}
+
+// The report's heading of a column in the design's units: "Length m", "Flow L/s".
+QString ReportHeading(const mainline::MainDesign& d, int column) {
+  const QString us = MainLineHeading(column);
+  if (d.Units != units::System::Si) {
+    if (column == MlSize && PipesOf(d)) return QStringLiteral("Pipe size");
+    return us;
+  }
+  const units::Quantity q = ColumnQuantity(column);
+  if (q == units::Quantity::None) return us;
+  const int at = us.lastIndexOf(QLatin1Char(' '));
+  if (column == MlSize && PipesOf(d)) return QStringLiteral("Pipe size");
+  return us.left(at + 1) + QString::fromLatin1(units::UnitText(q, units::System::Si));
+}
+
+// A cell in the design's units (SI numbers at about the US resolution: 0.01 ha, 0.01 L/s,
+// 0.1 mm, 0.001 m) and, with a catalog, the pipe by its nominal size as ordered ("100 mm").
+QString ReportCell(const mainline::MainDesign& d, const mainline::MainResult& line,
+                   std::size_t r, int column) {
+  const catalog::Catalog* pipes = PipesOf(d);
+  if (column == MlSize && pipes && r < line.Sections.size() && line.Sections[r].Pipe)
+    return Q(catalog::NominalText(*pipes, *line.Sections[r].Pipe));
+  if (d.Units != units::System::Si || ColumnQuantity(column) == units::Quantity::None ||
+      r >= d.Sections.size())
+    return MainLineCell(d, line, r, column);
+  const units::Quantity q = ColumnQuantity(column);
+  const mainline::MainSection& s = d.Sections[r];
+  const auto si = [q](double v) { return units::ToSi(q, v); };
+  const auto typed = [&](double v) { return Shortest(units::Tidy(si(v))); };
+  switch (column) {
+    case MlLength:
+      return typed(s.LengthFt);
+    case MlAddedArea:
+      return typed(s.AddedAreaAcre);
+    case MlInflow:
+      return typed(s.InflowCfs);
+    case MlSetSize:
+      return s.SizeIn ? typed(*s.SizeIn) : QString();
+    default:
+      break;
+  }
+  if (r >= line.Sections.size()) return QString();
+  const mainline::SectionResult& x = line.Sections[r];
+  const auto computed = [&](const auto& v, int decimals) {
+    return v ? Fixed(si(static_cast<double>(*v)), decimals) : QString();
+  };
+  switch (column) {
+    case MlTotalArea:
+      return Fixed(si(x.CumulativeAreaAcre), 2);
+    case MlFlow:
+      return computed(x.FlowCfs, 2);
+    case MlFall:
+      return computed(x.FallFt, 3);
+    case MlRequired:
+      return computed(x.RequiredIn, 1);
+    case MlSize:
+      return x.SizeIn ? typed(*x.SizeIn) : QStringLiteral("none");
+    case MlCapacity:
+      return computed(x.CapacityCfs, 2);
+    case MlVelocity:
+      return computed(x.VelocityFtPerS, 2);
+    case MlInvertUpper:
+      return computed(x.InvertUpperFt, 3);
+    case MlInvertLower:
+      return computed(x.InvertLowerFt, 3);
+    default:
+      return MainLineCell(d, line, r, column);
+  }
+}
+
 std::vector<std::string> SettingsLines(const mainline::MainDesign& d) {
   FixedSettings s;
   s.Mat = d.Mat;
@@ -99,10 +200,25 @@ std::vector<std::string> SettingsLines(const mainline::MainDesign& d) {
   // Material and n as the calculator's report words them.
   std::vector<std::string> lines = ReportSettingsLines(s);
   lines.resize(2);
-  lines.push_back("Drainage coefficient: " + PlainText(d.CoefficientInPerDay) + " in/day");
+  if (const catalog::Catalog* pipes = PipesOf(d))
+    lines[1] = "Manning's n: each pipe's own, from the " + pipes->Name + " catalog";
+  if (d.Units == units::System::Si)
+    lines.push_back("Drainage coefficient: " +
+                    PlainText(units::Tidy(units::ToSi(units::Quantity::Coefficient,
+                                                      d.CoefficientInPerDay))) +
+                    " mm/day");
+  else
+    lines.push_back("Drainage coefficient: " + PlainText(d.CoefficientInPerDay) + " in/day");
   lines.push_back("Sediment: " + PlainText(d.SedimentPercent) + " % of the inside diameter");
   lines.push_back(std::string("Soil: ") + SoilName(d.Soil));
-  if (d.OutletInvertFt) lines.push_back("Outlet invert: " + PlainText(*d.OutletInvertFt) + " ft");
+  if (d.OutletInvertFt)
+    lines.push_back(d.Units == units::System::Si
+                        ? "Outlet invert: " + PlainText(units::Tidy(units::ToSi(
+                                                  units::Quantity::Length, *d.OutletInvertFt))) +
+                              " m"
+                        : "Outlet invert: " + PlainText(*d.OutletInvertFt) + " ft");
+  if (const catalog::Catalog* pipes = PipesOf(d))
+    lines.push_back("Pipe catalog: " + pipes->Name + " (" + pipes->Series + ")");
   return lines;
 }
 
@@ -118,10 +234,10 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
   const QFontMetricsF bold(Face(kTableSize, true)), plain(Face(kTableSize));
   out.Widths.assign(MainLineColumnCount, 0);
   for (int c = 0; c < MainLineColumnCount; ++c) {
-    for (const QString& part : HeadingLines(MainLineHeading(c)))
+    for (const QString& part : HeadingLines(ReportHeading(d, c)))
       out.Widths[c] = std::max(out.Widths[c], bold.horizontalAdvance(part));
     for (std::size_t r = 0; r < d.Sections.size(); ++r)
-      out.Widths[c] = std::max(out.Widths[c], plain.horizontalAdvance(MainLineCell(d, line, r, c)));
+      out.Widths[c] = std::max(out.Widths[c], plain.horizontalAdvance(ReportCell(d, line, r, c)));
     out.Widths[c] += 2 * kCellPad;
   }
   double total = 0;
@@ -136,28 +252,44 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
   for (const std::string& s : SettingsLines(d)) blocks.push_back({Block::Text, {Q(s)}, text});
   blocks.push_back({Block::Subheading, {QStringLiteral("Sections, upper end first")}, text + kGap});
   QStringList headings;
-  for (int c = 0; c < MainLineColumnCount; ++c) headings << MainLineHeading(c);
+  for (int c = 0; c < MainLineColumnCount; ++c) headings << ReportHeading(d, c);
   const Block head{Block::TableHead, headings, row * 2};
   blocks.push_back(head);
   for (std::size_t r = 0; r < d.Sections.size(); ++r) {
     QStringList cells;
-    for (int c = 0; c < MainLineColumnCount; ++c) cells << MainLineCell(d, line, r, c);
+    for (int c = 0; c < MainLineColumnCount; ++c) cells << ReportCell(d, line, r, c);
     blocks.push_back({Block::TableRow, cells, row});
   }
   blocks.push_back({Block::Subheading, {QStringLiteral("Bill of materials")}, text + kGap});
-  for (const mainline::BillLine& b : line.Bill)
-    blocks.push_back({Block::BillRow,
-                      {Shortest(static_cast<double>(b.SizeIn)) + QStringLiteral(" inch"),
-                       Fixed(b.LengthFt, 0) + QStringLiteral(" ft"),
-                       // The report speaks in words where the text output gives the code.
-                       b.LargerThan42() ? QStringLiteral("larger than 42 inch: no standard size")
-                                        : QString()},
-                      text});
+  if (d.Units != units::System::Si && !PipesOf(d)) {
+    for (const mainline::BillLine& b : line.Bill)
+      blocks.push_back({Block::BillRow,
+                        {Shortest(static_cast<double>(b.SizeIn)) + QStringLiteral(" inch"),
+                         Fixed(b.LengthFt, 0) + QStringLiteral(" ft"),
+                         // The report speaks in words where the text output gives the code.
+                         b.LargerThan42() ? QStringLiteral("larger than 42 inch: no standard size")
+                                          : QString()},
+                        text});
+  } else {
+    // By the pipes as ordered and in the design's units, as the command line's bill; a
+    // catalog's sizes are its own, so none is beyond a standard.
+    const auto rows = mainline::BillTable(d, line).Rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      blocks.push_back(
+          {Block::BillRow,
+           {Q(rows[i][0]), Q(rows[i][1]),
+            !PipesOf(d) && line.Bill[i].LargerThan42()
+                ? QStringLiteral("larger than 42 inch: no standard size")
+                : QString()},
+           text});
+  }
   blocks.push_back(
       {Block::Text,
-       {line.OutletFlowCfs ? QStringLiteral("Outlet flow: %1 cfs")
-                                 .arg(Fixed(static_cast<double>(*line.OutletFlowCfs), 3))
-                           : QStringLiteral("Outlet flow: not computed")},
+       {!line.OutletFlowCfs ? QStringLiteral("Outlet flow: not computed")
+        : d.Units == units::System::Si
+            ? Q(mainline::OutletFlowLine(d, line))
+            : QStringLiteral("Outlet flow: %1 cfs")
+                  .arg(Fixed(static_cast<double>(*line.OutletFlowCfs), 3))},
        text});
   // A check's sentence wraps at words onto lines of its own.
   const QFontMetricsF body(Face(kBodySize));
@@ -211,6 +343,13 @@ void PaintPage(QPainter& painter, const QRectF& paper, const std::vector<Block>&
   const double x = paper.left() + kMargin, width = paper.width() - 2 * kMargin;
   double y = paper.top() + kMargin;
   painter.setPen(kInk);
+  // The bill's first column as wide as its widest entry on the page: a pipe named as ordered is
+  // wider than "12 inch".
+  double billName = 60;
+  const QFontMetricsF billFace(Face(kBodySize));
+  for (const Block& b : blocks)
+    if (b.What == Block::BillRow)
+      billName = std::max(billName, billFace.horizontalAdvance(b.Cells[0]) + 4);
   auto cells = [&](const QStringList& texts, double height, bool headingRow) {
     double cx = x;
     for (int c = 0; c < texts.size() && c < static_cast<int>(widths.size()); ++c) {
@@ -262,10 +401,11 @@ void PaintPage(QPainter& painter, const QRectF& paper, const std::vector<Block>&
         break;
       case Block::BillRow:
         painter.setFont(Face(kBodySize));
-        painter.drawText(QRectF(x, y, 60, b.Height), Qt::AlignRight | Qt::AlignVCenter, b.Cells[0]);
-        painter.drawText(QRectF(x + 60, y, 80, b.Height), Qt::AlignRight | Qt::AlignVCenter,
+        painter.drawText(QRectF(x, y, billName, b.Height), Qt::AlignRight | Qt::AlignVCenter,
+                         b.Cells[0]);
+        painter.drawText(QRectF(x + billName, y, 80, b.Height), Qt::AlignRight | Qt::AlignVCenter,
                          b.Cells[1]);
-        painter.drawText(QRectF(x + 150, y, width - 150, b.Height),
+        painter.drawText(QRectF(x + billName + 90, y, width - billName - 90, b.Height),
                          Qt::AlignLeft | Qt::AlignVCenter, b.Cells[2]);
         break;
     }

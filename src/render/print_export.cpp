@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The chart's files (BMP, PNG, SVG, PDF), its print and the print of report pages: the part of the renderer that needs Qt's
-// SVG and print support, kept apart so the window loads it only on first use.
+// Drawings as files (BMP, PNG, SVG, PDF: the chart, a system's plan and profile, any
+// DrawingContent), the chart's print and the print of report pages: the part of the renderer
+// that needs Qt's SVG and print support, kept apart so the windows load it only on first use.
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include "hydraulics/fault.h"
 #include "render/chart_render.h"
 #include "render/main_line_report.h"
+#include "render/system_report.h"
 
 namespace tilewise {
 
@@ -28,15 +30,12 @@ bool Fail(QString* error, const QString& reason) {
   return false;
 }
 
-// What a file holds: its size in logical pixels and the painting of it into a rectangle.
-struct FileContent {
-  QSize Size;
-  std::function<void(QPainter&, const QRectF&)> Paint;
-};
+using FileContent = DrawingContent;
 
 FileContent ChartOnly(const ChartDrawing& draw) {
   return {ChartBoxSize(),
-          [&draw](QPainter& painter, const QRectF& target) { RenderChart(painter, target, draw); }};
+          [&draw](QPainter& painter, const QRectF& target) { RenderChart(painter, target, draw); },
+          QStringLiteral("Tilewise design chart")};
 }
 
 std::optional<QByteArray> RenderRaster(const char* format, int scale, const FileContent& content,
@@ -58,7 +57,7 @@ std::optional<QByteArray> RenderSvg(const FileContent& content, QString* error) 
   buffer.open(QIODevice::WriteOnly);
   QSvgGenerator generator;
   generator.setOutputDevice(&buffer);
-  generator.setTitle(QStringLiteral("Tilewise design chart"));
+  generator.setTitle(content.Title);
   const QSize box = content.Size;
   generator.setSize(box);
   generator.setViewBox(QRect(QPoint(0, 0), box));
@@ -80,7 +79,7 @@ std::optional<QByteArray> RenderPdf(const FileContent& content, QString* error) 
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter writer(&buffer);
   writer.setCreator(QStringLiteral("Tilewise"));
-  writer.setTitle(QStringLiteral("Tilewise design chart"));
+  writer.setTitle(content.Title);
   writer.setResolution(kLogicalDpi);
   // 489 x 529 px at 96 dpi is 366.75 x 396.75 pt.
   const QSizeF points = QSizeF(content.Size) * 72.0 / kLogicalDpi;
@@ -149,12 +148,23 @@ bool ExportChart(const QString& path, const ChartPicture& picture, int scale, QS
                          {CaptionedChartSize(),
                           [&picture](QPainter& painter, const QRectF& target) {
                             RenderCaptionedChart(painter, target, picture);
-                          }},
+                          },
+                          QStringLiteral("Tilewise design chart")},
                          error);
   } catch (const ArithmeticFault& fault) {
     return Fail(error, QStringLiteral("cannot draw the chart for %1: %2")
                            .arg(path, QString::fromUtf8(fault.what())));
   }
+}
+
+std::optional<QByteArray> RenderDrawingFile(ChartFormat format, int scale,
+                                            const DrawingContent& content, QString* error) {
+  return RenderFile(format, scale, content, error);
+}
+
+bool ExportDrawing(const QString& path, int scale, const DrawingContent& content,
+                   QString* error) {
+  return ExportContent(path, scale, content, error);
 }
 
 bool PrintChart(QPrinter& printer, const ChartPicture& picture, QString* error) {
@@ -182,6 +192,17 @@ void PrintReportPages(QPrinter& printer, const std::vector<ReportPage>& pages) {
     pages[i](painter, sheet);
     painter.restore();
   }
+}
+
+bool ExportPlan(const QString& path, const system::System& s, const system::SystemResults& r, QString* error) {
+  const PlanGeometry g = PlanGeometryOf(s);
+  return ExportDrawing(path, 1, PlanContent(s, r, g), error);
+}
+
+bool ExportProfile(const QString& path, const system::System& s, const system::SystemResults& r,
+                   std::size_t segment, QString* error) {
+  const ProfilePath p = ProfileOf(s, r, segment);
+  return ExportDrawing(path, 1, ProfileContent(s, r, p), error);
 }
 
 }  // namespace tilewise

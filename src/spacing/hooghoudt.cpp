@@ -74,8 +74,10 @@ SpacingSolution SpacingForRate(const Profile& p, double q) {
         pp = sr * (2 * m * qa * (qa - rb) - (b - a) * (rb - 1));
         qq = (qa - 1) * (rb - 1) * (sr - 1);
       }
-      if (pp > 0) qq = -qq;
-      else pp = -pp;
+      if (pp > 0)
+        qq = -qq;
+      else
+        pp = -pp;
       if (2 * pp < std::fmin(3 * m * qq - std::fabs(tol * qq), std::fabs(e * qq))) {
         e = d;
         d = pp / qq;

@@ -26,11 +26,16 @@ Refusal Refuse(Field f, std::string code, std::string sentence) {
 
 std::optional<Refusal> CheckFinite(const SpacingInputs& in) {
   const std::pair<Field, std::optional<double>> values[] = {
-      {Field::KAbove, in.KAbove},           {Field::KBelow, in.KBelow},
-      {Field::DrainDepth, in.DrainDepth},   {Field::BarrierDepth, in.BarrierDepth},
-      {Field::EquivalentDepth, in.EquivalentDepth}, {Field::Radius, in.Radius},
-      {Field::WaterTable, in.WaterTable},   {Field::Head, in.Head},
-      {Field::Rate, in.Rate},               {Field::Spacing, in.Spacing},
+      {Field::KAbove, in.KAbove},
+      {Field::KBelow, in.KBelow},
+      {Field::DrainDepth, in.DrainDepth},
+      {Field::BarrierDepth, in.BarrierDepth},
+      {Field::EquivalentDepth, in.EquivalentDepth},
+      {Field::Radius, in.Radius},
+      {Field::WaterTable, in.WaterTable},
+      {Field::Head, in.Head},
+      {Field::Rate, in.Rate},
+      {Field::Spacing, in.Spacing},
       {Field::Coefficient, in.Coefficient}};
   for (const auto& [field, v] : values)
     if (v && !std::isfinite(*v)) return Refuse(field, "not-finite", "must be a finite number");
@@ -100,8 +105,8 @@ std::optional<Refusal> CheckInputs(const SpacingInputs& in) {
   if (in.Spacing) {
     if (!(*in.Spacing > 0))
       return Refuse(Field::Spacing, "not-positive", "the spacing must be above 0");
-    if (in.Radius && SpacingToFt(*in.Spacing, in.UnitSystem) <=
-                         2 * RadiusToFt(*in.Radius, in.UnitSystem))
+    if (in.Radius &&
+        SpacingToFt(*in.Spacing, in.UnitSystem) <= 2 * RadiusToFt(*in.Radius, in.UnitSystem))
       return Refuse(Field::Spacing, "drains-touch",
                     "the spacing must be wider than the drains themselves (twice the radius)");
   }
@@ -132,6 +137,10 @@ double ConductivityToFtPerDay(double v, Units u) {
 }
 double DepthToFt(double v, Units u) { return u == Units::Us ? v : v * kFtPerM; }
 double DepthFromFt(double v, Units u) { return u == Units::Us ? v : v * 0.3048; }
+double ConductivityFromFtPerDay(double v, Units u) {
+  return u == Units::Us ? v * 12 / 24 : v * 0.3048;
+}
+double RadiusFromFt(double v, Units u) { return u == Units::Us ? v * 12 : v * 0.3048; }
 double RadiusToFt(double v, Units u) { return u == Units::Us ? v / 12 : v * kFtPerM; }
 double RateToFtPerDay(double v, Units u) { return u == Units::Us ? v / 12 : v / 304.8; }
 double RateFromFtPerDay(double v, Units u) { return u == Units::Us ? v * 12 : v * 304.8; }
@@ -143,8 +152,8 @@ Profile ProfileOf(const SpacingInputs& in) {
   Profile p;
   p.KAbove = ConductivityToFtPerDay(in.KAbove, u);
   p.KBelow = ConductivityToFtPerDay(in.KBelow.value_or(in.KAbove), u);
-  p.Head = in.Head ? DepthToFt(*in.Head, u)
-                   : DepthToFt(in.DrainDepth - in.WaterTable.value_or(0), u);
+  p.Head =
+      in.Head ? DepthToFt(*in.Head, u) : DepthToFt(in.DrainDepth - in.WaterTable.value_or(0), u);
   if (in.EquivalentDepth) {
     p.GivenEquivalentDepth = DepthToFt(*in.EquivalentDepth, u);
   } else {
@@ -193,8 +202,7 @@ std::variant<SpacingResult, Refusal> DesignSpacing(const SpacingInputs& in) {
   const double intensity = RateForSpacingAtHead(p, L, drainDepth);
   const double below = 8 * p.KBelow * d * p.Head;
   const double above = 4 * p.KAbove * p.Head * p.Head;
-  if (!std::isfinite(L) || !std::isfinite(q) || !std::isfinite(intensity) || !(L > 0) ||
-      !(q > 0)) {
+  if (!std::isfinite(L) || !std::isfinite(q) || !std::isfinite(intensity) || !(L > 0) || !(q > 0)) {
     // Inputs each sound but so extreme that the arithmetic leaves the doubles (a spacing of
     // 1e300 ft): refused rather than shown as infinity.
     return Refuse(in.Rate ? Field::Rate : Field::Spacing, "out-of-range",

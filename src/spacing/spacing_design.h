@@ -40,17 +40,18 @@ double DefaultCoefficient(Units u);
 
 struct SpacingInputs {
   Units UnitSystem = Units::Us;
-  double KAbove = 0;                 // above the drains
-  std::optional<double> KBelow;      // below them; KAbove when not given
-  double DrainDepth = 0;             // below the ground surface
+  double KAbove = 0;                      // above the drains
+  std::optional<double> KBelow;           // below them; KAbove when not given
+  double DrainDepth = 0;                  // below the ground surface
   std::optional<double> BarrierDepth;     // the impermeable layer below the ground surface, or
   std::optional<double> EquivalentDepth;  // the equivalent depth given outright
   std::optional<double> Radius;           // effective radius; needed with a barrier depth
-  std::optional<double> WaterTable;  // design water-table depth below the surface midway, or
-  std::optional<double> Head;        // its height above the drains
-  std::optional<double> Rate;        // the rate to remove: solve for the spacing; or
-  std::optional<double> Spacing;     // the spacing: solve for the rate
-  std::optional<double> Coefficient;  // for the checks; DefaultCoefficient when not given
+  std::optional<double> WaterTable;       // design water-table depth below the surface midway, or
+  std::optional<double> Head;             // its height above the drains
+  std::optional<double> Rate;             // the rate to remove: solve for the spacing; or
+  std::optional<double> Spacing;          // the spacing: solve for the rate
+  std::optional<double> Coefficient;      // for the checks; DefaultCoefficient when not given
+  friend bool operator==(const SpacingInputs&, const SpacingInputs&) = default;
 };
 
 // Which input a refusal is about; the command line and the window name it their own way.
@@ -121,5 +122,7 @@ double RateFromFtPerDay(double v, Units u);
 double SpacingFromFt(double v, Units u);
 double SpacingToFt(double v, Units u);
 double DepthFromFt(double v, Units u);
+double ConductivityFromFtPerDay(double v, Units u);
+double RadiusFromFt(double v, Units u);
 
 }  // namespace tilewise::spacing

@@ -100,11 +100,15 @@ struct Sizing {
   std::optional<float> CapacityCfs, VelocityFtPerS;
   std::optional<double> CapacityUsedPercent;
   std::optional<std::string> Fault;
+  std::optional<std::size_t> Pipe;        // with a catalog
+  std::optional<long long> ParallelCount;  // beyond its largest pipe
+  bool NotInCatalog = false;               // a size set by hand the catalog lacks
 };
 
 class Engine {
  public:
-  Engine(const System& s, const Wording& w) : s_(s), w_(w) {}
+  Engine(const System& s, const Wording& w)
+      : s_(s), w_(w), pipes_(s.Pipes && !s.Pipes->CalculatorRule ? &*s.Pipes : nullptr) {}
   SystemResults Run();
 
  private:
@@ -113,6 +117,8 @@ class Engine {
   void Bury();
   void SizeAll();
   void SizeOne(std::size_t g);
+  void SizeFromCatalog(Sizing& z, float flow, float slope, std::optional<float> above,
+                       const Segment& seg);
   void FinishSegment(std::size_t g);
   void Profile(std::size_t g);
   void BuildLines();
@@ -129,6 +135,7 @@ class Engine {
 
   const System& s_;
   const Wording& w_;
+  const catalog::Catalog* pipes_;  // a catalog other than the calculator's, or none
   SystemResults r_;
   std::vector<std::size_t> from_, to_;              // node index of each segment's ends
   std::vector<std::size_t> leaving_;                // the segment leaving each node
@@ -234,6 +241,7 @@ void Engine::ComputeFlows() {
   const std::size_t count = s_.Segments.size();
   r_.Segments.resize(count);
   cumulativeInflow_.assign(count, 0);
+  const SpacingDesignTable designs(s_);  // each spacing design solved once
   for (std::size_t g : order_) {
     const Segment& seg = s_.Segments[g];
     const Node& upper = s_.Nodes[from_[g]];
@@ -247,10 +255,12 @@ void Engine::ComputeFlows() {
     r.Mat = seg.Mat.value_or(s_.Mat);
     r.Burying = method_[g];
     r.LengthFt = detail::LengthFt(s_, seg, upper, s_.Nodes[to_[g]]).value_or(0);
+    r.SpacingFt = designs.SpacingFt(seg);
     if (seg.AreaAcre)
       r.AreaAcre = *seg.AreaAcre;
-    else if (seg.SpacingFt)
-      r.AreaAcre = *seg.SpacingFt * r.LengthFt / kSquareFeetPerAcre;
+    else if (r.SpacingFt)
+      r.AreaAcre = *r.SpacingFt * r.LengthFt / kSquareFeetPerAcre;
+    r.Checks = designs.Checks(seg);
     // Branches are added in the file's order; a chain adds its segments one by one, as a main
     // adds its sections.
     double acre = 0;
@@ -414,6 +424,10 @@ void Engine::SizeOne(std::size_t g) {
     r.FlowCfs = flow;
     h.State.Discharge = flow;
     h.State.Slope = ToSingle(Div(*slope, 100));
+    if (pipes_) {
+      SizeFromCatalog(z, flow, h.State.Slope, above, seg);
+      return;
+    }
     const SlopeSizing own = SizeForSlope(flow, h.Of());
     z.SlopeSizeIn = own.SizeIn;
     z.RequiredIn = own.RequiredIn;
@@ -435,6 +449,9 @@ void Engine::SizeOne(std::size_t g) {
       z.CapacityUsedPercent = Mul(Div(flow, full.Cfs), 100);
     }
   } catch (const ArithmeticFault& f) {
+    z.Pipe.reset();
+    z.ParallelCount.reset();
+    z.NotInCatalog = false;
     z.SlopeSizeIn.reset();
     z.RequiredIn.reset();
     z.SizeIn.reset();
@@ -444,6 +461,41 @@ void Engine::SizeOne(std::size_t g) {
     z.VelocityFtPerS.reset();
     z.Fault = f.what();
   }
+}
+
+// Sizes a segment from the catalog: the smallest pipe from the one above up that carries the
+// flow, the size set by hand when the catalog holds it, or the count beyond the largest.
+void Engine::SizeFromCatalog(Sizing& z, float flow, float slope, std::optional<float> above,
+                             const Segment& seg) {
+  const catalog::Catalog& c = *pipes_;
+  const double sediment = s_.SedimentPercent;
+  const catalog::Sizing own = catalog::SizeFrom(c, flow, slope, sediment, 0);
+  if (own.Index) z.SlopeSizeIn = ToSingle(catalog::NominalInch(c, *own.Index));
+  z.RequiredIn =
+      catalog::RequiredInside(flow, slope, sediment, c.Pipes[own.Index.value_or(c.Pipes.size() - 1)].N);
+  if (seg.SizeIn) {
+    z.Pipe = catalog::PipeOfInch(c, *seg.SizeIn);
+    if (!z.Pipe) {
+      z.NotInCatalog = true;
+      return;
+    }
+    z.Source = SizeSource::Pinned;
+  } else {
+    const std::size_t atLeast = above ? catalog::FirstAtLeast(c, *above) : 0;
+    const catalog::Sizing laid = catalog::SizeFrom(c, flow, slope, sediment, atLeast);
+    if (!laid.Index) {
+      z.ParallelCount = laid.ParallelCount;
+      if (!z.ParallelCount && own.ParallelCount) z.ParallelCount = own.ParallelCount;
+      return;
+    }
+    z.Pipe = laid.Index;
+    z.Source = own.Index && *own.Index == *laid.Index ? SizeSource::Slope : SizeSource::Upstream;
+  }
+  z.SizeIn = ToSingle(catalog::NominalInch(c, *z.Pipe));
+  const catalog::PipeFlow full = catalog::FullFlow(c.Pipes[*z.Pipe], slope, sediment);
+  z.CapacityCfs = full.Cfs;
+  z.VelocityFtPerS = full.Fps;
+  z.CapacityUsedPercent = Mul(Div(flow, full.Cfs), 100);
 }
 
 void Engine::SizeAll() {
@@ -534,6 +586,15 @@ void Engine::FinishSegment(std::size_t g) {
   r.CapacityCfs = z.CapacityCfs;
   r.CapacityUsedPercent = z.CapacityUsedPercent;
   r.VelocityFtPerS = z.VelocityFtPerS;
+  r.Pipe = z.Pipe;
+  r.ParallelCount = z.ParallelCount;
+  // A size as the sentences name it: a catalog's pipe by its nominal size ("100 mm").
+  const auto sizeText = [&](float inch) {
+    if (pipes_)
+      if (const auto pipe = catalog::PipeOfInch(*pipes_, inch))
+        return catalog::NominalText(*pipes_, *pipe);
+    return InchText(inch);
+  };
   if (z.Fault) {
     r.FlowCfs.reset();
     r.Checks.push_back(MakeCheck(kNotComputed, Severity::Warning,
@@ -545,7 +606,7 @@ void Engine::FinishSegment(std::size_t g) {
     const float size = *r.SizeIn;
     const auto velocity = VelocityChecks(*r.VelocityFtPerS, s_.Soil);
     r.Checks.insert(r.Checks.end(), velocity.begin(), velocity.end());
-    if (size > kLargestStandardIn)
+    if (size > kLargestStandardIn && !pipes_)
       r.Checks.push_back(
           MakeCheck(kLargerThan42, Severity::Warning,
                     InchText(size) + " is larger than the largest standard tile, 42 inch."));
@@ -553,18 +614,34 @@ void Engine::FinishSegment(std::size_t g) {
       r.Checks.push_back(
           MakeCheck(kOverCapacity, Severity::Warning,
                     "The design flow of " + FormatFixed(*r.FlowCfs, 3) + " cfs is more than the " +
-                        FormatFixed(*r.CapacityCfs, 3) + " cfs a " + InchText(size) +
+                        FormatFixed(*r.CapacityCfs, 3) + " cfs a " + sizeText(size) +
                         " tile carries at " + PlainText(*r.SlopePercent) + " %" +
                         (r.Source == SizeSource::Pinned ? " (size set by hand)." : ".")));
     if (r.Source == SizeSource::Pinned && above && size < *above)
       r.Checks.push_back(MakeCheck(kSmallerThanUpstream, Severity::Warning,
-                                   "The size set by hand, " + InchText(size) +
-                                       ", is smaller than the " + InchText(*above) + " of the " +
+                                   "The size set by hand, " + sizeText(size) +
+                                       ", is smaller than the " + sizeText(*above) + " of the " +
                                        noun + " above."));
     if (r.Source == SizeSource::Upstream)
       r.Checks.push_back(MakeCheck(kKeptFromUpstream, Severity::Note,
-                                   "The slope alone allows " + InchText(*r.SlopeSizeIn) + "; " +
-                                       InchText(size) + " is kept from the " + noun + " above."));
+                                   "The slope alone allows " + sizeText(*r.SlopeSizeIn) + "; " +
+                                       sizeText(size) + " is kept from the " + noun + " above."));
+  } else if (z.NotInCatalog) {
+    r.Checks.push_back(MakeCheck(catalog::kNotInCatalog, Severity::Warning,
+                                 "The size set by hand, " + InchText(ToSingle(*seg.SizeIn)) +
+                                     ", is not a pipe of the " + pipes_->Name + " catalog."));
+  } else if (pipes_ && r.FlowCfs && r.SlopePercent && *r.SlopePercent > 0) {
+    const std::string carried =
+        s_.Units == units::System::Si
+            ? FormatFixed(units::ToSi(units::Quantity::Flow, *r.FlowCfs), 2) + " L/s"
+            : FormatFixed(*r.FlowCfs, 3) + " cfs";
+    std::string text = "No pipe of the " + pipes_->Name + " catalog carries " + carried +
+                       " at " + PlainText(*r.SlopePercent) + " %";
+    if (z.ParallelCount)
+      text += "; " + std::to_string(*z.ParallelCount) + " of its largest, " +
+              catalog::NominalText(*pipes_, pipes_->Pipes.size() - 1) +
+              ", side by side would carry it";
+    r.Checks.push_back(MakeCheck(catalog::kLargerThanCatalog, Severity::Warning, text + "."));
   } else if (r.FlowCfs && r.SlopePercent && *r.SlopePercent > 0) {
     r.Checks.push_back(MakeCheck(kNoTile, Severity::Warning,
                                  "No tile up to 120 inch carries " + FormatFixed(*r.FlowCfs, 3) +
@@ -661,10 +738,14 @@ void Engine::BuildTakeoff() {
   Takeoff& t = r_.Bill;
   const Prices* prices = s_.Price ? &*s_.Price : nullptr;
   if (prices) t.Currency = prices->Currency;
-  const auto perFt = [prices](float size) -> std::optional<double> {
-    if (!prices) return std::nullopt;
-    for (const auto& [key, price] : prices->PerFt)
-      if (NormalKey(key) == SizeKey(size)) return price;
+  // The system's own price for a size, else the catalog's for its pipe of that size.
+  const auto perFt = [prices, this](float size) -> std::optional<double> {
+    if (prices)
+      for (const auto& [key, price] : prices->PerFt)
+        if (NormalKey(key) == SizeKey(size)) return price;
+    if (pipes_)
+      if (const auto pipe = catalog::PipeOfInch(*pipes_, size))
+        return pipes_->Pipes[*pipe].PricePerFt;
     return std::nullopt;
   };
   const auto fittingPrice = [prices](FittingKind kind,
@@ -679,6 +760,9 @@ void Engine::BuildTakeoff() {
     return std::nullopt;
   };
 
+  bool catalogPriced = false;
+  if (pipes_)
+    for (const catalog::Pipe& p : pipes_->Pipes) catalogPriced = catalogPriced || p.PricePerFt;
   std::map<std::pair<float, Material>, double> lengths;
   for (const SegmentResult& r : r_.Segments)
     if (r.SizeIn) {
@@ -693,7 +777,7 @@ void Engine::BuildTakeoff() {
       line.Cost = *p * length;
       total += *line.Cost;
       priced = true;
-    } else if (prices) {
+    } else if (prices || catalogPriced) {
       ++t.UnpricedLines;
     }
     t.Bill.push_back(line);
@@ -762,7 +846,7 @@ void Engine::BuildTakeoff() {
     }
     t.Fittings.push_back(std::move(f));
   }
-  if (prices && priced) {
+  if (priced) {
     t.TotalCost = total;
     if (r_.AreaAcre > 0 && std::isfinite(total / r_.AreaAcre)) t.CostPerAcre = total / r_.AreaAcre;
   }

@@ -560,7 +560,7 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
   } catch (const Refusal& r) {
     return r.Message;
   }
-  return std::nullopt;
+  return CheckSpacingDesigns(s);
 }
 
 }  // namespace tilewise::system

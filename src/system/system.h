@@ -22,8 +22,10 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/catalog.h"
 #include "hydraulics/design.h"
 #include "review/review.h"
+#include "system/spacing_designs.h"
 
 namespace tilewise::system {
 
@@ -86,6 +88,9 @@ struct Segment {
   std::optional<Material> Mat;              // its own material; none: the system's
   std::optional<double> N;                  // its own n (the other material)
   std::optional<BuryingMethod> Burying;     // none: the system's method
+  // A lateral's spacing design (System::SpacingDesigns): its strip's width when it gives no
+  // spacing_ft, and the checks of the soil against the coefficient when it does.
+  std::optional<std::string> SpacingDesign;
   UnknownMembers Unknown;
   bool operator==(const Segment&) const = default;
 };
@@ -165,9 +170,18 @@ struct System {
   Outlet Out;
   std::optional<tilewise::system::Project> Proj;
   std::optional<tilewise::system::Prices> Price;
+  std::vector<SpacingDesign> SpacingDesigns;  // the laterals' soils, by name
   std::vector<Node> Nodes;
   std::vector<Segment> Segments;
   UnknownMembers Unknown;
+  // A pipe catalog other than the calculator's sizes every segment from its pipes (the
+  // smallest that carries the flow at the slope with its own n and inside diameter, never
+  // smaller than the pipe above; beyond the largest: unsized, larger-than-catalog with the
+  // count of the largest side by side). None, or the calculator's: the calculator's sizes.
+  std::optional<catalog::Catalog> Pipes;
+  std::string CatalogName;  // as the file names it ("dual-wall", a path); "" for none
+  // The units the file is in and its outputs are given in; inside, every field is US.
+  units::System Units = units::System::Us;
   bool operator==(const System&) const = default;
 };
 
@@ -246,6 +260,7 @@ struct SegmentResult {
   BuryingMethod Burying = BuryingMethod::Given;
   double LengthFt = 0;
   double AreaAcre = 0;                 // its own
+  std::optional<double> SpacingFt;     // the strip it drains: given, or from its spacing design
   double CumulativeAreaAcre = 0;       // its own, every segment's and node's above it
   std::optional<float> FlowCfs;        // design flow; absent when its arithmetic faults
   std::optional<double> SlopePercent;  // given or from its inverts
@@ -263,6 +278,9 @@ struct SegmentResult {
   std::optional<double> CoverMinFt;  // least ground-to-crown along it (ends and profile)
   std::optional<double> DepthMaxFt;  // greatest ground-to-invert along it
   std::vector<Check> Checks;
+  // With a catalog: the pipe laid, and beyond its largest how many of it side by side.
+  std::optional<std::size_t> Pipe;
+  std::optional<long long> ParallelCount;
 
   bool Sized() const { return SizeIn.has_value(); }
 };

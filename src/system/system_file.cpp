@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "system/system_file.h"
 
+#include "catalog/catalog_file.h"
+#include "units/units_json.h"
+
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "hydraulics/numbers.h"
 #include "review/review.h"
 #include "storage/atomic_file.h"
 #include "storage/json_reader.h"
@@ -28,12 +33,15 @@ using Keys = std::initializer_list<const char*>;
 constexpr Keys kSystemKeys{
     "format",           "version", "name",        "material", "n",      "coefficient_in_per_day",
     "sediment_percent", "soil",    "coordinates", "burying",  "outlet", "project",
-    "prices",           "nodes",   "segments"};
+    "prices",           "nodes",   "segments",    "catalog",  "units", "spacing_designs"};
 constexpr Keys kNodeKeys{"id", "x", "y", "ground_ft", "invert_ft", "inflow_cfs", "area_acre"};
 constexpr Keys kSegmentKeys{
     "id",        "line",       "kind",           "from",          "to",      "length_ft", "path",
     "area_acre", "spacing_ft", "ground_profile", "slope_percent", "size_in", "material",  "n",
-    "burying"};
+    "burying",   "spacing_design"};
+constexpr Keys kSpacingDesignKeys{"name",           "k_in_per_hr",      "k_below_in_per_hr",
+                                  "drain_depth_ft", "barrier_depth_ft", "equivalent_depth_ft",
+                                  "radius_in",      "water_table_ft",   "head_ft"};
 constexpr Keys kBuryingKeys{"method",       "target_depth_ft", "min_cover_ft",
                             "max_depth_ft", "min_slope",       "junction"};
 constexpr Keys kCoordinateKeys{"crs", "unit"};
@@ -215,8 +223,37 @@ Segment ReadSegment(const Json& v, std::size_t i) {
     if (!m) r.Refuse("burying", "must be \"given\" or \"follow-ground\", not " + Shown(*b));
     g.Burying = *m;
   }
+  if (const Json* d = r.Find("spacing_design")) g.SpacingDesign = r.Text("spacing_design", *d);
   g.Unknown = r.Unknown(kSegmentKeys);
   return g;
+}
+
+// One of spacing_designs: its name and the inputs of its soil in US units; whether they make a
+// design is checked with the whole system (CheckSpacingDesigns).
+SpacingDesign ReadSpacingDesign(const Json& v, std::size_t i) {
+  const std::string where = "spacing_designs[" + std::to_string(i) + "]";
+  if (!v.is_object()) throw Refusal{where + " must be an object, not " + Shown(v)};
+  const ObjectReader r(v, where + ": ");
+  SpacingDesign d;
+  d.Name = r.Text("name", r.Required("name"));
+  const ObjectReader named(v, "spacing design \"" + d.Name + "\": ");
+  const auto number = [&](spacing::Field f) -> std::optional<double> {
+    const char* key = SpacingDesignKey(f);
+    const Json* x = named.Find(key);
+    if (!x) return std::nullopt;
+    return named.Number(key, *x);
+  };
+  d.Soil.UnitSystem = spacing::Units::Us;
+  d.Soil.KAbove = named.Number("k_in_per_hr", named.Required("k_in_per_hr"));
+  d.Soil.KBelow = number(spacing::Field::KBelow);
+  d.Soil.DrainDepth = named.Number("drain_depth_ft", named.Required("drain_depth_ft"));
+  d.Soil.BarrierDepth = number(spacing::Field::BarrierDepth);
+  d.Soil.EquivalentDepth = number(spacing::Field::EquivalentDepth);
+  d.Soil.Radius = number(spacing::Field::Radius);
+  d.Soil.WaterTable = number(spacing::Field::WaterTable);
+  d.Soil.Head = number(spacing::Field::Head);
+  d.Unknown = r.Unknown(kSpacingDesignKeys);
+  return d;
 }
 
 Burying ReadBurying(const Json& v) {
@@ -343,6 +380,14 @@ System ReadSystem(const Json& root) {
   }
   if (const Json* p = r.OptionalObject("prices")) s.Price = ReadPrices(*p);
 
+  if (const Json* designs = r.Find("spacing_designs")) {
+    if (!designs->is_array())
+      r.Refuse("spacing_designs", "must be a list of spacing designs, not " + Shown(*designs));
+    if (designs->size() > kMaxSegments)
+      r.Refuse("spacing_designs", "holds more than " + std::to_string(kMaxSegments) + " designs");
+    for (std::size_t i = 0; i < designs->size(); ++i)
+      s.SpacingDesigns.push_back(ReadSpacingDesign((*designs)[i], i));
+  }
   const Json& nodes = r.Required("nodes");
   if (!nodes.is_array()) r.Refuse("nodes", "must be a list of nodes, not " + Shown(nodes));
   if (nodes.size() > kMaxSegments + 1)
@@ -358,6 +403,7 @@ System ReadSystem(const Json& root) {
   for (std::size_t i = 0; i < segments.size(); ++i)
     s.Segments.push_back(ReadSegment(segments[i], i));
   s.Unknown = r.Unknown(kSystemKeys);
+  s.CatalogName = r.OptionalText("catalog");
   if (auto e = CheckSystem(s)) throw Refusal{*e};
   return s;
 }
@@ -395,14 +441,34 @@ Json PriceListJson(const std::vector<std::pair<std::string, double>>& list) {
 
 }  // namespace
 
-std::variant<System, std::string> ParseSystemFile(std::string_view bytes) {
+std::variant<System, std::string> ParseSystemFile(std::string_view bytes,
+                                                  const std::string& baseDir) {
   auto parsed = ParseJsonStrict(bytes, kMaxSystemFileDepth);
   if (auto* e = std::get_if<std::string>(&parsed)) return std::move(*e);
+  const Json& root = std::get<Json>(parsed);
+  if (root.is_object()) {
+    // A system file is read in US units: its ground profiles, coordinates' lengths and prices
+    // by size have no SI form yet, so an SI file is refused rather than read as US.
+    if (const auto it = root.find("units"); it != root.end() && *it != "us")
+      return "units must be \"us\" in a drainage system file, not " + Shown(*it) +
+             " (system files are read in ft, acre, cfs and inch)";
+    if (auto foreign = units::FindForeignKey(root, units::System::Us)) return *foreign;
+  }
+  System s;
   try {
-    return ReadSystem(std::get<Json>(parsed));
+    s = ReadSystem(root);
   } catch (const Refusal& r) {
     return r.Message;
   }
+  if (!s.CatalogName.empty()) {
+    FixedSettings settings;
+    settings.Mat = s.Mat;
+    if (s.N) settings.OtherN = ShortestText(*s.N);
+    auto resolved = catalog::ResolveCatalog(s.CatalogName, baseDir, settings);
+    if (auto* e = std::get_if<catalog::CatalogError>(&resolved)) return "catalog: " + e->Message;
+    s.Pipes = std::move(std::get<catalog::Catalog>(resolved));
+  }
+  return s;
 }
 
 std::string SystemFileText(const System& s) {
@@ -415,6 +481,7 @@ std::string SystemFileText(const System& s) {
   o["coefficient_in_per_day"] = NumberJson(s.CoefficientInPerDay);
   o["sediment_percent"] = NumberJson(s.SedimentPercent);
   if (s.Soil != Soil::NotGiven) o["soil"] = SoilName(s.Soil);
+  if (!s.CatalogName.empty()) o["catalog"] = s.CatalogName;
   if (s.Coords) {
     Json c;
     if (!s.Coords->Crs.empty()) c["crs"] = s.Coords->Crs;
@@ -463,6 +530,25 @@ std::string SystemFileText(const System& s) {
     PutUnknown(j, s.Price->Unknown);
     o["prices"] = std::move(j);
   }
+  if (!s.SpacingDesigns.empty()) {
+    Json designs = Json::array();
+    for (const SpacingDesign& d : s.SpacingDesigns) {
+      Json j;
+      j["name"] = d.Name;
+      const spacing::SpacingInputs& in = d.Soil;
+      j["k_in_per_hr"] = NumberJson(in.KAbove);
+      PutOptional(j, "k_below_in_per_hr", in.KBelow);
+      j["drain_depth_ft"] = NumberJson(in.DrainDepth);
+      PutOptional(j, "barrier_depth_ft", in.BarrierDepth);
+      PutOptional(j, "equivalent_depth_ft", in.EquivalentDepth);
+      PutOptional(j, "radius_in", in.Radius);
+      PutOptional(j, "water_table_ft", in.WaterTable);
+      PutOptional(j, "head_ft", in.Head);
+      PutUnknown(j, d.Unknown);
+      designs.push_back(std::move(j));
+    }
+    o["spacing_designs"] = std::move(designs);
+  }
   Json nodes = Json::array();
   for (const Node& n : s.Nodes) {
     Json j;
@@ -503,6 +589,7 @@ std::string SystemFileText(const System& s) {
     if (g.Mat) j["material"] = MaterialKey(*g.Mat);
     PutOptional(j, "n", g.N);
     if (g.Burying) j["burying"] = BuryingMethodKey(*g.Burying);
+    if (g.SpacingDesign) j["spacing_design"] = *g.SpacingDesign;
     PutUnknown(j, g.Unknown);
     segments.push_back(std::move(j));
   }
@@ -542,7 +629,7 @@ std::optional<std::string> ReadSystemFileBytes(const std::string& path, std::str
 std::variant<System, std::string> LoadSystemFile(const std::string& path) {
   std::string bytes;
   if (auto e = ReadSystemFileBytes(path, bytes)) return *e;
-  auto parsed = ParseSystemFile(bytes);
+  auto parsed = ParseSystemFile(bytes, std::filesystem::path(path).parent_path().string());
   if (auto* e = std::get_if<std::string>(&parsed)) *e = path + ": " + *e;
   return parsed;
 }

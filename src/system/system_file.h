@@ -45,7 +45,10 @@ inline constexpr std::size_t kMaxSystemFileBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxSystemFileDepth = 64;
 
 // The system in bytes (UTF-8 JSON), or the sentence it is refused with.
-std::variant<System, std::string> ParseSystemFile(std::string_view bytes);
+// A file may name a pipe catalog ("catalog": a built-in name or a catalog file's path, relative
+// to baseDir, "" for the working directory); it is resolved on reading. "units" must be "us".
+std::variant<System, std::string> ParseSystemFile(std::string_view bytes,
+                                                  const std::string& baseDir = "");
 
 // The file's bytes: indented JSON with a final line break; whole numbers without a decimal
 // point, others in their shortest exact form; unknown members after the known ones of their

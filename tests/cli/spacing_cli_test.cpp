@@ -3,6 +3,7 @@
 // the checks, and a usage error naming the option for each kind of bad input.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,9 +17,9 @@ using cli_run::RunCli;
 using Json = nlohmann::json;
 
 std::vector<std::string> Field(std::vector<std::string> more) {
-  std::vector<std::string> args = {"spacing",          "--k",           "0.5", "--drain-depth",
-                                   "4",                "--barrier-depth", "10", "--radius",
-                                   "0.6",              "--water-table", "1"};
+  std::vector<std::string> args = {
+      "spacing", "--k",      "0.5", "--drain-depth", "4", "--barrier-depth",
+      "10",      "--radius", "0.6", "--water-table", "1"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
@@ -52,9 +53,9 @@ TEST(SpacingCli, JsonCarriesTheUnitInEveryKey) {
   EXPECT_EQ(j["checks"][0]["severity"], "warning");
 
   // The same field in SI gives the same spacing in m for the same rate in mm/day.
-  const CliRun si = RunCli({"spacing", "--units", "si", "--k", "0.3048", "--drain-depth",
-                            "1.2192", "--barrier-depth", "3.048", "--radius", "0.01524",
-                            "--water-table", "0.3048", "--rate", "9.525", "--json"});
+  const CliRun si = RunCli({"spacing", "--units", "si", "--k", "0.3048", "--drain-depth", "1.2192",
+                            "--barrier-depth", "3.048", "--radius", "0.01524", "--water-table",
+                            "0.3048", "--rate", "9.525", "--json"});
   ASSERT_EQ(si.Code, 0) << si.Err;
   const Json k = Json::parse(si.Out);
   const Json usRate = Json::parse(RunCli(Field({"--rate", "0.375", "--json"})).Out);
@@ -79,9 +80,9 @@ TEST(SpacingCli, GivenEquivalentDepthAndDrainsOnTheBarrier) {
                                "--equivalent-depth", "2", "--head", "0.8", "--rate", "7"});
   ASSERT_EQ(given.Code, 0) << given.Err;
   EXPECT_EQ(given.Out.rfind("Spacing: 41.9 m for 7.00 mm/day", 0), 0u) << given.Out;
-  const CliRun onBarrier = RunCli({"spacing", "--k", "0.5", "--drain-depth", "4",
-                                   "--barrier-depth", "4", "--radius", "0.6", "--head", "3",
-                                   "--rate", "0.375", "--json"});
+  const CliRun onBarrier =
+      RunCli({"spacing", "--k", "0.5", "--drain-depth", "4", "--barrier-depth", "4", "--radius",
+              "0.6", "--head", "3", "--rate", "0.375", "--json"});
   ASSERT_EQ(onBarrier.Code, 0) << onBarrier.Err;
   const Json j = Json::parse(onBarrier.Out);
   EXPECT_EQ(j["equivalent_depth_ft"], 0.0);
@@ -108,8 +109,8 @@ TEST(SpacingCli, BadInputExitsTwoNamingTheOption) {
         "--head", "1", "--rate", "0.5"},
        "tilewise-cli: --barrier-depth '3': the impermeable layer lies above the drains"},
       {"water table below the drains",
-       {"spacing", "--k", "1", "--drain-depth", "4", "--equivalent-depth", "1",
-        "--water-table", "5", "--rate", "0.5"},
+       {"spacing", "--k", "1", "--drain-depth", "4", "--equivalent-depth", "1", "--water-table",
+        "5", "--rate", "0.5"},
        "tilewise-cli: --water-table '5': the water table lies below the drains, which then "
        "remove nothing"},
       {"radius as deep as the drains",
@@ -117,8 +118,8 @@ TEST(SpacingCli, BadInputExitsTwoNamingTheOption) {
         "--head", "0.2", "--rate", "0.5"},
        "tilewise-cli: --radius '6': the effective radius must be less than the drain depth"},
       {"radius reaching the barrier",
-       {"spacing", "--k", "1", "--drain-depth", "4", "--barrier-depth", "4.25", "--radius",
-        "3", "--head", "1", "--rate", "0.5"},
+       {"spacing", "--k", "1", "--drain-depth", "4", "--barrier-depth", "4.25", "--radius", "3",
+        "--head", "1", "--rate", "0.5"},
        "tilewise-cli: --radius '3': the effective radius must be less than the depth from the "
        "drains to the impermeable layer"},
       {"no radius with a barrier",
@@ -134,7 +135,8 @@ TEST(SpacingCli, BadInputExitsTwoNamingTheOption) {
        "tilewise-cli: option --k given twice"},
       {"unknown option", Field({"--rate", "0.5", "--depth", "2"}),
        "tilewise-cli: unknown option '--depth'"},
-      {"no K", {"spacing", "--drain-depth", "4"},
+      {"no K",
+       {"spacing", "--drain-depth", "4"},
        "tilewise-cli: spacing needs --k, the hydraulic conductivity"},
   };
   for (const auto& c : cases) {
@@ -143,6 +145,36 @@ TEST(SpacingCli, BadInputExitsTwoNamingTheOption) {
     EXPECT_EQ(r.Out, "") << c.Name;
     EXPECT_EQ(r.Err, c.Message + see) << c.Name;
   }
+}
+
+// A drainage system whose laterals take their spacing from a soil, or give one it cannot serve.
+TEST(SpacingCli, SystemCommandShowsTheSpacingChecks) {
+  cli_run::ScratchDir dir;
+  const auto path = dir.Path() / "north.tilewise-system.json";
+  std::ofstream(path) << R"({"format": "tilewise-system", "version": 1, "material": "plastic",
+    "coefficient_in_per_day": 0.375,
+    "spacing_designs": [{"name": "clay loam", "k_in_per_hr": 0.5, "drain_depth_ft": 4,
+      "barrier_depth_ft": 10, "radius_in": 0.6, "water_table_ft": 1}],
+    "nodes": [{"id": "out"}, {"id": "J"}, {"id": "a"}, {"id": "b"}],
+    "segments": [
+      {"id": "M", "line": "main", "kind": "main", "from": "J", "to": "out", "length_ft": 300,
+       "slope_percent": 0.2},
+      {"id": "A", "line": "A", "kind": "lateral", "from": "a", "to": "J", "length_ft": 660,
+       "slope_percent": 0.2, "spacing_design": "clay loam"},
+      {"id": "B", "line": "B", "kind": "lateral", "from": "b", "to": "J", "length_ft": 660,
+       "slope_percent": 0.2, "spacing_ft": 200, "spacing_design": "clay loam"}]})";
+  const CliRun r = RunCli({"system", path.string(), "--json"});
+  EXPECT_EQ(r.Code, 1) << r.Err;  // a warning stands
+  const Json j = Json::parse(r.Out);
+  const auto codes = [&](std::size_t i) {
+    std::vector<std::string> out;
+    for (const auto& c : j["segments"][i]["checks"]) out.push_back(c["code"]);
+    return out;
+  };
+  // Each lateral's first check is its spacing's; the velocity checks follow.
+  EXPECT_EQ(codes(1).front(), "spacing-from-design");
+  EXPECT_NEAR(j["segments"][1]["area_acre"].get<double>(), 59.426 * 660 / 43560, 1e-4);
+  EXPECT_EQ(codes(2).front(), "intensity-below-coefficient");
 }
 
 TEST(SpacingCli, HelpStatesTheRadiusAndAnExample) {

@@ -97,9 +97,8 @@ RandomProfile Draw(std::mt19937_64& rng) {
   r.P.KAbove = logUniform(1e-4, 1e3);
   r.P.KBelow = logUniform(1e-4, 1e3);
   r.P.Radius = logUniform(1e-3, 0.5);
-  r.P.BarrierGap = std::uniform_int_distribution<int>(0, 9)(rng) == 0
-                       ? 0
-                       : r.P.Radius * logUniform(1.0001, 1e4);
+  r.P.BarrierGap =
+      std::uniform_int_distribution<int>(0, 9)(rng) == 0 ? 0 : r.P.Radius * logUniform(1.0001, 1e4);
   r.P.Head = logUniform(0.01, 3);
   r.Q = logUniform(1e-5, 1);
   return r;
@@ -129,8 +128,7 @@ TEST(Hooghoudt, SolverIsFiniteBoundedAndMonotone) {
     ASSERT_TRUE(std::isfinite(s.Spacing) && s.Spacing > 0) << i;
     const double lo = std::sqrt(4 * r.P.KAbove * r.P.Head * r.P.Head / r.Q);
     const double hi = std::sqrt(
-        (8 * r.P.KBelow * r.P.BarrierGap * r.P.Head + 4 * r.P.KAbove * r.P.Head * r.P.Head) /
-        r.Q);
+        (8 * r.P.KBelow * r.P.BarrierGap * r.P.Head + 4 * r.P.KAbove * r.P.Head * r.P.Head) / r.Q);
     EXPECT_GE(s.Spacing, lo * (1 - 1e-12)) << i;
     EXPECT_LE(s.Spacing, hi * (1 + 1e-12)) << i;
     EXPECT_LE(wetter.Spacing, s.Spacing) << i;

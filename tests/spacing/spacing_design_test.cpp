@@ -156,11 +156,10 @@ struct RefusalCase {
 
 const RefusalCase kRefusals[] = {
     {"K of 0", [](SpacingInputs& in) { in.KAbove = 0; }, Field::KAbove, "not-positive"},
-    {"K below negative", [](SpacingInputs& in) { in.KBelow = -1; }, Field::KBelow,
-     "not-positive"},
+    {"K below negative", [](SpacingInputs& in) { in.KBelow = -1; }, Field::KBelow, "not-positive"},
     {"K not a number",
-     [](SpacingInputs& in) { in.KAbove = std::numeric_limits<double>::quiet_NaN(); },
-     Field::KAbove, "not-finite"},
+     [](SpacingInputs& in) { in.KAbove = std::numeric_limits<double>::quiet_NaN(); }, Field::KAbove,
+     "not-finite"},
     {"rate infinite", [](SpacingInputs& in) { in.Rate = HUGE_VAL; }, Field::Rate, "not-finite"},
     {"drain at the surface", [](SpacingInputs& in) { in.DrainDepth = 0; }, Field::DrainDepth,
      "not-positive"},
@@ -189,8 +188,8 @@ const RefusalCase kRefusals[] = {
      Field::Radius, "radius-not-below-barrier-gap"},
     {"water table below the drains", [](SpacingInputs& in) { in.WaterTable = 4.5; },
      Field::WaterTable, "below-drains"},
-    {"water table at the drains", [](SpacingInputs& in) { in.WaterTable = 4; },
-     Field::WaterTable, "at-drains"},
+    {"water table at the drains", [](SpacingInputs& in) { in.WaterTable = 4; }, Field::WaterTable,
+     "at-drains"},
     {"water table above the ground", [](SpacingInputs& in) { in.WaterTable = -0.5; },
      Field::WaterTable, "above-surface"},
     {"both water table and head", [](SpacingInputs& in) { in.Head = 1; }, Field::Method,
@@ -261,10 +260,14 @@ TEST(SpacingDesign, RandomInputsGiveAFiniteResultOrANamedRefusal) {
     } else {
       in.EquivalentDepth = wild(1e-3, 50);
     }
-    if (u(rng) < 0.5) in.WaterTable = in.DrainDepth * u(rng);
-    else in.Head = wild(1e-3, 20);
-    if (u(rng) < 0.5) in.Rate = wild(1e-3, 100);
-    else in.Spacing = wild(0.1, 5000);
+    if (u(rng) < 0.5)
+      in.WaterTable = in.DrainDepth * u(rng);
+    else
+      in.Head = wild(1e-3, 20);
+    if (u(rng) < 0.5)
+      in.Rate = wild(1e-3, 100);
+    else
+      in.Spacing = wild(0.1, 5000);
     const auto r = DesignSpacing(in);
     if (const auto* refusal = std::get_if<Refusal>(&r)) {
       EXPECT_FALSE(refusal->Code.empty()) << i;
@@ -272,8 +275,7 @@ TEST(SpacingDesign, RandomInputsGiveAFiniteResultOrANamedRefusal) {
     }
     const auto& s = std::get<SpacingResult>(r);
     ++designed;
-    for (double v : {s.Spacing, s.Rate, s.EquivalentDepth, s.Intensity, s.ShareAbove,
-                     s.ShareBelow})
+    for (double v : {s.Spacing, s.Rate, s.EquivalentDepth, s.Intensity, s.ShareAbove, s.ShareBelow})
       ASSERT_TRUE(std::isfinite(v)) << i;
     EXPECT_GT(s.Spacing, 0) << i;
     EXPECT_GE(s.Intensity, s.Rate * (1 - 1e-12)) << i;  // the water table at the surface

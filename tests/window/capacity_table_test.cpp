@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -53,11 +54,21 @@ void Pick(CapacityTableWindow& w, const QString& startsWith) {
   qFatal("no quantity %s", qPrintable(startsWith));
 }
 
+// The units a window opens in, as the last one chose them.
+void RememberUnits(const char* units) {
+  QSettings(QStringLiteral("tilewise"), QStringLiteral("tilewise"))
+      .setValue(QStringLiteral("capacity_table/units"), QString::fromLatin1(units));
+}
+
 struct TableUnderTest {
   ScriptedDocumentDialogs Dialogs;
   FixedSettings Settings;
   std::unique_ptr<CapacityTableWindow> Window;
-  TableUnderTest() { Make(); }
+  // A window in US units unless told to open as the last one was left.
+  explicit TableUnderTest(bool remembered = false) {
+    if (!remembered) RememberUnits("us");
+    Make();
+  }
   void Make() {
     Window = std::make_unique<CapacityTableWindow>(Settings, &Dialogs);
     Window->show();
@@ -74,6 +85,8 @@ class CapacityTableTest final : public QObject {
   void SizeAndSlopeLists();
   void AFaultIsSaid();
   void CopyAndExportCsv();
+  void ACatalogGivesItsPipes();
+  void UnitsAreSiOnRequestAndRemembered();
 };
 
 void CapacityTableTest::FollowsTheMainWindow() {
@@ -205,6 +218,72 @@ void CapacityTableTest::CopyAndExportCsv() {
 }  // namespace
 
 std::unique_ptr<QObject> MakeCapacityTableTest() { return std::make_unique<CapacityTableTest>(); }
+
+void CapacityTableTest::ACatalogGivesItsPipes() {
+  TableUnderTest t;
+  CapacityTableWindow& w = *t.Window;
+  QComboBox* pipes = w.cboCatalog;
+  const int dual = pipes->findData(QStringLiteral("dual-wall"));
+  QVERIFY(dual > 0);
+  pipes->setCurrentIndex(dual);
+  emit pipes->activated(dual);
+  const CapacityTableModel& m = w.Model();
+  QCOMPARE(m.rowCount(), 14);
+  QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("4 in"));
+  QCOMPARE(m.index(13, 0).data().toString(), QStringLiteral("60 in"));
+  QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Pipe"));
+  QVERIFY(!w.txtSizes->isEnabled());
+  QVERIFY(w.lblSettings->text().startsWith(
+      QStringLiteral("dual-wall corrugated polyethylene pipe (catalog dual-wall), n by pipe")));
+  // 12 in at n 0.012 and 0.5 %: 2.729 cfs full.
+  Pick(w, QStringLiteral("Capacity, cfs"));
+  QCOMPARE(Cell(w, QStringLiteral("12 in"), QStringLiteral("0.5")), QStringLiteral("2.729"));
+  // Back to the calculator's sizes and material: 12 in plastic at 0.5 %, 0.86156 cfs at 0.1 %
+  // times √5, 1.9265 cfs.
+  pipes->setCurrentIndex(0);
+  emit pipes->activated(0);
+  QVERIFY(w.txtSizes->isEnabled());
+  QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Tile in"));
+  QCOMPARE(Cell(w, QStringLiteral("12"), QStringLiteral("0.5")), QStringLiteral("1.927"));
+}
+
+void CapacityTableTest::UnitsAreSiOnRequestAndRemembered() {
+  const auto choose = [](CapacityTableWindow& w, const char* units) {
+    const int at = w.cboUnits->findData(QString::fromLatin1(units));
+    w.cboUnits->setCurrentIndex(at);
+    emit w.cboUnits->activated(at);
+  };
+  {
+    TableUnderTest t;
+    CapacityTableWindow& w = *t.Window;
+    choose(w, "si");
+    // The sizes in mm, 25.4 to the inch; the grid in ha, L/s and m/s.
+    QVERIFY2(w.txtSizes->text().startsWith(QStringLiteral("76.2, 101.6, 127, 152.4, 203.2")),
+             qPrintable(w.txtSizes->text()));
+    const CapacityTableModel& m = w.Model();
+    QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Tile mm"));
+    // 12 in plastic at 0.1 %: 54.684 acres = 22.13 ha at 9.525 mm/day, 0.86156 cfs = 24.40 L/s.
+    QVERIFY(w.cboQuantity->currentText().startsWith(QStringLiteral("Area drained, ha, at 9.525")));
+    QCOMPARE(Cell(w, QStringLiteral("304.8"), QStringLiteral("0.1")), QStringLiteral("22.1"));
+    Pick(w, QStringLiteral("Capacity, L/s"));
+    QCOMPARE(Cell(w, QStringLiteral("304.8"), QStringLiteral("0.1")), QStringLiteral("24.40"));
+    Pick(w, QStringLiteral("Full-flow velocity, m/s"));
+    // 1.0970 ft/s = 0.334 m/s.
+    QCOMPARE(Cell(w, QStringLiteral("304.8"), QStringLiteral("0.1")), QStringLiteral("0.33"));
+    QCOMPARE(w.lblLegend->text(), QStringLiteral("above 1.07 m/s: too fast for most soils"));
+  }
+  {
+    // A new window opens in the units chosen last; back to US, the sizes are inch again.
+    TableUnderTest t(true);
+    CapacityTableWindow& w = *t.Window;
+    QCOMPARE(w.cboUnits->currentData().toString(), QStringLiteral("si"));
+    choose(w, "us");
+    QVERIFY(w.txtSizes->text().startsWith(QStringLiteral("3, 4, 5, 6, 8")));
+    QCOMPARE(Cell(w, QStringLiteral("12"), QStringLiteral("0.1")), QStringLiteral("54.7"));
+  }
+  TableUnderTest t(true);
+  QCOMPARE(t.Window->cboUnits->currentData().toString(), QStringLiteral("us"));
+}
 
 }  // namespace tilewise
 

@@ -93,6 +93,12 @@ class FirstFrameTest : public QObject {
     QCOMPARE(warm.Window->ChartSurface().Image(), cold.Window->ChartSurface().Image());
     QCOMPARE(warm.Window->State().TileLineLow, cold.Window->State().TileLineLow);
     QCOMPARE(warm.Window->State().TileLineHigh, cold.Window->State().TileLineHigh);
+    // What export and print would draw is the same picture.
+    QCOMPARE(warm.Window->DrawnPicture().Settings.SedimentPercent,
+             cold.Window->DrawnPicture().Settings.SedimentPercent);
+    QCOMPARE(warm.Window->DrawnPicture().DrainageLine, cold.Window->DrawnPicture().DrainageLine);
+    QCOMPARE(warm.Window->DrawnPicture().DrainCoef, cold.Window->DrawnPicture().DrainCoef);
+    QVERIFY(warm.Window->DrawnPicture().Marks.empty());
     // Started from the kept chart, the window draws on as one that drew it.
     QCOMPARE(ExampleChart(warm), ExampleChart(cold));
     QCOMPARE(warm.ResultText(), QStringLiteral("54.7"));

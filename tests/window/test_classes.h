@@ -18,5 +18,6 @@ std::unique_ptr<QObject> MakeMainLineTest();
 std::unique_ptr<QObject> MakeCapacityTableTest();
 std::unique_ptr<QObject> MakeFirstFrameTest();
 std::unique_ptr<QObject> MakeOutputModuleTest();
+std::unique_ptr<QObject> MakeSystemWindowTest();
 
 }  // namespace tilewise

@@ -2,6 +2,7 @@
 // Runs the window test classes offscreen: all of them, or the one named first on the command
 // line (the rest of the arguments go to Qt Test).
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTest>
 #include <cstdlib>
@@ -15,6 +16,17 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
+  // Each run keeps its charts and settings apart: the test classes run side by side, and a
+  // class that clears the kept charts must not see another's appear meanwhile.
+  QCoreApplication::setApplicationName(
+      QStringLiteral("tilewise_window_tests-%1").arg(QCoreApplication::applicationPid()));
+  struct RemoveOwnFolders {
+    ~RemoveOwnFolders() {
+      for (auto where : {QStandardPaths::CacheLocation, QStandardPaths::AppConfigLocation,
+                         QStandardPaths::AppDataLocation})
+        QDir(QStandardPaths::writableLocation(where)).removeRecursively();
+    }
+  } removeOwnFolders;
   // Exit closes the only window of a test; the next test still needs the application.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -30,6 +42,7 @@ int main(int argc, char** argv) {
   classes.emplace_back("CapacityTableTest", tilewise::MakeCapacityTableTest());
   classes.emplace_back("FirstFrameTest", tilewise::MakeFirstFrameTest());
   classes.emplace_back("OutputModuleTest", tilewise::MakeOutputModuleTest());
+  classes.emplace_back("SystemWindowTest", tilewise::MakeSystemWindowTest());
 
   const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
   std::vector<char*> args{argv[0]};

@@ -341,7 +341,10 @@ std::string BatchHelpText() {
          "      area_acre_at_<dc> for each coefficient. LISTs are comma lists (sizes default\n"
          "      to the 14 standard ones, slopes to 0.05,0.1,0.2,0.3,0.5,1,2, dc to 3/8);\n"
          "      --format csv (default), markdown (sizes down, slopes across, acres at the\n"
-         "      first coefficient) or json.\n"
+         "      first coefficient) or json. --catalog NAME|FILE takes the rows from a pipe\n"
+         "      catalog (calculator, single-wall, dual-wall, clay-concrete, pvc,\n"
+         "      metric-corrugated, or a tilewise-catalog file), each pipe at its own inside\n"
+         "      diameter and n; --units si writes mm, L/s, m/s and ha (sizes typed in mm).\n"
          "  Example: printf 'kind,tile,slope,field\\narea,12,0.1,north\\n' | tilewise-cli batch\n";
 }
 

@@ -260,6 +260,7 @@ std::string HelpText() {
       "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE "
       "...]\n"
       "       tilewise-cli main FILE [--json | --csv] [--report FILE.pdf [--page letter|a4]]\n"
+      "                         [--catalog NAME|FILE] [--units us|si]\n"
       "       tilewise-cli system FILE [--json | --csv] [--out FILE]\n"
       "       tilewise-cli batch [FILE|-] [--out FILE] [--format csv|jsonl] [--review] [options]\n"
       "       tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] [options]\n"
@@ -280,7 +281,9 @@ std::string HelpText() {
       "materials, and with --report also as a PDF of as many pages as they need; it exits 0\n"
       "when every section is sized, 1 when one is not, 2 for a bad file or bad usage, and 3\n"
       "when the report or the standard output cannot be written (whatever the sections; the\n"
-      "file and the reason on standard error). import-layout and export-gis read and write\n"
+      "file and the reason on standard error). --catalog sizes the main from a pipe catalog\n"
+      "(a built-in name or a tilewise-catalog file) instead of the file's own, and --units si\n"
+      "prints it in m, ha, mm, L/s and m/s. import-layout and export-gis read and write\n"
       "GIS layers through the companion tilewise-gis (tilewise-cli import-layout --help).\n"
       "\n"
       "Kinds, and the quantities each one takes (any order):\n";

@@ -38,8 +38,15 @@ int RunCalculate(const CliOptions& options) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && IsGisSubcommand(argv[1])) return RunGisSubcommand(argv);
-  if (argc > 1 && std::string_view(argv[1]) == "system")
-    return RunSystemCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc > 1 && std::string_view(argv[1]) == "system") {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (SystemWantsReport(args)) {
+      // The report paints: the companion runs the whole command.
+      PrintLine(stderr, "tilewise-cli: " + RunCompanion(argv));
+      return kSystemExitNotWritten;
+    }
+    return RunSystemCommand(args);
+  }
   if (argc > 1 && std::string_view(argv[1]) == "main") {
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (MainWantsReport(args)) {

@@ -19,6 +19,8 @@
 #include "hydraulics/numbers.h"
 #include "mainline/design_file.h"
 #include "mainline/main_text.h"
+#include "catalog/catalog_file.h"
+#include "units/units_json.h"
 
 namespace tilewise::cli {
 
@@ -34,6 +36,8 @@ struct MainOptions {
   std::string Path;
   MainOutput Output = MainOutput::Table;
   std::optional<MainReportRequest> Report;
+  std::optional<std::string> Catalog;     // --catalog NAME|FILE, over the file's own
+  std::optional<units::System> Units;     // --units us|si, over the file's own
 };
 
 bool EndsWithPdf(const std::string& path) {
@@ -62,7 +66,18 @@ std::variant<MainOptions, std::string> ParseMainArguments(std::span<const std::s
       name = a.substr(0, eq);
       value = a.substr(eq + 1);
     }
-    if (name == "--report" || name == "--page") {
+    if (name == "--catalog" || name == "--units") {
+      if (!value) {
+        if (i + 1 >= args.size()) return "option " + name + " needs a value";
+        value = args[++i];
+      }
+      if (name == "--catalog") {
+        o.Catalog = *value;
+      } else {
+        o.Units = units::SystemFromKey(*value);
+        if (!o.Units) return "--units takes us or si, not " + QuotedArgument(*value);
+      }
+    } else if (name == "--report" || name == "--page") {
       if (!value) {
         if (i + 1 >= args.size()) return "option " + name + " needs a value";
         value = args[++i];
@@ -106,6 +121,13 @@ void Write(std::FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size
 std::optional<double> Hundredths(const std::optional<double>& ft) {
   if (!ft) return std::nullopt;
   return std::strtod(FormatFixed(*ft, 2).c_str(), nullptr);
+}
+
+// The shortest text that reads back as the same double.
+std::string ShortText(double v) {
+  std::array<char, 32> buf{};
+  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  return ec == std::errc() ? std::string(buf.data(), end) : std::string("0");
 }
 
 Json Number(const std::optional<float>& v) { return v ? Json(ShortestDouble(*v)) : Json(nullptr); }
@@ -160,9 +182,9 @@ std::string MainTableText(const MainDesign& d, const MainResult& result) {
 
   out += "\nBill of materials:\n";
   std::vector<std::vector<std::string>> bill;
-  for (const auto& row : BillTable(result).Rows) bill.push_back({"", row[0], row[1], row[2]});
+  for (const auto& row : BillTable(d, result).Rows) bill.push_back({"", row[0], row[1], row[2]});
   out += Columns(bill);
-  out += OutletFlowLine(result) + "\n";
+  out += OutletFlowLine(d, result) + "\n";
 
   const std::vector<std::string> checks = CheckLines(result);
   if (!checks.empty()) out += "\nChecks:\n";
@@ -171,8 +193,10 @@ std::string MainTableText(const MainDesign& d, const MainResult& result) {
 }
 
 std::string MainJsonText(const MainDesign& d, const MainResult& result) {
+  const catalog::Catalog* pipes = d.Pipes && !d.Pipes->CalculatorRule ? &*d.Pipes : nullptr;
   Json o;
   o["name"] = d.Name;
+  if (pipes) o["catalog"] = {{"name", pipes->Name}, {"series", pipes->Series}};
   Json sections = Json::array();
   for (const SectionResult& r : result.Sections) {
     Json s;
@@ -183,6 +207,10 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
     s["required_in"] = Number(r.RequiredIn);
     s["size_in"] = Number(r.SizeIn);
     s["size_source"] = SizeSourceName(r.Source);
+    if (pipes) {
+      s["pipe"] = r.Pipe ? Json(catalog::PipeName(*pipes, *r.Pipe)) : Json(nullptr);
+      if (r.ParallelCount) s["parallel_count"] = *r.ParallelCount;
+    }
     s["capacity_cfs"] = Number(r.CapacityCfs);
     s["capacity_used_percent"] = Number(r.CapacityUsedPercent);
     s["velocity_ft_per_s"] = Number(r.VelocityFtPerS);
@@ -197,13 +225,32 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
   }
   o["sections"] = std::move(sections);
   Json bill = Json::array();
-  for (const BillLine& b : result.Bill)
-    bill.push_back({{"size_in", ShortestDouble(b.SizeIn)},
-                    {"length_ft", b.LengthFt},
-                    {"checks", b.LargerThan42() ? Json::array({kLargerThan42}) : Json::array()}});
+  for (const BillLine& b : result.Bill) {
+    Json line{{"size_in", ShortestDouble(b.SizeIn)},
+              {"length_ft", b.LengthFt},
+              {"checks", b.LargerThan42() && !pipes ? Json::array({kLargerThan42})
+                                                    : Json::array()}};
+    if (pipes) {
+      const auto pipe = catalog::PipeOfInch(*pipes, b.SizeIn);
+      line["pipe"] = pipe ? Json(catalog::PipeName(*pipes, *pipe)) : Json(nullptr);
+    }
+    bill.push_back(std::move(line));
+  }
   o["bill"] = std::move(bill);
   o["outlet_flow_cfs"] = Number(result.OutletFlowCfs);
   o["all_sized"] = result.AllSized();
+  if (d.Units == units::System::Si) {
+    units::JsonToSi(o);
+    // A metric catalog's pipes by their own nominal mm rather than the mm of their inch.
+    if (pipes && pipes->SizeUnit == units::System::Si) {
+      for (std::size_t i = 0; i < result.Sections.size(); ++i)
+        if (result.Sections[i].Pipe)
+          o["sections"][i]["size_mm"] = pipes->Pipes[*result.Sections[i].Pipe].Nominal;
+      for (std::size_t i = 0; i < result.Bill.size(); ++i)
+        if (const auto pipe = catalog::PipeOfInch(*pipes, result.Bill[i].SizeIn))
+          o["bill"][i]["size_mm"] = pipes->Pipes[*pipe].Nominal;
+    }
+  }
   return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -218,6 +265,67 @@ std::string MainCsvText(const MainResult& result) {
                           Cell(r.CapacityCfs), Cell(r.CapacityUsedPercent), Cell(r.VelocityFtPerS),
                           Cell(Hundredths(r.InvertUpperFt)), Cell(Hundredths(r.InvertLowerFt)),
                           CheckCodes(r, ";")});
+  }
+  return out;
+}
+
+std::string MainCsvText(const MainDesign& d, const MainResult& result) {
+  using units::Quantity;
+  const catalog::Catalog* pipes = d.Pipes && !d.Pipes->CalculatorRule ? &*d.Pipes : nullptr;
+  const bool si = d.Units == units::System::Si;
+  if (!pipes && !si) return MainCsvText(result);
+  struct Column {
+    const char* Key;
+    Quantity What;
+  };
+  std::vector<Column> columns{{"cumulative_area_acre", Quantity::Area},
+                              {"flow_cfs", Quantity::Flow},
+                              {"fall_ft", Quantity::Length},
+                              {"required_in", Quantity::Diameter},
+                              {"size_in", Quantity::Diameter},
+                              {"capacity_cfs", Quantity::Flow},
+                              {"capacity_used_percent", Quantity::None},
+                              {"velocity_ft_per_s", Quantity::Velocity},
+                              {"invert_upper_ft", Quantity::Length},
+                              {"invert_lower_ft", Quantity::Length}};
+  std::vector<std::string> head{"name"};
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    head.push_back(si ? units::KeyIn(columns[c].Key, units::System::Si) : columns[c].Key);
+    if (pipes && c == 4) head.push_back("pipe");
+  }
+  head.push_back("checks");
+  std::string out;
+  AppendCsvRecord(out, head);
+  const auto shown = [si](std::optional<double> v, Quantity q) -> std::optional<double> {
+    if (!v || !si || q == Quantity::None) return v;
+    return units::Tidy(units::ToSi(q, *v));
+  };
+  const auto single = [](const std::optional<float>& v) -> std::optional<double> {
+    if (!v) return std::nullopt;
+    return ShortestDouble(*v);
+  };
+  for (const SectionResult& r : result.Sections) {
+    std::optional<double> size = shown(single(r.SizeIn), Quantity::Diameter);
+    if (si && pipes && pipes->SizeUnit == units::System::Si && r.Pipe)
+      size = pipes->Pipes[*r.Pipe].Nominal;
+    const std::optional<double> values[] = {
+        shown(r.CumulativeAreaAcre, Quantity::Area),
+        shown(single(r.FlowCfs), Quantity::Flow),
+        shown(Hundredths(r.FallFt), Quantity::Length),
+        shown(single(r.RequiredIn), Quantity::Diameter),
+        size,
+        shown(single(r.CapacityCfs), Quantity::Flow),
+        r.CapacityUsedPercent,
+        shown(single(r.VelocityFtPerS), Quantity::Velocity),
+        shown(Hundredths(r.InvertUpperFt), Quantity::Length),
+        shown(Hundredths(r.InvertLowerFt), Quantity::Length)};
+    std::vector<std::string> fields{r.Name};
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      fields.push_back(Cell(values[c]));
+      if (pipes && c == 4) fields.push_back(r.Pipe ? catalog::PipeName(*pipes, *r.Pipe) : "");
+    }
+    fields.push_back(CheckCodes(r, ";"));
+    AppendCsvRecord(out, fields);
   }
   return out;
 }
@@ -244,7 +352,20 @@ int RunMain(std::span<const std::string> args, const MainReportWriter& writer) {
     PrintLine(stderr, "tilewise-cli: " + e->Message);
     return kMainExitBadFile;
   }
-  const MainDesign& design = std::get<MainDesign>(loaded);
+  MainDesign design = std::get<MainDesign>(loaded);
+  if (o.Catalog) {
+    FixedSettings settings;
+    settings.Mat = design.Mat;
+    if (design.N) settings.OtherN = ShortText(*design.N);
+    auto resolved = catalog::ResolveCatalog(*o.Catalog, "", settings);
+    if (const auto* e = std::get_if<catalog::CatalogError>(&resolved)) {
+      PrintLine(stderr, "tilewise-cli: " + e->Message);
+      return kMainExitBadFile;
+    }
+    design.CatalogName = *o.Catalog;
+    design.Pipes = std::move(std::get<catalog::Catalog>(resolved));
+  }
+  if (o.Units) design.Units = *o.Units;
   const MainResult result = ComputeMain(design);
   switch (o.Output) {
     case MainOutput::Table:
@@ -254,7 +375,7 @@ int RunMain(std::span<const std::string> args, const MainReportWriter& writer) {
       Write(stdout, MainJsonText(design, result));
       break;
     case MainOutput::Csv:
-      Write(stdout, MainCsvText(result));
+      Write(stdout, MainCsvText(design, result));
       break;
   }
   int code = result.AllSized() ? kMainExitSized : kMainExitUnsized;

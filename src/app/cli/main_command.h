@@ -6,6 +6,8 @@
 //   tilewise-cli main north.tilewise.json --csv    one CSV row per section
 //   tilewise-cli main north.tilewise.json --report north.pdf [--page letter|a4]
 //                                                  the table, and the report as a PDF
+//   tilewise-cli main north.tilewise.json --catalog dual-wall --units si
+//                                                  sized from a pipe catalog, in SI units
 //
 // Exit status, one meaning each: 0 every section sized, 1 a section is unsized (the others are
 // still printed), 2 a bad file or bad usage (the reason on standard error, nothing on standard
@@ -51,5 +53,8 @@ int RunMainCommand(std::span<const std::string> args, const MainReportWriter& wr
 std::string MainTableText(const mainline::MainDesign& design, const mainline::MainResult& result);
 std::string MainJsonText(const mainline::MainDesign& design, const mainline::MainResult& result);
 std::string MainCsvText(const mainline::MainResult& result);
+// The CSV in the design's units, with the pipe as ordered after size_in when a catalog sizes
+// the design (the US one above without either).
+std::string MainCsvText(const mainline::MainDesign& design, const mainline::MainResult& result);
 
 }  // namespace tilewise::cli

@@ -19,12 +19,14 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
 #include "app/cli/main_command.h"
+#include "app/cli/system_command.h"
 #include "chart/null_surface.h"
 #include "chart/qt/image_file.h"
 #include "hydraulics/design.h"
 #include "render/chart_render.h"
 #include "render/main_line_report.h"
 #include "render/report.h"
+#include "render/system_report.h"
 #include "storage/atomic_file.h"
 
 namespace {
@@ -125,10 +127,33 @@ int RunMainReport(int argc, char** argv) {
   return WithGuiApplication([&args] { return RunMainCommand(args, WriteMainReport); });
 }
 
+// tilewise-cli system FILE --report FILE.pdf: the system command with a writer of its report.
+std::optional<std::string> WriteSystemReport(const SystemReportRequest& request,
+                                             const system::System& s,
+                                             const system::SystemResults& r) {
+  const PaperSize paper =
+      request.Page.empty() ? PaperForLocale(QLocale::system()) : *PaperFromName(request.Page);
+  SystemReport report;
+  report.Design = s;
+  report.Results = r;
+  report.Laterals = request.Laterals;
+  const QByteArray pdf = RenderReportPdf(SystemReportPages(report, paper), paper,
+                                         QStringLiteral("Tilewise drainage system"));
+  if (pdf.isEmpty()) return "cannot write " + request.Path + ": the PDF painter did not start";
+  // Written under the name as given, byte for byte.
+  return WriteFileAtomically(request.Path, std::string_view(pdf.constData(), pdf.size()));
+}
+
+int RunSystemReport(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  return WithGuiApplication([&args] { return RunSystemCommand(args, WriteSystemReport); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "main") return RunMainReport(argc, argv);
+  if (argc > 1 && std::string_view(argv[1]) == "system") return RunSystemReport(argc, argv);
   return RunCommandLine(argc, argv, [](const CliOptions& options) {
     if (options.RunMode == Mode::Calculate) {
       PrintLine(stderr, "tilewise-render draws charts and reports only; run tilewise-cli");

@@ -13,6 +13,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
 #include "spacing/spacing_design.h"
+#include "spacing/spacing_text.h"
 
 namespace tilewise::cli {
 
@@ -36,32 +37,33 @@ std::optional<double> ParseNumber(std::string_view text) {
   return v;
 }
 
-// "59.4", "3.10", "0.554", "1235": three significant digits, never an exponent.
-std::string Digits(double v) {
-  const double a = std::fabs(v);
-  int decimals = a > 0 ? 2 - static_cast<int>(std::floor(std::log10(a))) : 2;
-  if (decimals < 0) decimals = 0;
-  if (decimals > 12) decimals = 12;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
-
 // The option a field is typed in.
 std::string_view OptionOf(Field f) {
   switch (f) {
-    case Field::KAbove: return "--k";
-    case Field::KBelow: return "--k-below";
-    case Field::DrainDepth: return "--drain-depth";
-    case Field::BarrierDepth: return "--barrier-depth";
-    case Field::EquivalentDepth: return "--equivalent-depth";
-    case Field::Radius: return "--radius";
-    case Field::WaterTable: return "--water-table";
-    case Field::Head: return "--head";
-    case Field::Rate: return "--rate";
-    case Field::Spacing: return "--spacing";
-    case Field::Coefficient: return "--dc";
-    case Field::Method: break;
+    case Field::KAbove:
+      return "--k";
+    case Field::KBelow:
+      return "--k-below";
+    case Field::DrainDepth:
+      return "--drain-depth";
+    case Field::BarrierDepth:
+      return "--barrier-depth";
+    case Field::EquivalentDepth:
+      return "--equivalent-depth";
+    case Field::Radius:
+      return "--radius";
+    case Field::WaterTable:
+      return "--water-table";
+    case Field::Head:
+      return "--head";
+    case Field::Rate:
+      return "--rate";
+    case Field::Spacing:
+      return "--spacing";
+    case Field::Coefficient:
+      return "--dc";
+    case Field::Method:
+      break;
   }
   return "";
 }
@@ -119,17 +121,28 @@ std::variant<SpacingOptions, UsageError> ParseSpacingArguments(std::span<const s
     if (!number) return UsageError{"--" + name + " needs a number, not " + QuotedArgument(*value)};
     SpacingInputs& in = o.Inputs;
     Field f = Field::Method;
-    if (name == "k") in.KAbove = *number, f = Field::KAbove;
-    else if (name == "k-below") in.KBelow = *number, f = Field::KBelow;
-    else if (name == "drain-depth") in.DrainDepth = *number, f = Field::DrainDepth;
-    else if (name == "barrier-depth") in.BarrierDepth = *number, f = Field::BarrierDepth;
-    else if (name == "equivalent-depth") in.EquivalentDepth = *number, f = Field::EquivalentDepth;
-    else if (name == "radius") in.Radius = *number, f = Field::Radius;
-    else if (name == "water-table") in.WaterTable = *number, f = Field::WaterTable;
-    else if (name == "head") in.Head = *number, f = Field::Head;
-    else if (name == "rate") in.Rate = *number, f = Field::Rate;
-    else if (name == "spacing") in.Spacing = *number, f = Field::Spacing;
-    else if (name == "dc") in.Coefficient = *number, f = Field::Coefficient;
+    if (name == "k")
+      in.KAbove = *number, f = Field::KAbove;
+    else if (name == "k-below")
+      in.KBelow = *number, f = Field::KBelow;
+    else if (name == "drain-depth")
+      in.DrainDepth = *number, f = Field::DrainDepth;
+    else if (name == "barrier-depth")
+      in.BarrierDepth = *number, f = Field::BarrierDepth;
+    else if (name == "equivalent-depth")
+      in.EquivalentDepth = *number, f = Field::EquivalentDepth;
+    else if (name == "radius")
+      in.Radius = *number, f = Field::Radius;
+    else if (name == "water-table")
+      in.WaterTable = *number, f = Field::WaterTable;
+    else if (name == "head")
+      in.Head = *number, f = Field::Head;
+    else if (name == "rate")
+      in.Rate = *number, f = Field::Rate;
+    else if (name == "spacing")
+      in.Spacing = *number, f = Field::Spacing;
+    else if (name == "dc")
+      in.Coefficient = *number, f = Field::Coefficient;
     o.Texts.push_back({f, *value});
   }
   const auto has = [&](std::string_view n) {
@@ -156,52 +169,8 @@ std::string RefusalMessage(const Refusal& r, const SpacingOptions& o) {
     if (g.About == r.About) text = g.Text;
   if (r.Code == "missing")
     return "--barrier-depth needs --radius, the drains' effective radius (it has no default)";
-  return std::string(OptionOf(r.About)) + (text.empty() ? "" : " " + QuotedArgument(text)) +
-         ": " + r.Sentence;
-}
-
-std::string_view SeverityWord(spacing::Severity s) { return s == spacing::Severity::Warning ? "warning" : "note"; }
-
-std::string Percent(double share) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%.0f", share * 100);
-  return buf;
-}
-
-std::string TextOutput(const SpacingInputs& in, const SpacingResult& r) {
-  const UnitNames n = NamesOf(in.UnitSystem);
-  const std::string sp(n.Spacing), rate(n.Rate), depth(n.Depth);
-  const std::string where =
-      in.WaterTable ? "the water table " + Digits(*in.WaterTable) + " " + depth +
-                          " below the surface midway"
-                    : "the water table " + Digits(r.Head) + " " + depth + " above the drains midway";
-  std::string out;
-  if (r.SolvedForSpacing) {
-    out += "Spacing: " + Digits(r.Spacing) + " " + sp + " for " + Digits(r.Rate) + " " + rate +
-           " with " + where + "\n";
-  } else {
-    out += "Rate: " + Digits(r.Rate) + " " + rate + " at " + Digits(r.Spacing) + " " + sp +
-           " with " + where + "\n";
-  }
-  out += "Equivalent depth: " + Digits(r.EquivalentDepth) + " " + depth +
-         (in.EquivalentDepth ? " (given)"
-                             : " (" + Digits(r.BarrierGap) + " " + depth +
-                                   " from the drains to the impermeable layer)") +
-         "\n";
-  out += "Drainage intensity: " + Digits(r.Intensity) + " " + rate +
-         " (the water table at the surface midway)\n";
-  out += "Flow: " + Percent(r.ShareBelow) + " % below drain level, " + Percent(r.ShareAbove) +
-         " % above\n";
-  if (r.SolvedForSpacing) {
-    out += "Checks: none (the spacing is designed for the rate)\n";
-  } else if (r.Checks.empty()) {
-    out += "Checks: none (the intensity equals the drainage coefficient " +
-           Digits(r.Coefficient) + " " + rate + ")\n";
-  } else {
-    for (const spacing::Check& c : r.Checks)
-      out += std::string(SeverityWord(c.Level)) + " " + c.Code + ": " + c.Sentence + "\n";
-  }
-  return out;
+  return std::string(OptionOf(r.About)) + (text.empty() ? "" : " " + QuotedArgument(text)) + ": " +
+         r.Sentence;
 }
 
 std::string JsonOutput(const SpacingInputs& in, const SpacingResult& r) {
@@ -224,7 +193,7 @@ std::string JsonOutput(const SpacingInputs& in, const SpacingResult& r) {
   inputs["coefficient" + rate] = r.Coefficient;
   Json checks = Json::array();
   for (const spacing::Check& c : r.Checks)
-    checks.push_back({{"code", c.Code}, {"severity", SeverityWord(c.Level)}, {"text", c.Sentence}});
+    checks.push_back({{"code", c.Code}, {"severity", SeverityName(c.Level)}, {"text", c.Sentence}});
   Json j = Json::object();
   j["method"] = "hooghoudt";
   j["units"] = UnitsName(in.UnitSystem);
@@ -303,7 +272,7 @@ int RunSpacingCommand(std::span<const std::string> args) {
   if (const auto* refusal = std::get_if<Refusal>(&designed))
     return Usage(RefusalMessage(*refusal, o));
   const SpacingResult& r = std::get<SpacingResult>(designed);
-  const std::string text = o.Json ? JsonOutput(o.Inputs, r) : TextOutput(o.Inputs, r);
+  const std::string text = o.Json ? JsonOutput(o.Inputs, r) : ResultText(o.Inputs, r);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return FlushedExit(kExitResult);
 }

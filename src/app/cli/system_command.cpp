@@ -14,9 +14,11 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "catalog/catalog_file.h"
 #include "hydraulics/numbers.h"
 #include "mainline/main_system.h"
 #include "storage/atomic_file.h"
+#include "units/units_json.h"
 
 namespace tilewise::cli {
 
@@ -32,21 +34,32 @@ struct Options {
   std::string Path;
   Output Out = Output::Text;
   std::optional<std::string> OutFile;
+  std::optional<std::string> Catalog;   // --catalog NAME|FILE, over the file's own
+  std::optional<units::System> Units;   // --units us|si, over the file's own
+  SystemReportRequest Report;
+  bool ReportGiven = false;
 };
 
 constexpr const char* kHelp =
-    "Usage: tilewise-cli system FILE [--json | --csv] [--out FILE]\n"
+    "Usage: tilewise-cli system FILE [--json | --csv] [--out FILE] [--catalog NAME|FILE]\n"
+    "                           [--units us|si]\n"
+    "                           [--report FILE.pdf [--page letter|a4] [--laterals]]\n"
     "\n"
     "Sizes and buries a drainage system (NAME.tilewise-system.json, or a main design file\n"
     "NAME.tilewise.json as a system of one line) and prints a summary, the segments line by\n"
     "line from the outlet up, the takeoff and the checks; --json prints one object, --csv one\n"
     "row per segment, --out FILE writes the output into FILE instead (replaced whole or not\n"
     "at all). Exit status: 0 every segment sized and no warning, 1 otherwise, 2 a refused file\n"
-    "or bad usage, 3 the output could not be written.\n"
+    "or bad usage, 3 the output could not be written. --catalog sizes every segment from a\n"
+    "pipe catalog (a built-in name or a tilewise-catalog file); --units si writes the JSON\n"
+    "and CSV in m, ha, mm, L/s and m/s (the text stays in US units). --report FILE.pdf also\n"
+    "writes the system's report (the project, settings, checks, the plan, a profile of every\n"
+    "main and submain, with --laterals of every lateral too, the segment table and the\n"
+    "takeoff) on Letter or A4 paper (--page; by default as the locale uses).\n"
     "\n"
     "Example: tilewise-cli system examples/herringbone.tilewise-system.json --csv\n";
 
-std::variant<Options, std::string> ParseArguments(std::span<const std::string> args) {
+std::variant<Options, std::string> ParseSystemArguments(std::span<const std::string> args) {
   Options o;
   bool pathGiven = false;
   bool outputGiven = false;
@@ -65,6 +78,47 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string> a
         o.OutFile = a.substr(6);
       }
       if (o.OutFile->empty()) return std::string("option --out needs a file name");
+    } else if (a == "--report" || a.rfind("--report=", 0) == 0) {
+      if (o.ReportGiven) return std::string("system takes one --report");
+      if (a == "--report") {
+        if (i + 1 >= args.size()) return std::string("option --report needs a value");
+        o.Report.Path = args[++i];
+      } else {
+        o.Report.Path = a.substr(9);
+      }
+      if (o.Report.Path.empty()) return std::string("option --report needs a file name");
+      o.ReportGiven = true;
+    } else if (a == "--page" || a.rfind("--page=", 0) == 0) {
+      std::string page;
+      if (a == "--page") {
+        if (i + 1 >= args.size()) return std::string("option --page needs a value");
+        page = args[++i];
+      } else {
+        page = a.substr(7);
+      }
+      std::string lower;
+      for (char c : page) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (lower != "letter" && lower != "a4")
+        return "option --page takes letter or a4, not " + QuotedArgument(page);
+      o.Report.Page = lower;
+    } else if (a == "--laterals") {
+      o.Report.Laterals = true;
+    } else if (a == "--catalog" || a == "--units" || a.rfind("--catalog=", 0) == 0 ||
+               a.rfind("--units=", 0) == 0) {
+      const std::string name = a.substr(0, a.find('='));
+      std::string value;
+      if (a.find('=') != std::string::npos) {
+        value = a.substr(a.find('=') + 1);
+      } else {
+        if (i + 1 >= args.size()) return "option " + name + " needs a value";
+        value = args[++i];
+      }
+      if (name == "--catalog") {
+        o.Catalog = value;
+      } else {
+        o.Units = units::SystemFromKey(value);
+        if (!o.Units) return "--units takes us or si, not " + QuotedArgument(value);
+      }
     } else if (a == "--json" || a == "--csv") {
       if (outputGiven) return std::string("system takes one of --json and --csv");
       o.Out = a == "--json" ? Output::Json : Output::Csv;
@@ -79,6 +133,8 @@ std::variant<Options, std::string> ParseArguments(std::span<const std::string> a
     }
   }
   if (!pathGiven) return std::string("system needs a FILE (NAME.tilewise-system.json)");
+  if (!o.ReportGiven && (!o.Report.Page.empty() || o.Report.Laterals))
+    return std::string("--page and --laterals go with --report");
   return o;
 }
 
@@ -270,6 +326,8 @@ std::string SystemJsonText(const System& s, const SystemResults& r) {
   for (const Check& c : r.Checks)
     checks.push_back({{"code", c.Code}, {"severity", SeverityName(c.Severity)}, {"text", c.Text}});
   sys["checks"] = std::move(checks);
+  const catalog::Catalog* pipes = s.Pipes && !s.Pipes->CalculatorRule ? &*s.Pipes : nullptr;
+  if (pipes) sys["catalog"] = {{"name", pipes->Name}, {"series", pipes->Series}};
   o["system"] = std::move(sys);
   Json segments = Json::array();
   for (const SegmentResult& x : r.Segments) {
@@ -287,6 +345,10 @@ std::string SystemJsonText(const System& s, const SystemResults& r) {
     j["required_in"] = Num(x.RequiredIn);
     j["size_in"] = Num(x.SizeIn);
     j["size_source"] = SizeSourceName(x.Source);
+    if (pipes) {
+      j["pipe"] = x.Pipe ? Json(catalog::PipeName(*pipes, *x.Pipe)) : Json(nullptr);
+      if (x.ParallelCount) j["parallel_count"] = *x.ParallelCount;
+    }
     j["capacity_cfs"] = Num(x.CapacityCfs);
     // As the main line writes it: the double itself.
     j["capacity_used_percent"] =
@@ -336,41 +398,64 @@ std::string SystemJsonText(const System& s, const SystemResults& r) {
                         {"cost", Num(f.Cost, 2)}});
   }
   o["fittings"] = std::move(fittings);
+  if (s.Units == units::System::Si) {
+    units::JsonToSi(o);
+    // A metric catalog's pipes by their own nominal mm rather than the mm of their inch.
+    if (pipes && pipes->SizeUnit == units::System::Si)
+      for (std::size_t i = 0; i < r.Segments.size(); ++i)
+        if (r.Segments[i].Pipe)
+          o["segments"][i]["size_mm"] = pipes->Pipes[*r.Segments[i].Pipe].Nominal;
+  }
   return o.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-std::string SystemCsvText(const SystemResults& r) {
-  std::string out =
-      "id,line,kind,from,to,length_ft,area_acre,cumulative_area_acre,flow_cfs,slope_percent,"
-      "required_in,size_in,size_source,capacity_cfs,capacity_used_percent,velocity_ft_per_s,"
-      "ground_upper_ft,ground_lower_ft,invert_upper_ft,invert_lower_ft,cover_min_ft,"
-      "depth_max_ft,checks\r\n";
+std::string SystemCsvText(const SystemResults& r) { return SystemCsvText(System{}, r); }
+
+std::string SystemCsvText(const System& s, const SystemResults& r) {
+  const catalog::Catalog* pipes = s.Pipes && !s.Pipes->CalculatorRule ? &*s.Pipes : nullptr;
+  const bool si = s.Units == units::System::Si;
+  std::vector<std::string> head{
+      "id",           "line",          "kind",          "from",
+      "to",           "length_ft",     "area_acre",     "cumulative_area_acre",
+      "flow_cfs",     "slope_percent", "required_in",   "size_in",
+      "size_source",  "capacity_cfs",  "capacity_used_percent", "velocity_ft_per_s",
+      "ground_upper_ft", "ground_lower_ft", "invert_upper_ft", "invert_lower_ft",
+      "cover_min_ft", "depth_max_ft",  "checks"};
+  if (pipes) head.insert(head.begin() + 12, "pipe");
+  std::vector<units::Quantity> quantity;
+  for (std::string& key : head) {
+    const units::KeyUnit u = units::UnitOfKey(key);
+    quantity.push_back(u.What);
+    if (si) key = units::KeyIn(key, units::System::Si);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < head.size(); ++i) out += (i ? "," : "") + head[i];
+  out += "\r\n";
   for (const SegmentResult& x : r.Segments) {
     std::string codes;
     for (const Check& c : x.Checks) codes += (codes.empty() ? "" : ";") + c.Code;
-    const std::vector<std::string> cells{CsvField(x.Id),
-                                         CsvField(x.Line),
-                                         SegmentKindKey(x.Kind),
-                                         CsvField(x.From),
-                                         CsvField(x.To),
-                                         CsvNum(std::optional<double>(x.LengthFt)),
-                                         CsvNum(std::optional<double>(x.AreaAcre)),
-                                         CsvNum(std::optional<double>(x.CumulativeAreaAcre)),
-                                         CsvNum(x.FlowCfs),
-                                         CsvNum(x.SlopePercent),
-                                         CsvNum(x.RequiredIn),
-                                         CsvNum(x.SizeIn),
-                                         SizeSourceName(x.Source),
-                                         CsvNum(x.CapacityCfs),
-                                         CsvNum(x.CapacityUsedPercent, 12),
-                                         CsvNum(x.VelocityFtPerS),
-                                         CsvNum(x.GroundUpperFt, 2),
-                                         CsvNum(x.GroundLowerFt, 2),
-                                         CsvNum(x.InvertUpperFt, 2),
-                                         CsvNum(x.InvertLowerFt, 2),
-                                         CsvNum(x.CoverMinFt, 2),
-                                         CsvNum(x.DepthMaxFt, 2),
-                                         codes};
+    std::vector<std::string> cells{
+        CsvField(x.Id), CsvField(x.Line), SegmentKindKey(x.Kind), CsvField(x.From),
+        CsvField(x.To), CsvNum(std::optional<double>(x.LengthFt)),
+        CsvNum(std::optional<double>(x.AreaAcre)),
+        CsvNum(std::optional<double>(x.CumulativeAreaAcre)), CsvNum(x.FlowCfs),
+        CsvNum(x.SlopePercent), CsvNum(x.RequiredIn), CsvNum(x.SizeIn), SizeSourceName(x.Source),
+        CsvNum(x.CapacityCfs), CsvNum(x.CapacityUsedPercent, 12), CsvNum(x.VelocityFtPerS),
+        CsvNum(x.GroundUpperFt, 2), CsvNum(x.GroundLowerFt, 2), CsvNum(x.InvertUpperFt, 2),
+        CsvNum(x.InvertLowerFt, 2), CsvNum(x.CoverMinFt, 2), CsvNum(x.DepthMaxFt, 2), codes};
+    if (pipes)
+      cells.insert(cells.begin() + 12,
+                   x.Pipe ? CsvField(catalog::PipeName(*pipes, *x.Pipe)) : std::string());
+    if (si) {
+      // Each number in its SI unit, converted once from the US text written above.
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (quantity[c] == units::Quantity::None || cells[c].empty()) continue;
+        double v = units::Tidy(units::ToSi(quantity[c], std::strtod(cells[c].c_str(), nullptr)));
+        if (head[c] == "size_mm" && pipes && pipes->SizeUnit == units::System::Si && x.Pipe)
+          v = pipes->Pipes[*x.Pipe].Nominal;
+        cells[c] = ShortestText(v);
+      }
+    }
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
     out += line + "\r\n";
@@ -380,8 +465,8 @@ std::string SystemCsvText(const SystemResults& r) {
 
 namespace {
 
-int Run(std::span<const std::string> args) {
-  const auto parsed = ParseArguments(args);
+int Run(std::span<const std::string> args, const SystemReportWriter& writer) {
+  const auto parsed = ParseSystemArguments(args);
   if (const auto* e = std::get_if<std::string>(&parsed)) {
     PrintLine(stderr, "tilewise-cli: " + *e + " (see tilewise-cli system --help)");
     return kSystemExitRefused;
@@ -396,7 +481,20 @@ int Run(std::span<const std::string> args) {
     PrintLine(stderr, "tilewise-cli: " + *e);
     return kSystemExitRefused;
   }
-  const System& s = std::get<System>(loaded);
+  System s = std::get<System>(loaded);
+  if (o.Catalog) {
+    FixedSettings settings;
+    settings.Mat = s.Mat;
+    if (s.N) settings.OtherN = ShortestText(*s.N);
+    auto resolved = catalog::ResolveCatalog(*o.Catalog, "", settings);
+    if (const auto* e = std::get_if<catalog::CatalogError>(&resolved)) {
+      PrintLine(stderr, "tilewise-cli: " + e->Message);
+      return kSystemExitRefused;
+    }
+    s.CatalogName = *o.Catalog;
+    s.Pipes = std::move(std::get<catalog::Catalog>(resolved));
+  }
+  if (o.Units) s.Units = *o.Units;
   const SystemResults r = ComputeSystem(s);
   if (r.Refused) {  // the reader checks the same; kept for a system from elsewhere
     PrintLine(stderr, "tilewise-cli: " + o.Path + ": " + *r.Refused);
@@ -411,10 +509,18 @@ int Run(std::span<const std::string> args) {
       text = SystemJsonText(s, r);
       break;
     case Output::Csv:
-      text = SystemCsvText(r);
+      text = SystemCsvText(s, r);
       break;
   }
   const int code = r.AllSized() && r.Warnings == 0 ? kSystemExitClean : kSystemExitFindings;
+  if (o.ReportGiven) {
+    const auto error = writer ? writer(o.Report, s, r)
+                              : std::optional<std::string>("this program does not write reports");
+    if (error) {
+      PrintLine(stderr, "tilewise-cli: " + *error);
+      return kSystemExitNotWritten;
+    }
+  }
   if (o.OutFile) {
     if (const auto error = WriteFileAtomically(*o.OutFile, text)) {
       PrintLine(stderr, "tilewise-cli: " + *error);
@@ -428,9 +534,15 @@ int Run(std::span<const std::string> args) {
 
 }  // namespace
 
-int RunSystemCommand(std::span<const std::string> args) {
+bool SystemWantsReport(std::span<const std::string> args) {
+  const auto parsed = ParseSystemArguments(args);
+  const auto* o = std::get_if<Options>(&parsed);
+  return o && !o->Help && o->ReportGiven;
+}
+
+int RunSystemCommand(std::span<const std::string> args, const SystemReportWriter& writer) {
   try {
-    return FlushedExit(Run(args), kSystemExitNotWritten);
+    return FlushedExit(Run(args, writer), kSystemExitNotWritten);
   } catch (const std::exception& e) {
     PrintLine(stderr, std::string("tilewise-cli: ") + e.what());
   }

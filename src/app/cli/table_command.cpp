@@ -6,7 +6,10 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
+#include "hydraulics/numbers.h"
+#include "units/units_json.h"
 #include "batch/capacity_table.h"
+#include "catalog/catalog_file.h"
 
 namespace tilewise::cli {
 
@@ -22,13 +25,15 @@ int Usage(const std::string& message) {
 }  // namespace
 
 int RunTableCommand(std::span<const std::string> args) {
-  static constexpr std::string_view kValued[] = {"sizes", "slopes", "dc",      "material",
-                                                 "n",     "sediment", "format"};
+  static constexpr std::string_view kValued[] = {"sizes",  "slopes", "dc",     "material", "n",
+                                                 "sediment", "format", "catalog", "units"};
   CapacityTableRequest request;
   request.Sizes = DefaultTableSizes();
   request.Slopes = DefaultTableSlopes();
   request.Coefficients = {"3/8"};
   TableFormat format = TableFormat::Csv;
+  std::optional<std::string> catalogRef;
+  bool sizesGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (!IsOption(args[i])) return Usage("table takes no " + QuotedArgument(args[i]));
     const auto parsed = ReadOption(args, i, kValued, {});
@@ -38,8 +43,19 @@ int RunTableCommand(std::span<const std::string> args) {
       auto list = SplitList(*value, "--" + name);
       if (const auto* complaint = std::get_if<std::string>(&list)) return Usage(*complaint);
       auto& items = std::get<std::vector<std::string>>(list);
+      sizesGiven = sizesGiven || name == "sizes";
       (name == "sizes" ? request.Sizes : name == "slopes" ? request.Slopes : request.Coefficients) =
           std::move(items);
+      continue;
+    }
+    if (name == "catalog") {
+      catalogRef = *value;
+      continue;
+    }
+    if (name == "units") {
+      const auto system = units::SystemFromKey(*value);
+      if (!system) return Usage("--units must be us or si, not " + QuotedArgument(*value));
+      request.Units = *system;
       continue;
     }
     if (name == "format") {
@@ -59,6 +75,27 @@ int RunTableCommand(std::span<const std::string> args) {
       return Usage(*complaint);
   }
 
+  if (request.Units == units::System::Si && !sizesGiven) {
+    // The calculator's sizes in mm: 76.2, 101.6, ...
+    for (std::string& size : request.Sizes)
+      size = PlainText(units::Tidy(units::ToSi(units::Quantity::Diameter, ReadNumber(size))));
+  }
+  if (catalogRef) {
+    // The catalog is resolved after every option, so --material and --n apply to the
+    // calculator's catalog wherever they stand.
+    auto resolved = catalog::ResolveCatalog(*catalogRef, "", request.Settings);
+    if (const auto* e = std::get_if<catalog::CatalogError>(&resolved)) {
+      PrintLine(stderr, "tilewise-cli: " + e->Message);
+      return kExitUsage;
+    }
+    auto& c = std::get<catalog::Catalog>(resolved);
+    if (!c.CalculatorRule) {
+      if (sizesGiven)
+        return Usage("--sizes goes with the calculator's sizes; the " + c.Name +
+                     " catalog's table has its own pipes");
+      request.Catalog = std::move(c);
+    }
+  }
   const auto built = BuildCapacityTable(request);
   if (const auto* complaint = std::get_if<std::string>(&built)) return Usage(*complaint);
   const CapacityTable& table = std::get<CapacityTable>(built);

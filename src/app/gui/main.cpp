@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Tilewise program: one window, frmMain.
 //
-//   tilewise [FILE]      FILE, a main line design (.tilewise.json), opens in the Main Line window.
+//   tilewise [FILE]      FILE, a main line design (.tilewise.json), opens in the Main Line window;
+//                        a drainage system (.tilewise-system.json) in the Drainage System window.
 //
 // Two options serve development and are no part of using the program:
 //   --quit-after-paint   prints "painted" once the window has been painted and quits (the
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
@@ -32,6 +34,7 @@
 #include "chart/qt/image_file.h"
 #include "window/calculator/frm_main.h"
 #include "window/common/dialogs.h"
+#include "window/system/system_window.h"
 #include "window/common/palette.h"
 
 namespace {
@@ -128,7 +131,8 @@ struct Options {
   QCommandLineOption Screenshot{
       QStringLiteral("screenshot"),
       QStringLiteral("Development: calculate the worked example (a 12-inch tile at 0.1 %), save "
-                     "an image of the window to <file> (PNG) and quit."),
+                     "an image of the window to <file> (PNG) and quit; with a drainage system "
+                     "FILE, an image of its window with its first lateral selected."),
       QStringLiteral("file")};
   QCommandLineOption ExportChart{
       QStringLiteral("export-chart"),
@@ -148,7 +152,9 @@ void Describe(QCommandLineParser& parser, const Options& options) {
   parser.addOption(options.ExportChart);
   parser.addPositionalArgument(QStringLiteral("file"),
                                QStringLiteral("A main design (.tilewise.json) to open in the Main "
-                                              "Line window."),
+                                              "Line window, or a drainage system "
+                                              "(.tilewise-system.json) in the Drainage System "
+                                              "window."),
                                QStringLiteral("[file]"));
 }
 
@@ -212,7 +218,8 @@ int main(int argc, char** argv) {
   const std::unique_ptr<tilewise::frmMain> made = MakeWindow(exportDialogs.get());
   tilewise::frmMain& window = *made;
   // The icon needs the SVG icon engine, a plugin: it is set once the window is painted.
-  AfterFirstPaint hook(&window, [&window, quitAfterPaint, screenshot, &exportDialogs] {
+  QPointer<tilewise::SystemWindow> system;
+  AfterFirstPaint hook(&window, [&window, &system, quitAfterPaint, screenshot, &exportDialogs] {
     if (quitAfterPaint) {
       std::puts("painted");
       std::fflush(stdout);
@@ -220,6 +227,22 @@ int main(int argc, char** argv) {
       return;
     }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
+    if (!screenshot.isEmpty() && system) {
+      // The system window with a lateral selected, so its profile shows.
+      const auto& segments = system->Presenter().Design().Segments;
+      for (std::size_t i = 0; i < segments.size(); ++i)
+        if (segments[i].Kind == tilewise::system::SegmentKind::Lateral) {
+          system->SelectSegment(i);
+          break;
+        }
+      QString error;
+      const auto png = tilewise::EncodeImage(system->grab().toImage(), "png", &error);
+      const bool saved = png && tilewise::WriteBytes(screenshot, *png, &error);
+      if (!saved)
+        std::fprintf(stderr, "tilewise: %s\n", tilewise::TerminalText(error.toStdString()).c_str());
+      QCoreApplication::exit(saved ? 0 : 1);
+      return;
+    }
     if (!screenshot.isEmpty() || exportDialogs) {
       window.InputBox(0)->setText(QStringLiteral("12"));
       window.InputBox(1)->setText(QStringLiteral("0.1"));
@@ -242,6 +265,9 @@ int main(int argc, char** argv) {
     }
   });
   window.show();
-  if (!design.isEmpty()) window.OpenMainLine(design);
+  if (design.endsWith(QStringLiteral(".tilewise-system.json")))
+    system = window.OpenSystem(design);
+  else if (!design.isEmpty())
+    window.OpenMainLine(design);
   return app.exec();
 }

@@ -127,10 +127,11 @@ bool frmMain::StartFromKeptChart() {
   const std::optional<KeptDrawing> kept = ReadKeptChart(keptChartKey_, image);
   if (!kept) return false;
   // The chart as its drawing left it: pixels, scale and labels, the tile lines, the picture.
+  // The picture is recorded as a redraw records it, from the state before the drawing.
+  recorder_->RecordRedraw();
   chartSurface_->RestoreDrawingState(kept->Drawing);
   chartSurface_->PixelsChanged();
   state_ = kept->State;
-  recorder_->RecordRedraw();
   SyncChartLabels();
   startedFromKeptChart_ = true;
   return true;

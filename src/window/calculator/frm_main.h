@@ -50,6 +50,7 @@ class MaterialsPanel;
 class ResultPanel;
 class SedimentPanel;
 class MainLineWindow;
+class SystemWindow;
 class NotesStrip;
 class SedimentSlider;
 class SurfaceView;
@@ -89,6 +90,9 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // there is none. With a path, a new main line window opens that design file; nullptr (and
   // the reason reported) when the file is refused.
   MainLineWindow* OpenMainLine(const QString& path = QString());
+  // Tools -> Drainage System...: a new drainage system window, or the file at path in one;
+  // nothing when the file is refused (and reported).
+  SystemWindow* OpenSystem(const QString& path = QString());
   // Tools -> Capacity Table...: shows the capacity table window, made on first use.
   CapacityTableWindow* OpenCapacityTable();
   // The dialogs the tool windows opened from now on talk through (the Qt ones when null).
@@ -99,6 +103,8 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // Whether the start took the chart kept by an earlier one instead of drawing it.
   bool StartedFromKeptChart() const { return startedFromKeptChart_; }
   const QtImageSurface& ChartSurface() const { return *chartSurface_; }
+  // What the chart on screen was drawn from, as export and print draw it again.
+  const ChartPicture& DrawnPicture() const { return recorder_->Picture(); }
   const QtImageSurface& PipeSurface() const { return *pipeSurface_; }
   const QtImageSurface& GaugeSurface() const { return *gaugeSurface_; }
 
@@ -274,6 +280,7 @@ class frmMain final : public QMainWindow, public DesignSettings {
   // tools_menu.cpp: the Tools menu's windows.
   void AddTools();
   QAction* actMainLine = nullptr;
+  QAction* actSystem = nullptr;
   DocumentDialogs* documentDialogs_ = nullptr;
   QPointer<MainLineWindow> mainLine_;
   QAction* actCapacityTable = nullptr;

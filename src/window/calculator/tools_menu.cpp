@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Tools menu: Main Line... opens the main line window, a window of its own that starts
 // from the settings in use in this one; Capacity Table... opens the capacity table, which
-// follows this window's material, n, coefficient and sediment as they change.
+// follows this window's material, n, coefficient and sediment as they change; Drain Spacing...
+// opens the spacing window.
 #include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -12,7 +13,9 @@
 #include "window/calculator/notes_strip.h"
 #include "window/calculator/panels.h"
 #include "window/mainline/main_line_window.h"
+#include "window/system/system_window.h"
 #include "window/table/capacity_table_window.h"
+#include "window/spacing/spacing_window.h"
 
 namespace tilewise {
 
@@ -22,11 +25,34 @@ void frmMain::AddTools() {
   actMainLine->setStatusTip(
       QStringLiteral("Sizes a main section by section and saves it as a design file"));
   connect(actMainLine, &QAction::triggered, this, [this] { OpenMainLine(); });
+  actSystem = ToolsMenu()->addAction(QStringLiteral("Drainage &System\u2026"));
+  actSystem->setObjectName(QStringLiteral("actSystem"));
+  actSystem->setStatusTip(QStringLiteral(
+      "A tree of laterals, submains and mains: plan, profiles, sizes, checks and takeoff"));
+  connect(actSystem, &QAction::triggered, this, [this] { OpenSystem(); });
   actCapacityTable = ToolsMenu()->addAction(QStringLiteral("&Capacity Table\u2026"));
   actCapacityTable->setObjectName(QStringLiteral("actCapacityTable"));
   actCapacityTable->setStatusTip(
       QStringLiteral("What each tile size carries at each slope with these settings"));
   connect(actCapacityTable, &QAction::triggered, this, [this] { OpenCapacityTable(); });
+  QAction* spacing = ToolsMenu()->addAction(QStringLiteral("Drain &Spacing\u2026"));
+  spacing->setObjectName(QStringLiteral("actDrainSpacing"));
+  spacing->setStatusTip(
+      QStringLiteral("How far apart the laterals go for the soil, the depths and the rate"));
+  connect(spacing, &QAction::triggered, this, [this] {
+    // One spacing window, found again by its type while it is open.
+    auto* window = findChild<SpacingWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window) {
+      window = documentDialogs_
+                   ? new SpacingWindow(*documentDialogs_, this)
+                   : new SpacingWindow(std::make_unique<QtDocumentDialogs>(nullptr), this);
+      window->setWindowFlag(Qt::Window);
+      window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+  });
 }
 
 CapacityTableWindow* frmMain::OpenCapacityTable() {
@@ -76,12 +102,25 @@ MainLineWindow* frmMain::OpenMainLine(const QString& path) {
   return window;
 }
 
+SystemWindow* frmMain::OpenSystem(const QString& path) {
+  auto* window = new SystemWindow(documentDialogs_, this);
+  window->setWindowFlag(Qt::Window);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  if (!path.isEmpty() && !window->OpenFile(path)) {
+    delete window;
+    return nullptr;
+  }
+  window->show();
+  return window;
+}
+
 void frmMain::closeEvent(QCloseEvent* event) {
   // The tool windows have no meta-object of their own, so the main line windows are told apart
   // from the others by their type.
   for (QMainWindow* child : findChildren<QMainWindow*>(Qt::FindDirectChildrenOnly)) {
-    auto* window = dynamic_cast<MainLineWindow*>(child);
-    if (window && !window->close()) {
+    const bool document =
+        dynamic_cast<MainLineWindow*>(child) || dynamic_cast<SystemWindow*>(child);
+    if (document && !child->close()) {
       event->ignore();
       return;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/picture.h"
+#include "render/chart_render.h"
 #include "render/report.h"
 
 class QPixmap;
@@ -25,6 +26,10 @@ class OutputModule {
   // names; false and the reason in *error.
   virtual bool ExportChart(const QString& path, const ChartPicture& picture, int scale,
                            QString* error) const = 0;
+  // Any drawing to path in the format its ending names (BMP, PNG, SVG, PDF), scale times as
+  // sharp for the rasters; false and the reason in *error.
+  virtual bool ExportDrawing(const QString& path, int scale, const DrawingContent& content,
+                             QString* error) const = 0;
   // The design report as a PDF on paper of that size to path; false and the reason in *error.
   virtual bool SaveReport(const QString& path, const DesignReport& report, PaperSize paper,
                           QString* error) const = 0;

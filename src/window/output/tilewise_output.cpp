@@ -26,6 +26,11 @@ class QtOutputModule final : public OutputModule {
     return tilewise::ExportChart(path, picture, scale, error);
   }
 
+  bool ExportDrawing(const QString& path, int scale, const DrawingContent& content,
+                     QString* error) const override {
+    return tilewise::ExportDrawing(path, scale, content, error);
+  }
+
   bool SaveReport(const QString& path, const DesignReport& report, PaperSize paper,
                   QString* error) const override {
     return tilewise::SaveReport(path, report, paper, error);

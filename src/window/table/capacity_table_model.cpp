@@ -29,6 +29,11 @@ bool Has(const CapacityCell& cell, const char* code) {
 
 CapacityTableModel::CapacityTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+QString CapacityTableModel::FirstHeading() const {
+  if (table_.Catalog) return QStringLiteral("Pipe");
+  return units_ == units::System::Si ? QStringLiteral("Tile mm") : QStringLiteral("Tile in");
+}
+
 QColor CapacityTableModel::SlowShade() { return QColor(214, 232, 250); }
 QColor CapacityTableModel::FastShade() { return QColor(255, 221, 153); }
 
@@ -40,6 +45,12 @@ std::optional<std::string> CapacityTableModel::Rebuild(const CapacityTableReques
   if (quantity_ >= static_cast<int>(table_.CoefficientsInPerDay.size())) quantity_ = 0;
   endResetModel();
   return std::nullopt;
+}
+
+void CapacityTableModel::ShowUnits(units::System system) {
+  beginResetModel();
+  units_ = system;
+  endResetModel();
 }
 
 void CapacityTableModel::ShowQuantity(int quantity, const QString& unit) {
@@ -59,6 +70,24 @@ int CapacityTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString CapacityTableModel::CellText(const CapacityCell& cell) const {
+  if (units_ == units::System::Si) {
+    const auto si = [](const std::optional<float>& v, units::Quantity q) -> std::optional<double> {
+      if (!v) return std::nullopt;
+      return units::ToSi(q, *v);
+    };
+    switch (quantity_) {
+      case CapacityCfs:
+      case CapacityGpm:
+      case CapacityLPerS:
+        return Fixed(cell.LPerS, 2);
+      case VelocityFps:
+        return Fixed(si(cell.Fps, units::Quantity::Velocity), 2);
+      default:
+        if (quantity_ < 0 || quantity_ >= static_cast<int>(cell.AreaAcre.size())) return QString();
+        return Fixed(si(cell.AreaAcre[static_cast<std::size_t>(quantity_)], units::Quantity::Area),
+                     1);
+    }
+  }
   switch (quantity_) {
     case CapacityCfs:
       return Fixed(cell.Cfs, 3);
@@ -80,7 +109,14 @@ QVariant CapacityTableModel::data(const QModelIndex& index, int role) const {
     return QVariant();
   const auto size = static_cast<std::size_t>(index.row());
   if (index.column() == 0) {
-    if (role == Qt::DisplayRole) return QString::fromStdString(table_.Sizes[size]);
+    if (role == Qt::DisplayRole) {
+      if (table_.Catalog) return QString::fromStdString(catalog::NominalText(*table_.Catalog, size));
+      if (units_ == units::System::Si)
+        return Shortest(units::Tidy(units::ToSi(units::Quantity::Diameter, table_.SizesInch[size])));
+      return QString::fromStdString(table_.Sizes[size]);
+    }
+    if (role == Qt::ToolTipRole && table_.Catalog)
+      return QString::fromStdString(catalog::PipeName(*table_.Catalog, size));
     if (role == Qt::FontRole) {
       QFont bold;
       bold.setBold(true);
@@ -120,9 +156,10 @@ QVariant CapacityTableModel::headerData(int section, Qt::Orientation orientation
   if (orientation == Qt::Vertical) return QVariant();
   // The first heading names the cells' quantity in full for a copy of the grid.
   if (section == 0 && role == Qt::UserRole)
-    return unit_.isEmpty() ? QVariant() : QVariant(QStringLiteral("Tile in \\ ") + unit_);
+    return unit_.isEmpty() ? QVariant()
+                           : QVariant(FirstHeading() + QStringLiteral(" \\ ") + unit_);
   if (role != Qt::DisplayRole) return QVariant();
-  if (section == 0) return QStringLiteral("Tile in");
+  if (section == 0) return FirstHeading();
   if (section < 1 || section > static_cast<int>(table_.Slopes.size())) return QVariant();
   return QString::fromStdString(table_.Slopes[static_cast<std::size_t>(section - 1)]) +
          QStringLiteral(" %");

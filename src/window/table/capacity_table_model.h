@@ -32,6 +32,9 @@ class CapacityTableModel final : public QAbstractTableModel {
   // first column's full heading, the Qt::UserRole one ("Tile in \ acre at 3/8 in/day").
   void ShowQuantity(int quantity, const QString& unit);
   int ShownQuantity() const { return quantity_; }
+  // The units the cells and sizes show: in SI areas in ha, capacities in L/s, velocities in
+  // m/s and the calculator's sizes in mm (a catalog's pipes keep their nominal size).
+  void ShowUnits(units::System system);
   const CapacityTable& Table() const { return table_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -45,9 +48,12 @@ class CapacityTableModel final : public QAbstractTableModel {
 
  private:
   QString CellText(const CapacityCell& cell) const;
+  // "Tile in", "Tile mm" or "Pipe".
+  QString FirstHeading() const;
 
   CapacityTable table_;
   int quantity_ = 0;
+  units::System units_ = units::System::Us;
   QString unit_;
 };
 

@@ -12,11 +12,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "catalog/catalog.h"
 #include "chart/picture.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/hydraulics.h"
@@ -72,6 +74,19 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   column->addWidget(lblSettings);
 
   auto* form = new QFormLayout;
+  cboCatalog = new QComboBox(central);
+  cboCatalog->setObjectName(QStringLiteral("cboCatalog"));
+  cboCatalog->addItem(QStringLiteral("The calculator's sizes and material"), QString());
+  for (const std::string& name : catalog::BuiltInNames()) {
+    if (name == catalog::kCalculatorCatalog) continue;
+    const auto c = catalog::BuiltIn(name, settings_);
+    cboCatalog->addItem(QString::fromStdString(c->Series + " (" + name + ")"),
+                        QString::fromStdString(name));
+  }
+  cboUnits = new QComboBox(central);
+  cboUnits->setObjectName(QStringLiteral("cboUnits"));
+  cboUnits->addItem(QStringLiteral("US customary (inch, acre, cfs, ft/s)"), QStringLiteral("us"));
+  cboUnits->addItem(QStringLiteral("SI (mm, ha, L/s, m/s)"), QStringLiteral("si"));
   cboQuantity = new QComboBox(central);
   cboQuantity->setObjectName(QStringLiteral("cboQuantity"));
   txtSizes = new QLineEdit(Join(DefaultTableSizes()), central);
@@ -80,6 +95,8 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   txtSlopes = new QLineEdit(Join(DefaultTableSlopes()), central);
   txtSlopes->setObjectName(QStringLiteral("txtSlopes"));
   txtSlopes->setToolTip(QStringLiteral("Slopes, percent, separated by commas; Enter applies"));
+  form->addRow(QStringLiteral("&Pipes"), cboCatalog);
+  form->addRow(QStringLiteral("&Units"), cboUnits);
   form->addRow(QStringLiteral("&Show"), cboQuantity);
   form->addRow(QStringLiteral("Si&zes in"), txtSizes);
   form->addRow(QStringLiteral("Sl&opes %"), txtSlopes);
@@ -96,7 +113,9 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
 
   auto* legend = new QHBoxLayout;
   legend->addWidget(Swatch(central, CapacityTableModel::SlowShade()));
-  legend->addWidget(new QLabel(QStringLiteral("below 0.5 ft/s: sediment settles"), central));
+  lblSlowLegend = new QLabel(QStringLiteral("below 0.5 ft/s: sediment settles"), central);
+  lblSlowLegend->setObjectName(QStringLiteral("lblSlowLegend"));
+  legend->addWidget(lblSlowLegend);
   legend->addSpacing(16);
   legend->addWidget(Swatch(central, CapacityTableModel::FastShade()));
   lblLegend = new QLabel(QStringLiteral("above 3.5 ft/s: too fast for most soils"), central);
@@ -110,8 +129,19 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   connect(cboQuantity, &QComboBox::activated, this,
           [this] { model_->ShowQuantity(cboQuantity->currentData().toInt(), QuantityUnit()); });
   connect(txtSizes, &QLineEdit::returnPressed, this, [this] { Refresh(); });
+  connect(cboCatalog, &QComboBox::activated, this, [this] { Refresh(); });
   connect(txtSlopes, &QLineEdit::returnPressed, this, [this] { Refresh(); });
+  connect(cboUnits, &QComboBox::activated, this, [this] { UnitsChanged(); });
 
+  // The units chosen last time, the size list in them.
+  const QString remembered =
+      QSettings(QStringLiteral("tilewise"), QStringLiteral("tilewise"))
+          .value(QStringLiteral("capacity_table/units"), QStringLiteral("us"))
+          .toString();
+  if (remembered == QStringLiteral("si")) {
+    cboUnits->setCurrentIndex(1);
+    UnitsChanged();
+  }
   Refresh();
   // Shown first: the area at the main window's coefficient.
   const DrainageChoice choice = settings_.CurrentDrainageChoice();
@@ -161,6 +191,11 @@ void CapacityTableWindow::Refresh() {
     }
   }
   wanted.Coefficients = coefficients_;
+  // A catalog's rows are its own pipes: the size list is the calculator's only.
+  const std::string catalogName = cboCatalog->currentData().toString().toStdString();
+  if (!catalogName.empty()) wanted.Catalog = catalog::BuiltIn(catalogName, wanted.Settings);
+  txtSizes->setEnabled(!wanted.Catalog);
+  wanted.Units = Units();
   std::optional<std::string> complaint;
   for (auto [box, list, what] : {std::tuple{txtSizes, &wanted.Sizes, "sizes"},
                                  std::tuple{txtSlopes, &wanted.Slopes, "slopes"}}) {
@@ -182,7 +217,16 @@ void CapacityTableWindow::Refresh() {
   } else {
     statusBar()->clearMessage();
   }
-  lblSettings->setText(SettingsLine(wanted.Settings));
+  if (wanted.Catalog) {
+    // The catalog in place of the calculator's material: each pipe at its own n.
+    const std::vector<std::string> lines = ReportSettingsLines(wanted.Settings);
+    lblSettings->setText(QString::fromStdString(wanted.Catalog->Series + " (catalog " +
+                                                wanted.Catalog->Name + "), n by pipe; " +
+                                                lines[3]) +
+                         QStringLiteral("; flowing full"));
+  } else {
+    lblSettings->setText(SettingsLine(wanted.Settings));
+  }
   FillPicker();
 }
 
@@ -190,11 +234,28 @@ void CapacityTableWindow::FillPicker() {
   const QVariant kept = cboQuantity->currentData();
   cboQuantity->clear();
   const auto& values = model_->Table().CoefficientsInPerDay;
+  const bool si = Units() == units::System::Si;
   for (std::size_t k = 0; k < coefficients_.size() && k < values.size(); ++k) {
+    if (si) {
+      const double mm = units::Tidy(units::ToSi(units::Quantity::Coefficient, values[k]));
+      cboQuantity->addItem(
+          QStringLiteral("Area drained, ha, at %1 mm/day").arg(QString::fromStdString(PlainText(mm))),
+          static_cast<int>(k));
+      continue;
+    }
     const QString text = k < 4 ? QString::fromLatin1(kNamedCoefficients[k])
                                : QString::fromStdString(PlainText(values[k]));
     cboQuantity->addItem(QStringLiteral("Area drained, acre, at %1 in/day").arg(text),
                          static_cast<int>(k));
+  }
+  if (si) {
+    cboQuantity->addItem(QStringLiteral("Capacity, L/s"), CapacityTableModel::CapacityLPerS);
+    cboQuantity->addItem(QStringLiteral("Full-flow velocity, m/s"),
+                         CapacityTableModel::VelocityFps);
+    const int at = kept.isValid() ? cboQuantity->findData(kept) : -1;
+    cboQuantity->setCurrentIndex(at >= 0 ? at : 0);
+    model_->ShowQuantity(cboQuantity->currentData().toInt(), QuantityUnit());
+    return;
   }
   cboQuantity->addItem(QStringLiteral("Capacity, cfs"), CapacityTableModel::CapacityCfs);
   cboQuantity->addItem(QStringLiteral("Capacity, US gpm"), CapacityTableModel::CapacityGpm);
@@ -210,6 +271,44 @@ QString CapacityTableWindow::QuantityUnit() const {
   QString unit = cboQuantity->currentText();
   unit.remove(0, unit.indexOf(QLatin1Char(',')) + 2);
   return unit.replace(QStringLiteral(", at "), QStringLiteral(" at "));
+}
+
+units::System CapacityTableWindow::Units() const {
+  return cboUnits->currentData().toString() == QStringLiteral("si") ? units::System::Si
+                                                                     : units::System::Us;
+}
+
+void CapacityTableWindow::UnitsChanged() {
+  const units::System system = Units();
+  QSettings(QStringLiteral("tilewise"), QStringLiteral("tilewise"))
+      .setValue(QStringLiteral("capacity_table/units"),
+                QString::fromLatin1(units::SystemKey(system)));
+  const bool si = system == units::System::Si;
+  // The sizes typed in the other unit, converted where they read as numbers.
+  auto items = SplitList(txtSizes->text().toStdString(), "sizes");
+  if (auto* list = std::get_if<std::vector<std::string>>(&items)) {
+    QStringList converted;
+    bool fine = true;
+    for (const std::string& item : *list) {
+      if (!IsWhollyNumber(item)) {
+        fine = false;
+        break;
+      }
+      const double v = ReadNumber(item);
+      converted << QString::fromStdString(PlainText(
+          units::Tidy(si ? units::ToSi(units::Quantity::Diameter, v)
+                         : units::ToUs(units::Quantity::Diameter, v))));
+    }
+    if (fine) txtSizes->setText(converted.join(QStringLiteral(", ")));
+  }
+  txtSizes->setToolTip(si ? QStringLiteral("Tile sizes, mm, separated by commas; Enter applies")
+                          : QStringLiteral("Tile sizes, inch, separated by commas; Enter applies"));
+  lblSlowLegend->setText(si ? QStringLiteral("below 0.15 m/s: sediment settles")
+                            : QStringLiteral("below 0.5 ft/s: sediment settles"));
+  lblLegend->setText(si ? QStringLiteral("above 1.07 m/s: too fast for most soils")
+                        : QStringLiteral("above 3.5 ft/s: too fast for most soils"));
+  model_->ShowUnits(system);
+  Refresh();
 }
 
 QString CapacityTableWindow::TableText(bool csv) const {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "hydraulics/design.h"
+#include "units/units.h"
 #include "window/common/document_dialogs.h"
 
 class QAction;
@@ -41,10 +42,16 @@ class CapacityTableWindow final : public QMainWindow {
 
   QLabel* lblSettings = nullptr;
   QComboBox* cboQuantity = nullptr;
+  // The pipe catalog of the rows: the calculator's sizes and material (the first entry, data
+  // ""), or a built-in catalog by its name; a catalog's rows are its pipes.
+  QComboBox* cboCatalog = nullptr;
+  // US customary or SI units, remembered across sessions (QSettings "capacity_table/units").
+  QComboBox* cboUnits = nullptr;
   QLineEdit* txtSizes = nullptr;
   QLineEdit* txtSlopes = nullptr;
   QTableView* tblCapacity = nullptr;
   QLabel* lblLegend = nullptr;
+  QLabel* lblSlowLegend = nullptr;
   QAction* actExportCsv = nullptr;
   QAction* actClose = nullptr;
   QAction* actCopy = nullptr;
@@ -55,6 +62,9 @@ class CapacityTableWindow final : public QMainWindow {
   void FillPicker();
   // What the cells hold, for the grid's first heading: "acre at 3/8 in/day", "cfs".
   QString QuantityUnit() const;
+  units::System Units() const;
+  // Switches the units: the size list converted (inch to mm or back), the choice remembered.
+  void UnitsChanged();
 
   const DesignSettings& settings_;
   std::unique_ptr<QtDocumentDialogs> ownDialogs_;

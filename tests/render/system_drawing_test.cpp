@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+// The plan and the profile of a drainage system: a segment over capacity is red where the plan
+// puts it, the ground line lies where the profile's frame says, exports keep their labels and
+// axis titles as text, the schematic lays every segment out at its length, and the report holds
+// the project, every segment, the profiles and the takeoff, as vectors.
+#include "render/system_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cctype>
+#include <cmath>
+
+#include "hydraulics/numbers.h"
+#include "render/system_report.h"
+#include "render_fixture.h"
+#include "system_fixture.h"
+
+namespace tilewise {
+namespace {
+
+using system::ComputeSystem;
+using system::System;
+using system::SystemResults;
+
+std::size_t IndexOf(const System& s, const std::string& id) {
+  for (std::size_t i = 0; i < s.Segments.size(); ++i)
+    if (s.Segments[i].Id == id) return i;
+  ADD_FAILURE() << "no segment " << id;
+  return 0;
+}
+
+QImage Painted(const QSize& size, const std::function<void(QPainter&, const QRectF&)>& paint) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  paint(painter, QRectF(QPointF(0, 0), size));
+  return image;
+}
+
+// The pixel nearest p, or one beside it, that is most like colour (antialiased lines spread).
+QColor Nearest(const QImage& image, QPointF p, const QColor& colour) {
+  QColor best;
+  int bestDistance = 1 << 30;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      const QColor c = image.pixelColor(static_cast<int>(p.x()) + dx, static_cast<int>(p.y()) + dy);
+      const int d = std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue());
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = c;
+      }
+    }
+  return best;
+}
+
+TEST(SystemPlan, APinnedLateralOverCapacityIsRedWhereItRuns) {
+  const System s = systemtest::PlacedSystem();
+  const SystemResults r = ComputeSystem(s);
+  ASSERT_FALSE(r.Refused) << *r.Refused;
+  const std::size_t lateral = IndexOf(s, "L1");
+  EXPECT_EQ(ToneOf(r.Segments[lateral]), SegmentTone::Fault);
+  EXPECT_EQ(ToneOf(r.Segments[IndexOf(s, "M1")]), SegmentTone::Clear);
+
+  const PlanGeometry g = PlanGeometryOf(s);
+  EXPECT_FALSE(g.Schematic);
+  EXPECT_TRUE(g.North);
+  const QSize size(kPlanFileWidth, kPlanFileHeight);
+  const QImage image = Painted(size, [&](QPainter& p, const QRectF& at) { RenderPlan(p, at, s, r, g); });
+  const QTransform t = PlanTransform(g, QRectF(QPointF(0, 0), size));
+  // A quarter of the way up the lateral, clear of its label in the middle.
+  const QColor red = Nearest(image, t.map(QPointF(400, 75)), ToneColor(SegmentTone::Fault));
+  EXPECT_GT(red.red(), 180);
+  EXPECT_LT(red.green(), 90);
+  EXPECT_LT(red.blue(), 90);
+  const QColor blue = Nearest(image, t.map(QPointF(200, 0)), ToneColor(SegmentTone::Clear));
+  EXPECT_LT(blue.red(), 90);
+  EXPECT_GT(blue.blue(), 160);
+  // Between the lines there is paper.
+  EXPECT_EQ(image.pixelColor(t.map(QPointF(200, 150)).toPoint()), QColor(Qt::white));
+
+  // A click on the lateral finds it, one far from every line finds nothing.
+  EXPECT_EQ(SegmentNear(g, t, t.map(QPointF(402, 150)), 6), lateral);
+  EXPECT_EQ(SegmentNear(g, t, t.map(QPointF(200, 150)), 6), std::nullopt);
+}
+
+TEST(SystemProfile, TheGroundLineLiesWhereTheFrameSaysAndTheStationsRunFromTheOutlet) {
+  const System s = systemtest::PlacedSystem();
+  const SystemResults r = ComputeSystem(s);
+  const ProfilePath path = ProfileOf(s, r, IndexOf(s, "L1"));
+  ASSERT_EQ(path.Segments.size(), 2u);
+  EXPECT_EQ(path.Segments[1], IndexOf(s, "M1"));
+  EXPECT_DOUBLE_EQ(path.LowerStationFt[1], 0);
+  EXPECT_DOUBLE_EQ(path.LowerStationFt[0], 400);
+  EXPECT_DOUBLE_EQ(path.LengthFt, 700);
+
+  const QSize size(kProfileFileWidth, kProfileFileHeight);
+  const QRectF target(QPointF(0, 0), size);
+  const ProfileFrame f = ProfileFrameOf(s, r, path, target);
+  EXPECT_TRUE(f.HasElevations);
+  EXPECT_GE(f.Exaggeration, 1);
+  const QImage image =
+      Painted(size, [&](QPainter& p, const QRectF& at) { RenderProfile(p, at, s, r, path); });
+  // Half way along M1 the ground is 100.5 ft: the line is brown there.
+  const QColor ground = Nearest(image, f.At(200, 100.5), QColor(130, 85, 30));
+  EXPECT_GT(ground.red(), ground.blue() + 50);
+  EXPECT_LT(ground.blue(), 110);
+  // Above the ground is paper (or a pale grid line).
+  const QColor above = image.pixelColor(f.At(210, 100.5 + (f.ElevationMax - 100.5) / 2).toPoint());
+  EXPECT_GT(std::min({above.red(), above.green(), above.blue()}), 220);
+}
+
+TEST(SystemExports, SvgHoldsTheLabelsAndAxisTitlesAsText) {
+  const System s = systemtest::PlacedSystem();
+  const SystemResults r = ComputeSystem(s);
+  QTemporaryDir dir;
+  QString error;
+  const QString plan = dir.filePath("plan.svg"), profile = dir.filePath("profile.svg");
+  ASSERT_TRUE(ExportPlan(plan, s, r, &error)) << error.toStdString();
+  ASSERT_TRUE(ExportProfile(profile, s, r, IndexOf(s, "L1"), &error)) << error.toStdString();
+  QFile a(plan), b(profile);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  const QString planText = QString::fromUtf8(a.readAll()), profileText = QString::fromUtf8(b.readAll());
+  const QString mainSize =
+      QString::fromStdString(PlainText(static_cast<double>(*r.Segments[IndexOf(s, "M1")].SizeIn)));
+  for (const QString& t : {QStringLiteral("3 in"), mainSize + QStringLiteral(" in"),
+                           QStringLiteral("Outlet"), QStringLiteral("ft")})
+    EXPECT_TRUE(planText.contains(QStringLiteral(">") + t) || planText.contains(t))
+        << t.toStdString();
+  EXPECT_TRUE(planText.contains(QStringLiteral("3 in  ")));  // the lateral's size and flow
+  for (const char* t : {kProfileStationTitle, kProfileElevationTitle})
+    EXPECT_TRUE(profileText.contains(QString::fromLatin1(t))) << t;
+  EXPECT_TRUE(profileText.contains(QStringLiteral("M1: ") + mainSize + QStringLiteral(" in at 0.20 %")));
+  EXPECT_TRUE(profileText.contains(QStringLiteral("Vertical exaggeration")));
+  // An ending the export does not take writes nothing.
+  EXPECT_FALSE(ExportPlan(dir.filePath("plan.txt"), s, r, &error));
+  EXPECT_FALSE(QFile::exists(dir.filePath("plan.txt")));
+}
+
+TEST(SystemPlan, TheSchematicLaysEverySegmentOutAtItsLengthFromTheOutlet) {
+  const System s = systemtest::Herringbone(6);
+  const SystemResults r = ComputeSystem(s);
+  ASSERT_FALSE(r.Refused) << *r.Refused;
+  const PlanGeometry g = PlanGeometryOf(s);
+  ASSERT_TRUE(g.Schematic);
+  EXPECT_FALSE(g.North);
+  for (std::size_t i = 0; i < s.Segments.size(); ++i) {
+    const auto& p = g.Paths[i];
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_NEAR(std::hypot(p[0].x() - p[1].x(), p[0].y() - p[1].y()), *s.Segments[i].LengthFt,
+                1e-9)
+        << s.Segments[i].Id;
+  }
+  // The main runs straight from the outlet; the two laterals of a joint leave on either side.
+  EXPECT_EQ(g.NodeAt[*g.Outlet], QPointF(0, 0));
+  const auto joint = g.Paths[IndexOf(s, "main 3")][0];
+  EXPECT_NEAR(joint.y(), 0, 1e-9);
+  EXPECT_NEAR(joint.x(), 180, 1e-9);
+  const double east = g.Paths[IndexOf(s, "L3e")][0].y(), west = g.Paths[IndexOf(s, "L3w")][0].y();
+  EXPECT_NEAR(std::abs(east), 600, 1e-9);
+  EXPECT_NEAR(east, -west, 1e-9);
+}
+
+// The report's text with every run of blanks made one, so wrapped phrases can be searched.
+std::string Flat(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TEST(SystemReportFile, HoldsTheProjectEverySegmentTheProfilesAndTheTakeoffAsVectors) {
+  SKIP_WITHOUT_POPPLER();
+  for (const bool placed : {true, false}) {
+    SystemReport report;
+    report.Date = "2026-12-25";
+    report.Design = placed ? systemtest::PlacedSystem() : systemtest::Herringbone(40);
+    report.Results = ComputeSystem(report.Design);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("system.pdf");
+    QString error;
+    ASSERT_TRUE(SaveSystemReport(path, report, PaperSize::A4, &error)) << error.toStdString();
+    EXPECT_EQ(rendertest::PdfImageCount(path), 0) << "no raster image";
+    EXPECT_NE(rendertest::PdfInfo(path, "Page size").find("595"), std::string::npos);
+    const std::string raw = rendertest::PdfText(path);
+    const std::string text = Flat(raw);
+    for (const auto& seg : report.Design.Segments)
+      EXPECT_NE(raw.find(seg.Id), std::string::npos) << seg.Id;
+    EXPECT_NE(text.find("Profile of"), std::string::npos);
+    EXPECT_NE(text.find("Total length " + FormatFixed(report.Results.Bill.TotalLengthFt, 0) + " ft"),
+              std::string::npos)
+        << text;
+    if (placed) {
+      for (const char* field : {"Owner One", "Farm Two", "Field Three", "Designer Four",
+                                "Notes five", "2026-12-25", "Warning, L1: The design flow"})
+        EXPECT_NE(text.find(field), std::string::npos) << field;
+      // The main's profile, not the lateral's: laterals only on request.
+      EXPECT_NE(text.find("Profile of main Main, from M2"), std::string::npos) << text;
+      EXPECT_EQ(text.find("Profile of lateral"), std::string::npos);
+    } else {
+      // 120 segments run the table onto a second page, which repeats its heading.
+      std::size_t headings = 0;
+      for (std::size_t at = text.find("Segment Line Kind"); at != std::string::npos;
+           at = text.find("Segment Line Kind", at + 1))
+        ++headings;
+      EXPECT_GE(headings, 2u);
+    }
+  }
+}
+
+TEST(SystemReportFile, LateralsGetProfilesOnRequest) {
+  const System s = systemtest::PlacedSystem();
+  const SystemResults r = ComputeSystem(s);
+  EXPECT_EQ(ProfiledSegments(s, r, false), std::vector<std::size_t>{IndexOf(s, "M2")});
+  const auto all = ProfiledSegments(s, r, true);
+  EXPECT_EQ(all.size(), 2u);
+  EXPECT_NE(std::find(all.begin(), all.end(), IndexOf(s, "L1")), all.end());
+}
+
+TEST(SystemChecks, ARunOfOneLineWithTheSameCheckIsOneEntry) {
+  // Six joints: the main's segments share their velocity note; each lateral is a line of its own.
+  const System s = systemtest::Herringbone(6);
+  const SystemResults r = ComputeSystem(s);
+  const auto groups = GroupedSystemChecks(r);
+  std::size_t grouped = 0, onMain = 0, checks = 0;
+  for (const auto& g : groups) {
+    grouped += g.Count;
+    if (g.Count > 0 && r.Segments[g.First].Line == "main") ++onMain;
+    if (g.Count > 1) {
+      EXPECT_NE(g.Segments.find("–"), std::string::npos) << g.Segments;
+    }
+  }
+  for (const auto& seg : r.Segments) checks += seg.Checks.size();
+  EXPECT_EQ(grouped, checks) << "every segment's check is in one group";
+  EXPECT_LT(groups.size(), checks);
+  EXPECT_EQ(onMain, 1u) << "the main's one note, once";
+}
+
+}  // namespace
+}  // namespace tilewise

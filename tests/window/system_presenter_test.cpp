@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// The drainage system window's decisions without a display: typed values taken or refused with
+// the reader's sentence, a new segment that keeps the tree whole, a removal that would orphan
+// a line refused, the title's "*", the checks list grouped and the path to the outlet.
+#include "window/system/system_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "system/system_file.h"
+
+namespace tilewise {
+namespace {
+
+std::size_t IndexOf(const system::System& s, const std::string& id) {
+  for (std::size_t i = 0; i < s.Segments.size(); ++i)
+    if (s.Segments[i].Id == id) return i;
+  ADD_FAILURE() << id;
+  return 0;
+}
+
+system::System Example(const std::string& name) {
+  auto loaded = system::LoadSystemFile(std::string(TILEWISE_EXAMPLES) + "/" + name +
+                                       ".tilewise-system.json");
+  if (auto* e = std::get_if<std::string>(&loaded)) ADD_FAILURE() << *e;
+  return std::get<system::System>(loaded);
+}
+
+TEST(SystemPresenter, TypedInputsAreTakenOrRefusedWithTheReadersSentence) {
+  SystemPresenter p;
+  struct Row {
+    SegmentInput Input;
+    const char* Text;
+    const char* Refusal;  // "" when taken
+  };
+  const Row rows[] = {
+      {SegmentInput::SpacingFt, "60", ""},
+      {SegmentInput::SpacingFt, "-60", "segment \"S1\": spacing_ft"},
+      {SegmentInput::LengthFt, "0", "segment \"S1\": length_ft"},
+      {SegmentInput::LengthFt, "12abc", "must be a number"},
+      {SegmentInput::LengthFt, "", "S1"},  // no coordinates: the length stays required
+      {SegmentInput::SizeIn, "", ""},
+      {SegmentInput::SizeIn, "500", "size_in"},
+      {SegmentInput::SlopePercent, " 0.5 ", ""},
+  };
+  for (const Row& r : rows) {
+    const auto e = p.WithInput(0, r.Input, r.Text);
+    if (*r.Refusal == '\0') {
+      ASSERT_TRUE(e.Result) << r.Text << ": " << e.Refusal;
+      EXPECT_FALSE(system::CheckSystem(*e.Result));
+    } else {
+      EXPECT_FALSE(e.Result) << r.Text;
+      EXPECT_NE(e.Refusal.find(r.Refusal), std::string::npos) << e.Refusal;
+    }
+  }
+  // An area typed replaces a spacing, and the other way round: a segment drains one or the other.
+  p.Replace(*p.WithInput(0, SegmentInput::SpacingFt, "60").Result);
+  const auto area = p.WithInput(0, SegmentInput::AreaAcre, "5").Result;
+  ASSERT_TRUE(area);
+  EXPECT_FALSE(area->Segments[0].SpacingFt);
+  EXPECT_EQ(area->Segments[0].AreaAcre, 5);
+}
+
+TEST(SystemPresenter, TheTitleMarksChangesUntilSaved) {
+  SystemPresenter p;
+  EXPECT_EQ(p.Title(""), "Untitled \u2014 Drainage System");
+  p.Replace(*p.WithSetting(SystemSetting::Name, "North 80").Result);
+  EXPECT_EQ(p.Title("n.tilewise-system.json"),
+            "North 80 \u2014 n.tilewise-system.json* \u2014 Drainage System");
+  p.MarkSaved();
+  EXPECT_FALSE(p.Modified());
+  EXPECT_FALSE(p.WithSetting(SystemSetting::CoefficientInPerDay, "0").Result);
+  EXPECT_FALSE(p.WithSetting(SystemSetting::SedimentPercent, "x").Result);
+  EXPECT_EQ(p.WithSetting(SystemSetting::Farm, "Home").Result->Proj->Farm, "Home");
+}
+
+TEST(SystemPresenter, ANewSegmentJoinsTheSelectedOneAndARemovalKeepsTheTreeWhole) {
+  SystemPresenter p;
+  p.Replace(Example("herringbone"));
+  const std::size_t main3 = IndexOf(p.Design(), "main 3");
+  const system::System added = p.WithNewSegment(main3);
+  ASSERT_EQ(added.Segments.size(), p.Design().Segments.size() + 1);
+  const system::Segment& g = added.Segments.back();
+  EXPECT_EQ(g.To, p.Design().Segments[main3].From);
+  EXPECT_FALSE(system::CheckSystem(added));
+  // Twice in a row: new ids each time.
+  SystemPresenter q;
+  q.Replace(added);
+  const system::System twice = q.WithNewSegment(std::nullopt);
+  EXPECT_NE(twice.Segments.back().Id, g.Id);
+  EXPECT_NE(twice.Nodes.back().Id, added.Nodes.back().Id);
+  EXPECT_FALSE(system::CheckSystem(twice));
+
+  // The main segment with laterals above it cannot go; a lateral can, with its upper node.
+  const auto refused = p.WithoutSegment(main3);
+  EXPECT_FALSE(refused.Result);
+  EXPECT_NE(refused.Refusal.find("flows into"), std::string::npos) << refused.Refusal;
+  const auto removed = p.WithoutSegment(IndexOf(p.Design(), "L3 east"));
+  ASSERT_TRUE(removed.Result) << removed.Refusal;
+  EXPECT_EQ(removed.Result->Nodes.size(), p.Design().Nodes.size() - 1);
+}
+
+TEST(SystemPresenter, TheChecksListGroupsRunsAndThePathRunsToTheOutlet) {
+  SystemPresenter p;
+  p.Replace(Example("herringbone"));
+  const auto rows = p.CheckRows();
+  ASSERT_FALSE(rows.empty());
+  // The ten main segments share one velocity note: one row, first to last.
+  EXPECT_EQ(rows.front().Text.rfind("main 1\u2013main 10: ", 0), 0u) << rows.front().Text;
+  EXPECT_EQ(rows.front().Segment, IndexOf(p.Design(), "main 1"));
+  const auto down = p.Downstream(IndexOf(p.Design(), "L4 east"));
+  ASSERT_EQ(down.size(), 5u);
+  EXPECT_EQ(p.Design().Segments[down.back()].Id, "main 1");
+  EXPECT_NE(p.SegmentTip(down.front()).find("L4 east"), std::string::npos);
+  // The takeoff ends with the cost, since the example is priced.
+  const auto takeoff = p.TakeoffRows();
+  ASSERT_FALSE(takeoff.empty());
+  EXPECT_EQ(takeoff[takeoff.size() - 2][0], "Total cost");
+}
+
+}  // namespace
+}  // namespace tilewise

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: MIT
+// The drainage system window, driven through its menus offscreen: opened from Tools on an
+// example, a click in the plan selects the segment in the table and the profile; a spacing
+// typed changes the flows below it and nothing beside it, and undoes; a save reopens byte for
+// byte; the GIS entries run the companion; Add opens the new segment's length for typing.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSortFilterProxyModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "render/system_report.h"
+#include "scripted_document_dialogs.h"
+#include "system/system_file.h"
+#include "test_classes.h"
+#include "window/calculator/frm_main.h"
+#include "window/system/system_window.h"
+#include "window_fixture.h"
+
+namespace tilewise {
+
+namespace {
+
+QString Example(const char* name) {
+  return QStringLiteral(TILEWISE_EXAMPLES "/%1.tilewise-system.json").arg(QLatin1String(name));
+}
+
+std::size_t IndexOf(const SystemWindow& w, const std::string& id) {
+  const auto& segments = w.Presenter().Design().Segments;
+  for (std::size_t i = 0; i < segments.size(); ++i)
+    if (segments[i].Id == id) return i;
+  qFatal("no segment %s", id.c_str());
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The main window with scripted document dialogs, and a drainage system window opened from its
+// Tools menu on an example through File -> Open.
+struct Opened {
+  WindowUnderTest Main;
+  ScriptedDocumentDialogs Docs;
+  SystemWindow* Window = nullptr;
+
+  explicit Opened(const char* example) {
+    Main.Window->SetDocumentDialogs(&Docs);
+    Main.Window->findChild<QAction*>(QStringLiteral("actSystem"))->trigger();
+    Window = Main.Window->findChild<SystemWindow*>();
+    if (!Window) qFatal("no system window");
+    Window->resize(1200, 820);
+    if (!QTest::qWaitForWindowExposed(Window)) qWarning("system window not exposed");
+    Docs.OpenAnswers = {Example(example)};
+    Window->actOpen->trigger();
+    QApplication::processEvents();
+  }
+  ~Opened() {
+    Docs.UnsavedAnswers = {UnsavedChoice::Discard};
+    Window->close();
+  }
+  float Flow(std::size_t segment) const {
+    return *Window->Presenter().Results().Segments[segment].FlowCfs;
+  }
+};
+
+}  // namespace
+
+class SystemWindowTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void AClickInThePlanSelectsTheSegmentInTheTableAndTheProfile() {
+    Opened o("herringbone");
+    SystemWindow& w = *o.Window;
+    QCOMPARE(w.Presenter().Design().Segments.size(), std::size_t{30});
+    QVERIFY(w.windowTitle().contains(QStringLiteral("herringbone.tilewise-system.json")));
+    const std::size_t lateral = IndexOf(w, "L3 east");
+    const auto& path = w.plan->Geometry().Paths[lateral];
+    // A third of the way along the lateral from its upper end.
+    const QPointF world = path[0] + (path[1] - path[0]) / 3;
+    const QPoint at = w.plan->WorldToViewport().map(world).toPoint();
+    QTest::mouseClick(w.plan->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(w.Presenter().Selected(), std::optional<std::size_t>(lateral));
+    const QModelIndex current = w.sorted->mapToSource(w.tblSegments->currentIndex());
+    QCOMPARE(current.row(), static_cast<int>(lateral));
+    const ProfilePath profile = w.profile->Path();
+    QVERIFY(!profile.Segments.empty());
+    QCOMPARE(profile.Segments.front(), lateral);
+    QCOMPARE(w.Presenter().Design().Segments[profile.Segments.back()].Id, std::string("main 1"));
+    // A click on paper clears the selection; a check selects its segment.
+    QTest::mouseClick(w.plan->viewport(), Qt::LeftButton, {}, QPoint(3, w.plan->viewport()->height() / 3));
+    QCOMPARE(w.Presenter().Selected(), std::nullopt);
+    QListWidgetItem* first = w.lstChecks->item(0);
+    QVERIFY(first);
+    emit w.lstChecks->itemClicked(first);
+    QCOMPARE(w.Presenter().Selected(), std::optional<std::size_t>(IndexOf(w, "main 1")));
+  }
+
+  void ASpacingTypedChangesTheFlowsBelowItAndUndoes() {
+    Opened o("herringbone");
+    SystemWindow& w = *o.Window;
+    const std::size_t lateral = IndexOf(w, "L5 east");
+    const std::vector<std::size_t> below = w.Presenter().Downstream(lateral);
+    const std::size_t beside = IndexOf(w, "L6 east"), above = IndexOf(w, "main 7");
+    std::vector<float> before;
+    for (std::size_t s : below) before.push_back(o.Flow(s));
+    const float besideBefore = o.Flow(beside), aboveBefore = o.Flow(above);
+
+    QVERIFY(w.model->setData(w.model->index(static_cast<int>(lateral), ScSpacing), QStringLiteral("90"),
+                             Qt::EditRole));
+    for (std::size_t k = 0; k < below.size(); ++k)
+      QVERIFY2(o.Flow(below[k]) > before[k], w.Presenter().Design().Segments[below[k]].Id.c_str());
+    QCOMPARE(o.Flow(beside), besideBefore);
+    QCOMPARE(o.Flow(above), aboveBefore);
+    QVERIFY(w.windowTitle().contains(QLatin1Char('*')));
+    // The table shows the new flow.
+    QCOMPARE(w.model->index(static_cast<int>(below.back()), ScFlow).data().toString(),
+             QString::number(o.Flow(below.back()), 'f', 3));
+    // A refused value leaves the system alone and says why.
+    QVERIFY(!w.model->setData(w.model->index(static_cast<int>(lateral), ScSpacing), QStringLiteral("-5"),
+                              Qt::EditRole));
+    QVERIFY(w.statusBar()->currentMessage().contains(QStringLiteral("spacing_ft")));
+
+    w.actUndo->trigger();
+    for (std::size_t k = 0; k < below.size(); ++k) QCOMPARE(o.Flow(below[k]), before[k]);
+    QVERIFY(!w.windowTitle().contains(QLatin1Char('*')));
+    w.actRedo->trigger();
+    QVERIFY(o.Flow(below.back()) > before.back());
+  }
+
+  void ASaveReopensByteForByte() {
+    Opened o("two-submains");
+    SystemWindow& w = *o.Window;
+    QTemporaryDir dir;
+    const QString first = dir.filePath("a.tilewise-system.json");
+    const QString second = dir.filePath("b.tilewise-system.json");
+    o.Docs.SaveAnswers = {first};
+    QVERIFY(w.SaveAsClick());
+    const QByteArray a = Bytes(first);
+    QCOMPARE(a, QByteArray::fromStdString(system::SystemFileText(w.Presenter().Design())));
+    QVERIFY(w.OpenFile(first));
+    o.Docs.SaveAnswers = {second};
+    QVERIFY(w.SaveAsClick());
+    QCOMPARE(Bytes(second), a);
+    QVERIFY(!w.windowTitle().contains(QLatin1Char('*')));
+
+    // The exports and the report write their files.
+    o.Docs.SaveAnswers = {dir.filePath("plan.svg")};
+    w.actExportPlan->trigger();
+    QVERIFY(Bytes(dir.filePath("plan.svg")).contains("<svg"));
+    w.SelectSegment(0);
+    o.Docs.SaveAnswers = {dir.filePath("profile.pdf")};
+    w.actExportProfile->trigger();
+    QVERIFY(Bytes(dir.filePath("profile.pdf")).startsWith("%PDF"));
+    o.Docs.SaveAnswers = {dir.filePath("report.pdf")};
+    w.actSaveReport->trigger();
+    QVERIFY(Bytes(dir.filePath("report.pdf")).startsWith("%PDF"));
+    QVERIFY(o.Docs.Warnings.empty());
+    QVERIFY(!w.actImportLayout->isEnabled());
+    QVERIFY(!w.actExportGis->isEnabled());
+  }
+
+  void TheGisEntriesRunTheCompanion() {
+#ifdef TILEWISE_GIS
+    Opened o("two-submains");
+    SystemWindow& w = *o.Window;
+    w.SetGisCompanion(QStringLiteral(TILEWISE_GIS));
+    QVERIFY(w.actImportLayout->isEnabled());
+    QVERIFY(w.actExportGis->isEnabled());
+    QTemporaryDir dir;
+    // The system as its file holds it goes out as GIS layers.
+    const QString layers = dir.filePath("two.geojson");
+    o.Docs.SaveAnswers = {layers};
+    w.actExportGis->trigger();
+    QVERIFY2(o.Docs.Warnings.empty(), o.Docs.Warnings.empty() ? "" : qPrintable(o.Docs.Warnings.back()));
+    QVERIFY(Bytes(layers).contains("FeatureCollection"));
+    // A file that is no layout is refused with the companion's sentence, and nothing opens.
+    const QString bogus = dir.filePath("bogus.geojson");
+    QFile f(bogus);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a layout");
+    f.close();
+    o.Docs.OpenAnswers = {bogus, QString()};
+    o.Docs.SaveAnswers = {dir.filePath("imported.tilewise-system.json")};
+    const std::size_t before = w.Presenter().Design().Segments.size();
+    w.actImportLayout->trigger();
+    QCOMPARE(o.Docs.Warnings.size(), std::size_t{1});
+    QVERIFY(!o.Docs.Warnings.back().isEmpty());
+    QCOMPARE(w.Presenter().Design().Segments.size(), before);
+#else
+    QSKIP("tilewise-gis is not built here");
+#endif
+  }
+
+  void AddOpensTheNewSegmentsLengthForTyping() {
+    Opened o("herringbone");
+    SystemWindow& w = *o.Window;
+    w.SelectSegment(IndexOf(w, "main 4"));
+    const std::size_t count = w.Presenter().Design().Segments.size();
+    w.actAdd->trigger();
+    QCOMPARE(w.Presenter().Design().Segments.size(), count + 1);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("250"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    const auto& added = w.Presenter().Design().Segments.back();
+    QCOMPARE(*added.LengthFt, 250.0);
+    QVERIFY(w.Presenter().Results().Segments.back().FlowCfs.has_value());
+    // Typing then undoing takes the length back in one step, and the segment with a second.
+    w.actUndo->trigger();
+    QCOMPARE(*w.Presenter().Design().Segments.back().LengthFt, 100.0);
+    w.actUndo->trigger();
+    QCOMPARE(w.Presenter().Design().Segments.size(), count);
+  }
+};
+
+std::unique_ptr<QObject> MakeSystemWindowTest() { return std::make_unique<SystemWindowTest>(); }
+
+}  // namespace tilewise
+
+#include "system_window_test.moc"
