@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # The Debian package of both programs, made by CPack from the install rules (tools/package.sh):
-# tilewise and tilewise-cli in /usr/bin, any companion programs under /usr/libexec, the desktop
-# file, the icon and the metainfo. dpkg-shlibdeps works out the libraries it depends on; that
-# list holds libqt6svg6, whose SVG icon engine the window loads for its icon, because
-# tilewise-cli links Qt's SVG library, and libgdal32, which the GIS companion
+# tilewise and tilewise-cli in /usr/bin, the companion programs and the window's print and
+# export module tilewise-output.so under /usr/libexec/tilewise, the desktop file, the icon and the
+# metainfo. dpkg-shlibdeps works out the libraries it depends on, from every program and the
+# module; that list holds libqt6svg6 and libqt6printsupport6, which tilewise-render and the
+# module link (the window itself loads the SVG icon engine for its icon), and libgdal32, which the GIS companion
 # /usr/libexec/tilewise/tilewise-gis links (and only it).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tilewise)

@@ -74,6 +74,8 @@ std::optional<ChartFormat> ChartFormatOfName(const QString& path);
 // "use .bmp, .pdf, .png or .svg": the endings the export takes.
 QString ChartEndings();
 
+// The chart's files and its print, below, are in the library tilewise_render (print_export.cpp),
+// which links Qt's SVG and print support; the window reaches them through its output module.
 // The chart as the bytes of a file of that format, made in memory: BMP and PNG at scale times
 // the box (2 gives 978 x 1058 pixels); SVG with a view box of the box's logical pixels at
 // 96 dpi; PDF as vectors and text on a page the size of the box (366.75 x 396.75 pt, which a

@@ -5,8 +5,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
 #include <algorithm>
 #include <memory>
 
@@ -494,19 +494,4 @@ std::vector<ReportPage> MainLineReportPages(const MainLineReport& report, PaperS
   }
   return pages;
 }
-
-void PrintReportPages(QPrinter& printer, const std::vector<ReportPage>& pages) {
-  printer.setFullPage(true);
-  QPainter painter(&printer);
-  const double scale = printer.resolution() / 72.0;
-  const QRectF sheet(QPointF(0, 0), printer.pageLayout().fullRect(QPageLayout::Point).size());
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) printer.newPage();
-    painter.save();
-    painter.scale(scale, scale);
-    pages[i](painter, sheet);
-    painter.restore();
-  }
-}
-
 }  // namespace tilewise

@@ -58,6 +58,7 @@ struct MainLineReport {
 // The pages of the report on paper of that size.
 std::vector<ReportPage> MainLineReportPages(const MainLineReport& report, PaperSize paper);
 
+// In tilewise_render (print_export.cpp), beside the chart's print.
 // Paints pages one to a sheet of printer, in points from the paper's corner.
 void PrintReportPages(QPrinter& printer, const std::vector<ReportPage>& pages);
 

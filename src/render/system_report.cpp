@@ -547,15 +547,4 @@ DrawingContent ProfileContent(const System& s, const SystemResults& r, const Pro
           QStringLiteral("Tilewise drainage profile")};
 }
 
-bool ExportPlan(const QString& path, const System& s, const SystemResults& r, QString* error) {
-  const PlanGeometry g = PlanGeometryOf(s);
-  return ExportDrawing(path, 1, PlanContent(s, r, g), error);
-}
-
-bool ExportProfile(const QString& path, const System& s, const SystemResults& r,
-                   std::size_t segment, QString* error) {
-  const ProfilePath p = ProfileOf(s, r, segment);
-  return ExportDrawing(path, 1, ProfileContent(s, r, p), error);
-}
-
 }  // namespace tilewise

@@ -75,6 +75,8 @@ bool SaveSystemReport(const QString& path, const SystemReport& report, PaperSize
                       QString* error);
 
 // The plan and a profile as files: PNG, SVG, PDF or BMP by the name's ending.
+// ExportPlan and ExportProfile are in tilewise_render (print_export.cpp); the window exports the
+// contents through its output module.
 DrawingContent PlanContent(const system::System& s, const system::SystemResults& r,
                            const PlanGeometry& g);
 DrawingContent ProfileContent(const system::System& s, const system::SystemResults& r,

@@ -17,6 +17,7 @@ std::unique_ptr<QObject> MakeNotesTest();
 std::unique_ptr<QObject> MakeMainLineTest();
 std::unique_ptr<QObject> MakeCapacityTableTest();
 std::unique_ptr<QObject> MakeFirstFrameTest();
+std::unique_ptr<QObject> MakeOutputModuleTest();
 std::unique_ptr<QObject> MakeSystemWindowTest();
 
 }  // namespace tilewise

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   classes.emplace_back("MainLineTest", tilewise::MakeMainLineTest());
   classes.emplace_back("CapacityTableTest", tilewise::MakeCapacityTableTest());
   classes.emplace_back("FirstFrameTest", tilewise::MakeFirstFrameTest());
+  classes.emplace_back("OutputModuleTest", tilewise::MakeOutputModuleTest());
   classes.emplace_back("SystemWindowTest", tilewise::MakeSystemWindowTest());
 
   const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;

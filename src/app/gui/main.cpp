@@ -8,13 +8,16 @@
 //   --quit-after-paint   prints "painted" once the window has been painted and quits (the
 //                        start-up benchmark times the process up to that line);
 //   --screenshot FILE    calculates the worked example (a 12-inch tile at 0.1 %), saves an
-//                        image of the window to FILE (PNG) and quits.
+//                        image of the window to FILE (PNG) and quits;
+//   --export-chart FILE  calculates the worked example, runs File -> Export Chart to FILE (the
+//                        format by its ending) and quits: 1 and the message on any failure.
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QAction>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
@@ -30,6 +33,7 @@
 #include "chart/qt/image_file.h"
 #include "text/terminal_text.h"
 #include "window/calculator/frm_main.h"
+#include "window/common/dialogs.h"
 #include "window/system/system_window.h"
 #include "window/common/palette.h"
 
@@ -84,10 +88,39 @@ class PluginsOutOfView final {
   QStringList paths_;
 };
 
+// The dialogs of --export-chart: Save As answers with the file given, a message goes to the
+// standard error and fails the run, everything else is the Qt dialogs'.
+class ExportDialogs final : public tilewise::Dialogs {
+ public:
+  explicit ExportDialogs(QString file) : file_(std::move(file)) {}
+  bool Failed() const { return failed_; }
+
+  void ShowMessage(const std::string& prompt, const std::string&, tilewise::MessageIcon) override {
+    std::fprintf(stderr, "tilewise: %s\n", tilewise::TerminalText(prompt).c_str());
+    failed_ = true;
+  }
+  QString InputBox(const QString& prompt, const QString& title, const QString& proposal) override {
+    return qt_.InputBox(prompt, title, proposal);
+  }
+  void Beep() override { qt_.Beep(); }
+  QString SaveAsFileName(const QString&, const QString&, const QString&) override { return file_; }
+  bool ChoosePrinter(QPrinter& printer) override { return qt_.ChoosePrinter(printer); }
+  bool PreviewPrint(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override {
+    return qt_.PreviewPrint(printer, paint);
+  }
+  void ShowAbout(const QString& title, const QString& text) override { qt_.ShowAbout(title, text); }
+  void ShowAboutQt() override { qt_.ShowAboutQt(); }
+
+ private:
+  tilewise::QtDialogs qt_;
+  QString file_;
+  bool failed_ = false;
+};
+
 // The window, built with the plugins out of view.
-std::unique_ptr<tilewise::frmMain> MakeWindow() {
+std::unique_ptr<tilewise::frmMain> MakeWindow(tilewise::Dialogs* dialogs) {
   PluginsOutOfView quiet;
-  return std::make_unique<tilewise::frmMain>();
+  return std::make_unique<tilewise::frmMain>(dialogs);
 }
 
 // The options of the program; the two development options are listed under their purpose.
@@ -101,6 +134,11 @@ struct Options {
                      "an image of the window to <file> (PNG) and quit; with a drainage system "
                      "FILE, an image of its window with its first lateral selected."),
       QStringLiteral("file")};
+  QCommandLineOption ExportChart{
+      QStringLiteral("export-chart"),
+      QStringLiteral("Development: calculate the worked example, export the chart to <file> "
+                     "through File > Export Chart (the format by its ending) and quit."),
+      QStringLiteral("file")};
 };
 
 void Describe(QCommandLineParser& parser, const Options& options) {
@@ -111,6 +149,7 @@ void Describe(QCommandLineParser& parser, const Options& options) {
   parser.addVersionOption();
   parser.addOption(options.QuitAfterPaint);
   parser.addOption(options.Screenshot);
+  parser.addOption(options.ExportChart);
   parser.addPositionalArgument(QStringLiteral("file"),
                                QStringLiteral("A main design (.tilewise.json) to open in the Main "
                                               "Line window, or a drainage system "
@@ -173,11 +212,15 @@ int main(int argc, char** argv) {
   // A main design file to open in the Main Line window.
   const QString design = parser.positionalArguments().value(0);
 
-  const std::unique_ptr<tilewise::frmMain> made = MakeWindow();
+  const QString exportChart = parser.value(options.ExportChart);
+  std::unique_ptr<ExportDialogs> exportDialogs;
+  if (!exportChart.isEmpty()) exportDialogs = std::make_unique<ExportDialogs>(exportChart);
+
+  const std::unique_ptr<tilewise::frmMain> made = MakeWindow(exportDialogs.get());
   tilewise::frmMain& window = *made;
   // The icon needs the SVG icon engine, a plugin: it is set once the window is painted.
   QPointer<tilewise::SystemWindow> system;
-  AfterFirstPaint hook(&window, [&window, &system, quitAfterPaint, screenshot] {
+  AfterFirstPaint hook(&window, [&window, &system, quitAfterPaint, screenshot, &exportDialogs] {
     if (quitAfterPaint) {
       std::puts("painted");
       std::fflush(stdout);
@@ -199,10 +242,19 @@ int main(int argc, char** argv) {
       if (!saved)
         std::fprintf(stderr, "tilewise: %s\n", tilewise::TerminalText(error.toStdString()).c_str());
       QCoreApplication::exit(saved ? 0 : 1);
-    } else if (!screenshot.isEmpty()) {
+      return;
+    }
+    if (!screenshot.isEmpty() || exportDialogs) {
       window.InputBox(0)->setText(QStringLiteral("12"));
       window.InputBox(1)->setText(QStringLiteral("0.1"));
       window.RunCalculate();
+    }
+    if (exportDialogs) {
+      window.findChild<QAction*>(QStringLiteral("actExportChart"))->trigger();
+      QCoreApplication::exit(exportDialogs->Failed() ? 1 : 0);
+      return;
+    }
+    if (!screenshot.isEmpty()) {
       QString error;
       const auto png = tilewise::EncodeImage(window.grab().toImage(), "png", &error);
       const bool saved = png && tilewise::WriteBytes(screenshot, *png, &error);

@@ -5,10 +5,10 @@
 // preview). All draw the picture the chart on screen was last drawn from, so they show what the
 // window shows without touching its state.
 #include <QLocale>
-#include <QPrinter>
 
 #include "render/chart_render.h"
 #include "render/report.h"
+#include "window/common/output_module.h"
 #include "window/calculator/frm_main.h"
 #include "window/calculator/notes_strip.h"
 #include "window/calculator/panels.h"
@@ -33,7 +33,12 @@ void frmMain::ExportChartClick() {
   if (name.isEmpty()) return;  // cancelled: nothing is written
   lastExportName_ = name;
   QString error;
-  if (!ExportChart(name, recorder_->Picture(), kExportScale, &error)) {
+  const OutputModule* output = Output(&error);
+  if (!output) {
+    dialogs_.ShowMessage(OutputUnavailable(error).toStdString(), "", MessageIcon::Exclamation);
+    return;
+  }
+  if (!output->ExportChart(name, recorder_->Picture(), kExportScale, &error)) {
     dialogs_.ShowMessage(QStringLiteral("The chart could not be exported to \"%1\".\n%2")
                              .arg(name, error)
                              .toStdString(),
@@ -65,7 +70,12 @@ void frmMain::SaveReportClick() {
   if (name.isEmpty()) return;  // cancelled: nothing is written
   lastReportName_ = name;
   QString error;
-  if (!SaveReport(name, CurrentReport(), PaperForLocale(QLocale::system()), &error)) {
+  const OutputModule* output = Output(&error);
+  if (!output) {
+    dialogs_.ShowMessage(OutputUnavailable(error).toStdString(), "", MessageIcon::Exclamation);
+    return;
+  }
+  if (!output->SaveReport(name, CurrentReport(), PaperForLocale(QLocale::system()), &error)) {
     dialogs_.ShowMessage(QStringLiteral("The report could not be saved to \"%1\".\n%2")
                              .arg(name, error)
                              .toStdString(),
@@ -82,13 +92,18 @@ void frmMain::PrintChartClick() {
         MessageIcon::Exclamation);
     return;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(windowTitle());
+  const OutputModule* output = Output(&error);
+  if (!output) {
+    dialogs_.ShowMessage(OutputUnavailable(error).toStdString(), "", MessageIcon::Exclamation);
+    return;
+  }
   // The preview paints more than once; a printer that will not start is told once, after it.
   QString failure;
-  dialogs_.PreviewPrint(printer, [&picture, &failure](QPrinter& target) {
-    QString reason;
-    if (!PrintChart(target, picture, &reason)) failure = reason;
+  output->WithPrinter(windowTitle(), [&](QPrinter& printer) {
+    dialogs_.PreviewPrint(printer, [output, &picture, &failure](QPrinter& target) {
+      QString reason;
+      if (!output->PrintChart(target, picture, &reason)) failure = reason;
+    });
   });
   if (!failure.isEmpty()) {
     dialogs_.ShowMessage(

@@ -4,7 +4,6 @@
 // prints its image.
 #include <QDir>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -12,6 +11,7 @@
 #include "window/calculator/frm_main.h"
 #include "window/calculator/panels.h"
 #include "window/common/controls.h"
+#include "window/common/output_module.h"
 #include "window/common/qt_text.h"
 #include "window/common/twips.h"
 
@@ -57,22 +57,19 @@ void frmMain::PictureClick() {
   // The form is repainted at once, and that picture goes to the printer.
   form_->repaint();
   const QPixmap image = form_->grab();
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(windowTitle());
-  if (!dialogs_.ChoosePrinter(printer)) return;
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    dialogs_.ShowMessage("The window could not be printed: the printer is not available.", "",
-                         MessageIcon::Exclamation);
+  QString error;
+  const OutputModule* output = Output(&error);
+  if (!output) {
+    dialogs_.ShowMessage(OutputUnavailable(error).toStdString(), "", MessageIcon::Exclamation);
     return;
   }
-  const QRect page = painter.viewport();
-  QSize size = image.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.setViewport(page.x(), page.y(), size.width(), size.height());
-  painter.setWindow(image.rect());
-  painter.drawPixmap(0, 0, image);
-  painter.end();
+  output->WithPrinter(windowTitle(), [&](QPrinter& printer) {
+    if (!dialogs_.ChoosePrinter(printer)) return;
+    if (!output->PrintImage(printer, image)) {
+      dialogs_.ShowMessage("The window could not be printed: the printer is not available.", "",
+                           MessageIcon::Exclamation);
+    }
+  });
 }
 
 }  // namespace tilewise

@@ -43,11 +43,6 @@ class Dialogs : public MessageSink {
   virtual void ShowAboutQt() = 0;
 };
 
-// The Qt print preview of printer, modal to parent: paint draws the whole document, for the
-// preview and again for the print. True when the user printed.
-bool RunPrintPreview(QPrinter& printer, QWidget* parent,
-                     const std::function<void(QPrinter&)>& paint);
-
 // The Qt dialogs, modal to parent.
 class QtDialogs final : public Dialogs {
  public:

@@ -3,9 +3,9 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrinter>
 
 #include "window/common/dialogs.h"
+#include "window/common/output_module.h"
 
 namespace tilewise {
 
@@ -39,8 +39,13 @@ void QtDocumentDialogs::ShowWarning(const QString& title, const QString& text) {
 }
 
 bool QtDocumentDialogs::Print(const std::function<void(QPrinter&)>& paint) {
-  QPrinter printer(QPrinter::HighResolution);
-  return RunPrintPreview(printer, parent_, paint);
+  const OutputModule* output = Output(nullptr);
+  if (!output) return false;
+  bool printed = false;
+  output->WithPrinter(QString(), [&](QPrinter& printer) {
+    printed = output->PreviewPrint(printer, parent_, paint);
+  });
+  return printed;
 }
 
 }  // namespace tilewise

@@ -3,11 +3,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 #include "window/common/dialogs.h"
+#include "window/common/output_module.h"
 
 namespace tilewise {
 
@@ -49,21 +47,15 @@ QString QtDialogs::SaveAsFileName(const QString& folder, const QString& filter,
   return files.isEmpty() ? QString() : files.first();
 }
 
+// A printer comes from the output module, so the module is loaded by the time these run.
 bool QtDialogs::ChoosePrinter(QPrinter& printer) {
-  QPrintDialog dialog(&printer, parent_);
-  return dialog.exec() == QDialog::Accepted;
-}
-
-bool RunPrintPreview(QPrinter& printer, QWidget* parent,
-                     const std::function<void(QPrinter&)>& paint) {
-  QPrintPreviewDialog dialog(&printer, parent);
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-                   [&paint](QPrinter* target) { paint(*target); });
-  return dialog.exec() == QDialog::Accepted;
+  const OutputModule* output = Output(nullptr);
+  return output && output->ChoosePrinter(printer, parent_);
 }
 
 bool QtDialogs::PreviewPrint(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
-  return RunPrintPreview(printer, parent_, paint);
+  const OutputModule* output = Output(nullptr);
+  return output && output->PreviewPrint(printer, parent_, paint);
 }
 
 void QtDialogs::ShowAbout(const QString& title, const QString& text) {

@@ -14,6 +14,7 @@
 #include "chart/qt/image_file.h"
 #include "mainline/design_file.h"
 #include "render/main_line_report.h"
+#include "window/common/output_module.h"
 #include "window/mainline/main_line_window.h"
 #include "window/mainline/sections_model.h"
 #include "window/common/table_text.h"
@@ -164,17 +165,27 @@ void MainLineWindow::SaveReportClick() {
                                        DerivedName(path_, QStringLiteral(".pdf")));
   if (path.isEmpty()) return;
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-  const QByteArray pdf = RenderReportPdf(ReportPages(), PaperForLocale(QLocale::system()),
-                                         QStringLiteral("Tilewise main line"));
   QString error;
-  if (!WriteBytes(path, pdf, &error))
+  const OutputModule* output = Output(&error);
+  if (!output) {
+    dialogs_.ShowWarning(QStringLiteral("Save Report"), OutputUnavailable(error));
+    return;
+  }
+  if (!output->SaveReportPages(path, ReportPages(), PaperForLocale(QLocale::system()),
+                               QStringLiteral("Tilewise main line"), &error))
     dialogs_.ShowWarning(QStringLiteral("Save Report"),
                          QStringLiteral("The report was not saved.\n%1").arg(error));
 }
 
 void MainLineWindow::PrintClick() {
+  QString error;
+  const OutputModule* output = Output(&error);
+  if (!output) {
+    dialogs_.ShowWarning(QStringLiteral("Print"), OutputUnavailable(error));
+    return;
+  }
   const std::vector<ReportPage> pages = ReportPages();
-  dialogs_.Print([&pages](QPrinter& printer) { PrintReportPages(printer, pages); });
+  dialogs_.Print([output, &pages](QPrinter& printer) { output->PrintPages(printer, pages); });
 }
 
 void MainLineWindow::CopyClick() { QApplication::clipboard()->setText(TableText(false)); }

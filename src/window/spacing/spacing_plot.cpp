@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "render/chart_render.h"
+#include "window/common/output_module.h"
 
 namespace tilewise {
 
@@ -126,13 +127,20 @@ void PaintSpacingPlot(QPainter& painter, const QRectF& target, const SpacingPlot
 
 bool ExportSpacingPlot(const QString& path, const SpacingPlotData& data, int scale,
                        QString* error) {
-  return ExportDrawing(path, scale,
-                       {SpacingPlotSize(),
-                        [&data](QPainter& painter, const QRectF& target) {
-                          PaintSpacingPlot(painter, target, data);
-                        },
-                        QStringLiteral("Tilewise drain spacing")},
-                       error);
+  // Through the output module, loaded on the first export.
+  QString reason;
+  const OutputModule* output = Output(&reason);
+  if (!output) {
+    if (error) *error = OutputUnavailable(reason);
+    return false;
+  }
+  return output->ExportDrawing(path, scale,
+                               {SpacingPlotSize(),
+                                [&data](QPainter& painter, const QRectF& target) {
+                                  PaintSpacingPlot(painter, target, data);
+                                },
+                                QStringLiteral("Tilewise drain spacing")},
+                               error);
 }
 
 SpacingPlotView::SpacingPlotView(QWidget* parent) : QWidget(parent) {

@@ -18,7 +18,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -35,6 +34,7 @@
 #include "mainline/main_system.h"
 #include "render/main_line_report.h"
 #include "render/system_report.h"
+#include "window/common/output_module.h"
 #include "system/system_file.h"
 #include "window/common/number_delegate.h"
 #include "window/common/table_text.h"
@@ -667,7 +667,14 @@ void SystemWindow::ExportPlanClick() {
                                              QStringLiteral("plan.png"));
   if (path.isEmpty()) return;
   QString error;
-  if (!ExportPlan(path, presenter_.Design(), presenter_.Results(), &error))
+  const OutputModule* output = Output(&error);
+  if (!output) {
+    dialogs_.ShowWarning(QStringLiteral("Export Plan"), OutputUnavailable(error));
+    return;
+  }
+  const PlanGeometry geometry = PlanGeometryOf(presenter_.Design());
+  if (!output->ExportDrawing(path, 1, PlanContent(presenter_.Design(), presenter_.Results(), geometry),
+                             &error))
     dialogs_.ShowWarning(QStringLiteral("Export Plan"), error);
 }
 
@@ -682,7 +689,16 @@ void SystemWindow::ExportProfileClick() {
                                              QStringLiteral("profile.png"));
   if (path.isEmpty()) return;
   QString error;
-  if (!ExportProfile(path, presenter_.Design(), presenter_.Results(), *presenter_.Selected(), &error))
+  const OutputModule* output = Output(&error);
+  if (!output) {
+    dialogs_.ShowWarning(QStringLiteral("Export Profile"), OutputUnavailable(error));
+    return;
+  }
+  const ProfilePath profile =
+      ProfileOf(presenter_.Design(), presenter_.Results(), *presenter_.Selected());
+  if (!output->ExportDrawing(path, 1,
+                             ProfileContent(presenter_.Design(), presenter_.Results(), profile),
+                             &error))
     dialogs_.ShowWarning(QStringLiteral("Export Profile"), error);
 }
 
@@ -703,8 +719,14 @@ void SystemWindow::PrintClick() {
   SystemReport report;
   report.Design = presenter_.Design();
   report.Results = presenter_.Results();
+  QString error;
+  const OutputModule* output = Output(&error);
+  if (!output) {
+    dialogs_.ShowWarning(QStringLiteral("Print"), OutputUnavailable(error));
+    return;
+  }
   const auto pages = SystemReportPages(report, PaperForLocale(QLocale()));
-  dialogs_.Print([&pages](QPrinter& printer) { PrintReportPages(printer, pages); });
+  dialogs_.Print([output, &pages](QPrinter& printer) { output->PrintPages(printer, pages); });
 }
 
 void SystemWindow::CopyClick() {
