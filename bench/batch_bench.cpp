@@ -46,7 +46,8 @@ std::string CsvOfCombinations(int repeats) {
   AppendCsvRecord(text, {"kind", "tile", "slope", "area", "discharge", "velocity", "field"});
   for (int k = 0; k < repeats; ++k) {
     for (const InputCombination& c : InputCombinations()) {
-      std::vector<std::string> row{KindName(c.Kind), "", "", "", "", "", "north " + std::to_string(k)};
+      std::vector<std::string> row{
+          KindName(c.Kind), "", "", "", "", "", "north " + std::to_string(k)};
       row[1 + static_cast<std::size_t>(c.First)] = kTypical.at(c.First);
       if (c.HasSecond) row[1 + static_cast<std::size_t>(c.Second)] = kTypical.at(c.Second);
       AppendCsvRecord(text, row);

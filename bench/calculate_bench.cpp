@@ -140,8 +140,8 @@ const int kRegistered = [] {
     });
   }
   for (const InputCombination& c : InputCombinations()) {
-    const std::string name = std::to_string(c.Index) + " " + ResultKindCaption(c.Kind) + ": " +
-                             c.Caption;
+    const std::string name =
+        std::to_string(c.Index) + " " + ResultKindCaption(c.Kind) + ": " + c.Caption;
     const CalculationRequest request = TypicalRequest(c);
     benchmark::RegisterBenchmark(("Review/" + name).c_str(), [request](benchmark::State& st) {
       RunReview(st, request, false);

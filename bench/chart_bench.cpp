@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "chart/chart.h"
-#include "render/chart_render.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/numbers.h"
+#include "render/chart_render.h"
 
 namespace tilewise {
 namespace {

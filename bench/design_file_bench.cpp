@@ -52,7 +52,9 @@ void Read(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
-void Sections(benchmark::State& state) { Read(state, ManySections(static_cast<int>(state.range(0)))); }
+void Sections(benchmark::State& state) {
+  Read(state, ManySections(static_cast<int>(state.range(0))));
+}
 BENCHMARK(Sections)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void UnknownMember(benchmark::State& state) {
@@ -76,9 +78,10 @@ class GoalReporter final : public benchmark::ConsoleReporter {
     const auto large = find("Sections/100000");
     const auto member = find("UnknownMember/400000");
     if (small == seconds_.end() || large == seconds_.end()) return;
-    std::printf("100,000 sections: %.3f s (goal under 0.5 s), %.2f times 10,000 (%.4f s; goal "
-                "at most 12)",
-                large->second, large->second / small->second, small->second);
+    std::printf(
+        "100,000 sections: %.3f s (goal under 0.5 s), %.2f times 10,000 (%.4f s; goal "
+        "at most 12)",
+        large->second, large->second / small->second, small->second);
     if (member != seconds_.end())
       std::printf("; 400,000 {} in a member: %.3f s (goal under 1 s)", member->second);
     std::printf("\n");

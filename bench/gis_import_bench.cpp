@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -42,7 +41,8 @@ void AddLine(OGRLayer* layer, const std::string& name, double x0, double y0, dou
   g.addPoint(kEast + x0, kNorth + y0);
   g.addPoint(kEast + x1, kNorth + y1);
   f.SetGeometry(&g);
-  if (layer->CreateFeature(&f) != OGRERR_NONE) std::fprintf(stderr, "cannot write %s\n", name.c_str());
+  if (layer->CreateFeature(&f) != OGRERR_NONE)
+    std::fprintf(stderr, "cannot write %s\n", name.c_str());
 }
 
 const Fixture& Made() {
@@ -84,8 +84,10 @@ const Fixture& Made() {
       band->SetUnitType("m");
       std::vector<float> row(kCells);
       for (int j = 0; j < kCells; ++j) {
-        for (int i = 0; i < kCells; ++i) row[static_cast<std::size_t>(i)] = 300.0f + 0.002f * (kCells - j) + 0.001f * i;
-        if (band->RasterIO(GF_Write, 0, j, kCells, 1, row.data(), kCells, 1, GDT_Float32, 0, 0) != CE_None)
+        for (int i = 0; i < kCells; ++i)
+          row[static_cast<std::size_t>(i)] = 300.0f + 0.002f * (kCells - j) + 0.001f * i;
+        if (band->RasterIO(GF_Write, 0, j, kCells, 1, row.data(), kCells, 1, GDT_Float32, 0, 0) !=
+            CE_None)
           std::fprintf(stderr, "cannot write row %d\n", j);
       }
     }
@@ -113,7 +115,8 @@ void BM_Import(benchmark::State& state) {
       return;
     }
     benchmark::DoNotOptimize(std::get<tilewise::gis::ImportResult>(result).Text.size());
-    state.counters["segments"] = static_cast<double>(std::get<tilewise::gis::ImportResult>(result).Segments);
+    state.counters["segments"] =
+        static_cast<double>(std::get<tilewise::gis::ImportResult>(result).Segments);
   }
   importSeconds = total / static_cast<double>(state.iterations());
   state.counters["seconds"] = importSeconds;
@@ -128,11 +131,13 @@ void BM_ReadOnly(benchmark::State& state) {
     std::size_t vertices = 0;
     GDALDatasetUniquePtr layout(GDALDataset::Open(f.Layout.c_str(), GDAL_OF_VECTOR));
     for (auto& feature : *layout->GetLayer(0)) {
-      vertices += static_cast<std::size_t>(feature->GetGeometryRef()->toLineString()->getNumPoints());
+      vertices +=
+          static_cast<std::size_t>(feature->GetGeometryRef()->toLineString()->getNumPoints());
     }
     GDALDatasetUniquePtr dem(GDALDataset::Open(f.Dem.c_str(), GDAL_OF_RASTER));
     std::vector<double> cells(static_cast<std::size_t>(kCells) * kCells);
-    if (dem->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, kCells, kCells, cells.data(), kCells, kCells, GDT_Float64, 0, 0) != CE_None) {
+    if (dem->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, kCells, kCells, cells.data(), kCells, kCells,
+                                        GDT_Float64, 0, 0) != CE_None) {
       state.SkipWithError("cannot read the raster");
       return;
     }
@@ -155,7 +160,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::error_code ec;
   fs::remove_all(Made().Dir, ec);
-  std::printf("import of %zu lines over %d x %d cells: %.2f s (goal under 3 s), %.1f times a plain read\n",
-              Made().Lines, kCells, kCells, importSeconds, readSeconds > 0 ? importSeconds / readSeconds : 0.0);
+  std::printf(
+      "import of %zu lines over %d x %d cells: %.2f s (goal under 3 s), %.1f times a plain read\n",
+      Made().Lines, kCells, kCells, importSeconds,
+      readSeconds > 0 ? importSeconds / readSeconds : 0.0);
   return 0;
 }

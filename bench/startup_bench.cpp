@@ -17,11 +17,11 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,8 +205,8 @@ void PrintRatios(const std::vector<std::pair<std::string, std::vector<std::strin
   for (const auto& [name, args] : programs) {
     const Medians m = medians(name);
     if (m.Ms <= 0) continue;
-    std::printf("  %-19s %6.1f ms  %6.1f MiB peak  ratio %.2f time, %.2f memory%s\n",
-                name.c_str(), m.Ms, m.Mib, m.Ms / label.Ms, m.Mib / label.Mib,
+    std::printf("  %-19s %6.1f ms  %6.1f MiB peak  ratio %.2f time, %.2f memory%s\n", name.c_str(),
+                m.Ms, m.Mib, m.Ms / label.Ms, m.Mib / label.Mib,
                 name == "tilewise_window" ? " to the label window (goal <= 1.4 each)" : "");
   }
 }
@@ -216,8 +216,7 @@ void PrintRatios(const std::vector<std::pair<std::string, std::vector<std::strin
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--blank-window") == 0)
     return BlankWindow(argc, argv, false);
-  if (argc > 1 && std::strcmp(argv[1], "--label-window") == 0)
-    return BlankWindow(argc, argv, true);
+  if (argc > 1 && std::strcmp(argv[1], "--label-window") == 0) return BlankWindow(argc, argv, true);
 
   const std::string self = SelfPath();
   const auto programs = Programs(self);

@@ -48,8 +48,9 @@ std::vector<std::vector<std::string>> ReadAll(const std::string& bytes, bool* cl
     while (reader.Next(fields)) records.push_back(fields);
   } catch (const CsvError& e) {
     *closed = false;
-    const std::size_t lines = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
-                              static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
+    const std::size_t lines =
+        1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
     if (e.Line() < 1 || e.Line() > lines) Fail("error on a line that does not exist", bytes);
   }
   return records;

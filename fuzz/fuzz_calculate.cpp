@@ -80,20 +80,40 @@ void CheckReview(const CalculationOutcome& outcome, const DesignSettings& settin
                  std::string_view context) {
   // Any exception escaping the review ends the run as a finding.
   const Review r = ReviewOutcome(outcome, settings, soil);
-  const std::optional<double> fields[] = {
-      r.N, r.CoefficientInPerDay, r.CoefficientMmPerDay, r.SedimentPercent, r.SedimentInch,
-      r.SedimentMm, r.Tile.Inch, r.Tile.Mm, r.Tile.RequiredInch, r.Tile.StandardInch,
-      r.Tile.NextInch, r.SlopePercent, r.CapacityCfs, r.CapacityGpm, r.CapacityLPerS,
-      r.AreaDrainedAcre, r.AreaDrainedHa, r.VelocityFullFps, r.VelocityFullMPerS, r.DesignFlowCfs,
-      r.DesignFlowGpm, r.DesignFlowLPerS, r.CapacityUsedPercent, r.MinSlopePercentFor0_5,
-      r.MinSlopePercentFor1_4, r.MaxSlopePercent, r.CapacityLostPercent, r.CheckedVelocityFps};
+  const std::optional<double> fields[] = {r.N,
+                                          r.CoefficientInPerDay,
+                                          r.CoefficientMmPerDay,
+                                          r.SedimentPercent,
+                                          r.SedimentInch,
+                                          r.SedimentMm,
+                                          r.Tile.Inch,
+                                          r.Tile.Mm,
+                                          r.Tile.RequiredInch,
+                                          r.Tile.StandardInch,
+                                          r.Tile.NextInch,
+                                          r.SlopePercent,
+                                          r.CapacityCfs,
+                                          r.CapacityGpm,
+                                          r.CapacityLPerS,
+                                          r.AreaDrainedAcre,
+                                          r.AreaDrainedHa,
+                                          r.VelocityFullFps,
+                                          r.VelocityFullMPerS,
+                                          r.DesignFlowCfs,
+                                          r.DesignFlowGpm,
+                                          r.DesignFlowLPerS,
+                                          r.CapacityUsedPercent,
+                                          r.MinSlopePercentFor0_5,
+                                          r.MinSlopePercentFor1_4,
+                                          r.MaxSlopePercent,
+                                          r.CapacityLostPercent,
+                                          r.CheckedVelocityFps};
   for (const auto& f : fields)
     if (f && !std::isfinite(*f)) Fail("the review holds a non-finite value", context);
   for (const Check& c : r.Checks) {
     const std::string_view code = c.Code;
     if (code != kVelocitySettles && code != kVelocitySilt && code != kVelocityHigh &&
-        code != kLargerThan42 && code != kOffChart && code != kTwoSizesFit &&
-        code != kNotComputed)
+        code != kLargerThan42 && code != kOffChart && code != kTwoSizesFit && code != kNotComputed)
       Fail("a check with an unknown code", c.Code);
     if (c.Text.empty() || c.Text.find("?") != std::string::npos)
       Fail("a check without a plain sentence", c.Text);

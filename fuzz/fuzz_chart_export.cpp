@@ -20,11 +20,10 @@
 #include <string_view>
 
 #include "chart/picture.h"
+#include "fuzz_lines.h"
 #include "hydraulics/fault.h"
 #include "hydraulics/numbers.h"
 #include "render/chart_render.h"
-
-#include "fuzz_lines.h"
 
 namespace {
 

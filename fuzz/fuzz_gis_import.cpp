@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kMaxInput) return 0;
   tilewise::gis::InitGdal();
   const char* path = "/vsimem/fuzz.geojson";
-  VSILFILE* f = VSIFileFromMemBuffer(path, const_cast<GByte*>(data), static_cast<vsi_l_offset>(size), FALSE);
+  VSILFILE* f =
+      VSIFileFromMemBuffer(path, const_cast<GByte*>(data), static_cast<vsi_l_offset>(size), FALSE);
   if (!f) return 0;
   VSIFCloseL(f);
   tilewise::gis::ImportOptions options;

@@ -73,16 +73,16 @@ std::variant<BatchRequest, std::string> ReadBatchRow(const BatchHeader& header,
   row.Settings = defaults;
   bool known = false;
   if (const auto m = cell(BatchColumn::Material)) {
-    if (auto complaint = ApplySetting("material", std::string(TrimBlanks(*m)), row.Settings, &known,
-                                      Quoted))
+    if (auto complaint =
+            ApplySetting("material", std::string(TrimBlanks(*m)), row.Settings, &known, Quoted))
       return *complaint;
   }
   if (const auto n = cell(BatchColumn::N)) row.Settings.OtherN = std::string(*n);
   if (const auto dc = cell(BatchColumn::Dc)) {
     // As the --dc option: a named choice, "other" (the --dc-value coefficient) or a number, the
     // Other coefficient with that text.
-    if (auto complaint = ApplySetting("dc", std::string(TrimBlanks(*dc)), row.Settings, &known,
-                                      Quoted))
+    if (auto complaint =
+            ApplySetting("dc", std::string(TrimBlanks(*dc)), row.Settings, &known, Quoted))
       return *complaint;
   }
   if (const auto s = cell(BatchColumn::Sediment)) row.Settings.SedimentPercent = std::string(*s);
@@ -90,7 +90,8 @@ std::variant<BatchRequest, std::string> ReadBatchRow(const BatchHeader& header,
   const auto kindCell = cell(BatchColumn::Kind);
   if (!kindCell) return std::string("no kind (one of " + KindList() + ")");
   const auto kind = KindFromName(Lower(TrimBlanks(*kindCell)));
-  if (!kind) return "unknown kind " + Quoted(TrimBlanks(*kindCell)) + " (one of " + KindList() + ")";
+  if (!kind)
+    return "unknown kind " + Quoted(TrimBlanks(*kindCell)) + " (one of " + KindList() + ")";
 
   std::vector<GivenQuantity> given;
   for (std::size_t k = 0; k < std::size(kQuantityColumns); ++k)

@@ -8,9 +8,9 @@
 // The known columns are kind (area, tile, slope, discharge, velocity), the quantities tile,
 // slope, area, discharge and velocity (an empty cell is a quantity not given; the given ones
 // pick the combination), and the settings material, n, dc (3/8, 1/2, 3/4, 1, other or a number
-// in in/day, as the --dc option takes it) and sediment (percent); an empty or missing settings cell takes the default settings.
-// Names are matched without regard to case or surrounding blanks; any other column is carried
-// through untouched.
+// in in/day, as the --dc option takes it) and sediment (percent); an empty or missing settings cell
+// takes the default settings. Names are matched without regard to case or surrounding blanks; any
+// other column is carried through untouched.
 #pragma once
 
 #include <array>

@@ -52,9 +52,7 @@ bool HasCheck(const CapacityCell& cell, const char* code) {
   return false;
 }
 
-std::string Optional(const std::optional<float>& v) {
-  return v ? ShortestText(*v) : std::string();
-}
+std::string Optional(const std::optional<float>& v) { return v ? ShortestText(*v) : std::string(); }
 std::string Optional(const std::optional<double>& v) { return ShortestSingleText(v); }
 
 // A number for the JSON as its shortest single-precision text reads: 0.017f is written 0.017,
@@ -224,8 +222,8 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableR
         row.Settings = settings;
         const RowRun run = runner.Run(row, false);
         if (run.Status != RowStatus::Ok && table.Fault.empty()) {
-          table.Fault = run.Message.empty() ? OneLineMessage(kCheckInputPrompt, kWarningTitle)
-                                            : run.Message;
+          table.Fault =
+              run.Message.empty() ? OneLineMessage(kCheckInputPrompt, kWarningTitle) : run.Message;
         }
         cell.AreaAcre.push_back(run.Status == RowStatus::Ok ? run.Outcome->Value : std::nullopt);
       }
@@ -263,8 +261,8 @@ std::string CapacityTableCsv(const CapacityTable& table) {
     if (pipes) {
       fields.push_back(catalog::PipeName(*table.Catalog, *c.Pipe));
       const double inside = table.Catalog->Pipes[*c.Pipe].InsideIn;
-      fields.push_back(ShortestText(si ? units::Tidy(units::ToSi(Quantity::Diameter, inside))
-                                       : inside));
+      fields.push_back(
+          ShortestText(si ? units::Tidy(units::ToSi(Quantity::Diameter, inside)) : inside));
     }
     fields.push_back(ShortestText(c.SlopePercent));
     fields.push_back(Optional(c.N));
@@ -272,8 +270,8 @@ std::string CapacityTableCsv(const CapacityTable& table) {
       fields.push_back(Optional(c.LPerS));
       fields.push_back(Optional(InSi(c.Fps, Quantity::Velocity)));
     } else {
-      fields.insert(fields.end(), {Optional(c.Cfs), Optional(c.Gpm), Optional(c.LPerS),
-                                   Optional(c.Fps)});
+      fields.insert(fields.end(),
+                    {Optional(c.Cfs), Optional(c.Gpm), Optional(c.LPerS), Optional(c.Fps)});
     }
     for (const auto& a : c.AreaAcre) fields.push_back(Optional(si ? InSi(a, Quantity::Area) : a));
     AppendCsvRecord(out, fields);
@@ -295,8 +293,9 @@ std::string CapacityTableMarkdown(const CapacityTable& table) {
   if (!table.CoefficientsInPerDay.empty())
     out += " at " + CoefficientText(table.CoefficientsInPerDay.front(), si) +
            (si ? " mm/day" : " in/day");
-  out += table.Catalog ? "\n\n| pipe \\ slope % |" : si ? "\n\n| tile mm \\ slope % |"
-                                                         : "\n\n| tile in \\ slope % |";
+  out += table.Catalog ? "\n\n| pipe \\ slope % |"
+         : si          ? "\n\n| tile mm \\ slope % |"
+                       : "\n\n| tile in \\ slope % |";
   for (const std::string& s : table.Slopes) out += " " + s + " |";
   out += "\n|---:|";
   for (std::size_t j = 0; j < table.Slopes.size(); ++j) out += "---:|";
@@ -308,8 +307,8 @@ std::string CapacityTableMarkdown(const CapacityTable& table) {
       const CapacityCell& c = table.At(i, j);
       std::string text;
       if (!c.AreaAcre.empty() && c.AreaAcre.front())
-        text = Format0_0(si ? *InSi(c.AreaAcre.front(), units::Quantity::Area)
-                            : *c.AreaAcre.front());
+        text =
+            Format0_0(si ? *InSi(c.AreaAcre.front(), units::Quantity::Area) : *c.AreaAcre.front());
       if (HasCheck(c, kVelocitySettles)) {
         text += " *";
         slow = true;
@@ -325,7 +324,8 @@ std::string CapacityTableMarkdown(const CapacityTable& table) {
   if (slow)
     out += si ? "\\* full-flow velocity below 0.15 m/s: sediment settles\n"
               : "\\* full-flow velocity below 0.5 ft/s: sediment settles\n";
-  if (fast) out += si ? "! full-flow velocity above 1.07 m/s\n" : "! full-flow velocity above 3.5 ft/s\n";
+  if (fast)
+    out += si ? "! full-flow velocity above 1.07 m/s\n" : "! full-flow velocity above 3.5 ft/s\n";
   return out;
 }
 

@@ -59,7 +59,7 @@ struct CapacityCell {
 };
 
 struct CapacityTable {
-  std::vector<std::string> Sizes, Slopes;  // as typed
+  std::vector<std::string> Sizes, Slopes;        // as typed
   std::vector<double> SizesInch, SlopesPercent;  // as read
   std::vector<double> CoefficientsInPerDay;
   Material Mat = Material::Plastic;

@@ -70,9 +70,9 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
                                       std::to_string(kMaxCsvRecordBytes) + " bytes)");
     }
   };
-  bool quoted = false;      // inside a quoted field
+  bool quoted = false;  // inside a quoted field
   std::size_t quoteLine = 0;
-  bool fieldStart = true;   // nothing of the current field read yet
+  bool fieldStart = true;  // nothing of the current field read yet
   for (;; c = Get()) {
     if (quoted) {
       if (c == EOF) throw CsvError(quoteLine, "a quoted field is not closed");

@@ -173,9 +173,7 @@ class Run {
 
   static double RadiusTerm(const Section& s) { return Pow(s.R, kTwoThirds); }
   // Slope^0.5 · (R^(2/3) · (A · 1.486)): Manning's discharge of the section times n.
-  double DischargeTimesN(const Section& s) const {
-    return ManningDischargeTimesN(s, state_.Slope);
-  }
+  double DischargeTimesN(const Section& s) const { return ManningDischargeTimesN(s, state_.Slope); }
   // Slope^0.5 · (R^(2/3) · (1.486 / n)): Manning's velocity in ft/s.
   double ManningVelocity(const Section& s, float n) const {
     return tilewise::ManningVelocity(s, n, state_.Slope);
@@ -234,15 +232,13 @@ using Q = Quantity;
 constexpr CombinationRow kRows[] = {
     {{K::DrainageArea, 0, "Tile Size and Slope", Q::TileSize, true, Q::Slope},
      &Run::AreaFromTileAndSlope},
-    {{K::DrainageArea, 1, "Discharge", Q::Discharge, false, Q::Discharge},
-     &Run::AreaFromDischarge},
+    {{K::DrainageArea, 1, "Discharge", Q::Discharge, false, Q::Discharge}, &Run::AreaFromDischarge},
     {{K::DrainageArea, 2, "Tile Size and Velocity", Q::TileSize, true, Q::Velocity},
      &Run::AreaFromTileAndVelocity},
     {{K::TileSize, 11, "Area and Slope", Q::Area, true, Q::Slope}, &Run::TileFromAreaAndSlope},
     {{K::TileSize, 9, "Discharge and Slope", Q::Discharge, true, Q::Slope},
      &Run::TileFromDischargeAndSlope},
-    {{K::Slope, 17, "Area and Tile Size", Q::Area, true, Q::TileSize},
-     &Run::SlopeFromAreaAndTile},
+    {{K::Slope, 17, "Area and Tile Size", Q::Area, true, Q::TileSize}, &Run::SlopeFromAreaAndTile},
     {{K::Slope, 15, "Tile Size and Velocity", Q::TileSize, true, Q::Velocity},
      &Run::SlopeFromTileAndVelocity},
     {{K::Slope, 13, "Tile Size and Discharge", Q::TileSize, true, Q::Discharge},

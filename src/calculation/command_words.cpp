@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "calculation/command_words.h"
 
-#include "hydraulics/numbers.h"
-
 #include <algorithm>
 #include <array>
 #include <vector>
+
+#include "hydraulics/numbers.h"
 
 namespace tilewise {
 

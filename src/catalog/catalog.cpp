@@ -41,8 +41,7 @@ Catalog Make(const char* name, const char* series, units::System unit, bool perf
 // USDA-NRCS drainage guide gives it for corrugated plastic tubing: 0.015 to 8 inch, 0.017 for
 // 10 and 12, 0.020 above, where the corrugations grow with the size.
 Catalog SingleWall() {
-  return Make("single-wall", "single-wall corrugated polyethylene tubing", units::System::Us,
-              true,
+  return Make("single-wall", "single-wall corrugated polyethylene tubing", units::System::Us, true,
               {{3, 3, 0.015},
                {4, 4, 0.015},
                {5, 5, 0.015},
@@ -143,8 +142,8 @@ std::string Label(const Catalog& c, std::size_t i) {
 }  // namespace
 
 std::vector<std::string> BuiltInNames() {
-  return {kCalculatorCatalog, "single-wall", "dual-wall", "clay-concrete", "pvc",
-          "metric-corrugated"};
+  return {kCalculatorCatalog, "single-wall", "dual-wall",
+          "clay-concrete",    "pvc",         "metric-corrugated"};
 }
 
 Catalog CalculatorCatalog(const DesignSettings& settings) {

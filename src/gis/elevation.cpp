@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "calculation/command_words.h"
-#include "text/terminal_text.h"
 #include "gis/text.h"
+#include "text/terminal_text.h"
 
 namespace tilewise::gis {
 
@@ -47,7 +47,8 @@ std::variant<ElevationModel, std::string> ElevationModel::Open(
   if (ds.GetRasterCount() < 1) return shown + " has no raster band";
   double gt[6];
   if (ds.GetGeoTransform(gt) != CE_None) return shown + " has no georeferencing (no geotransform)";
-  if (!GDALInvGeoTransform(gt, model.inverse_)) return shown + " has a geotransform that cannot be inverted";
+  if (!GDALInvGeoTransform(gt, model.inverse_))
+    return shown + " has a geotransform that cannot be inverted";
 
   const OGRSpatialReference* own = ds.GetSpatialRef();
   double cellMetres = 0;
@@ -63,7 +64,8 @@ std::variant<ElevationModel, std::string> ElevationModel::Open(
     auto raster = TraditionalOrder(*own);
     if (!raster->IsSame(&working)) {
       model.toRaster_ = MakeTransform(working, *raster);
-      if (!model.toRaster_) return "cannot transform the layout into the coordinate system of " + shown + GdalReason();
+      if (!model.toRaster_)
+        return "cannot transform the layout into the coordinate system of " + shown + GdalReason();
     }
     if (raster->IsGeographic()) {
       cellMetres = cell * M_PI / 180 * 6378137.0;
@@ -93,12 +95,16 @@ std::variant<ElevationModel, std::string> ElevationModel::Open(
     const std::string stated = band->GetUnitType() ? band->GetUnitType() : "";
     if (!stated.empty()) {
       const auto known = VerticalUnit(stated);
-      if (!known) return "the heights of " + shown + " are in " + Quoted(stated) + ", a unit not known here; give --z-unit ft|m|us-ft";
+      if (!known)
+        return "the heights of " + shown + " are in " + Quoted(stated) +
+               ", a unit not known here; give --z-unit ft|m|us-ft";
       unit = *known;
     } else if (horizontalUnit) {
       unit = *horizontalUnit;
-      notes.push_back("the elevation model states no unit for its heights; they are taken in its horizontal unit (" +
-                      UnitForMessages(unit) + "); give --z-unit to say otherwise");
+      notes.push_back(
+          "the elevation model states no unit for its heights; they are taken in its horizontal "
+          "unit (" +
+          UnitForMessages(unit) + "); give --z-unit to say otherwise");
     } else {
       return "the elevation model states no unit for its heights; give --z-unit ft|m|us-ft";
     }
@@ -115,7 +121,8 @@ std::variant<ElevationModel, std::string> ElevationModel::Open(
 }
 
 // NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
-std::variant<std::vector<GroundSample>, std::string> ElevationModel::Sample(const std::vector<Point>& points) const {
+std::variant<std::vector<GroundSample>, std::string> ElevationModel::Sample(
+    const std::vector<Point>& points) const {
   GDALDataset& ds = *dataset_;
   const int width = ds.GetRasterXSize();
   const int height = ds.GetRasterYSize();
@@ -157,12 +164,14 @@ std::variant<std::vector<GroundSample>, std::string> ElevationModel::Sample(cons
   const long long w = x1 - x0 + 1, h = y1 - y0 + 1;
   if (w * h > kMaxRasterCells) {
     return "the layout covers " + std::to_string(w * h) + " cells of " + TerminalText(path_) +
-           ", more than the " + std::to_string(kMaxRasterCells) + " read at once; use a coarser elevation model";
+           ", more than the " + std::to_string(kMaxRasterCells) +
+           " read at once; use a coarser elevation model";
   }
   std::vector<double> cells(static_cast<std::size_t>(w * h));
   ClearGdalError();
-  if (ds.GetRasterBand(1)->RasterIO(GF_Read, x0, y0, static_cast<int>(w), static_cast<int>(h), cells.data(),
-                                    static_cast<int>(w), static_cast<int>(h), GDT_Float64, 0, 0) != CE_None) {
+  if (ds.GetRasterBand(1)->RasterIO(GF_Read, x0, y0, static_cast<int>(w), static_cast<int>(h),
+                                    cells.data(), static_cast<int>(w), static_cast<int>(h),
+                                    GDT_Float64, 0, 0) != CE_None) {
     return "cannot read " + TerminalText(path_) + GdalReason();
   }
   auto missing = [&](double v) {
@@ -185,7 +194,8 @@ std::variant<std::vector<GroundSample>, std::string> ElevationModel::Sample(cons
         const double weight = (dx ? tx : 1 - tx) * (dy ? ty : 1 - ty);
         if (weight == 0) continue;
         const int cx = ix + dx - x0, cy = iy + dy - y0;
-        const double v = cells[static_cast<std::size_t>(cy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(cx)];
+        const double v = cells[static_cast<std::size_t>(cy) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(cx)];
         if (missing(v)) {
           gap = true;
           continue;

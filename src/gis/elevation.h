@@ -36,7 +36,8 @@ class ElevationModel {
   double CellSize() const { return cellSize_; }
 
   // The ground at every point, read from the part of the raster the points cover.
-  std::variant<std::vector<GroundSample>, std::string> Sample(const std::vector<Point>& points) const;
+  std::variant<std::vector<GroundSample>, std::string> Sample(
+      const std::vector<Point>& points) const;
 
  private:
   ElevationModel() = default;

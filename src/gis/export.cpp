@@ -22,10 +22,10 @@
 #include <variant>
 
 #include "calculation/command_words.h"
-#include "text/terminal_text.h"
 #include "gis/gdal_support.h"
 #include "gis/text.h"
 #include "hydraulics/numbers.h"
+#include "text/terminal_text.h"
 
 namespace tilewise::gis {
 
@@ -67,8 +67,10 @@ const std::vector<std::pair<std::string, const char*>>& SegmentFields() {
 }
 
 const std::vector<std::pair<std::string, const char*>>& NodeFields() {
-  static const std::vector<std::pair<std::string, const char*>> fields{
-      {"id", "id"}, {"ground_ft", "ground_ft"}, {"invert_ft", "invert_ft"}, {"depth_ft", "depth_ft"}};
+  static const std::vector<std::pair<std::string, const char*>> fields{{"id", "id"},
+                                                                       {"ground_ft", "ground_ft"},
+                                                                       {"invert_ft", "invert_ft"},
+                                                                       {"depth_ft", "depth_ft"}};
   return fields;
 }
 
@@ -103,8 +105,9 @@ std::vector<Value> NodeValues(const nlohmann::ordered_json& node) {
                             FromJson(node.value("invert_ft", nlohmann::ordered_json()))};
   const double* ground = std::get_if<double>(&values[1]);
   const double* invert = std::get_if<double>(&values[2]);
-  values.push_back(ground && invert ? Value(std::strtod(FormatFixed(*ground - *invert, 2).c_str(), nullptr))
-                                    : Value());
+  values.push_back(ground && invert
+                       ? Value(std::strtod(FormatFixed(*ground - *invert, 2).c_str(), nullptr))
+                       : Value());
   return values;
 }
 
@@ -140,8 +143,8 @@ class Staging {
   Staging(const fs::path& target) : target_(target) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    base_ = folder / ("." + target.stem().string() + ".tilewise-" + std::to_string(::getpid()) + "-" +
-                      std::to_string(counter++));
+    base_ = folder / ("." + target.stem().string() + ".tilewise-" + std::to_string(::getpid()) +
+                      "-" + std::to_string(counter++));
   }
   ~Staging() {
     if (!committed_) Remove();
@@ -160,10 +163,12 @@ class Staging {
     }
     if (ec) return "cannot list " + TerminalText(folder.string()) + ": " + ec.message();
     const std::string main = Path();
-    std::stable_partition(made_.begin(), made_.end(), [&](const fs::path& p) { return p.string() != main; });
+    std::stable_partition(made_.begin(), made_.end(),
+                          [&](const fs::path& p) { return p.string() != main; });
     for (const fs::path& p : made_) {
       const fs::path to = Final(p, prefix);
-      if (fs::is_directory(to, ec)) return "cannot write " + TerminalText(to.string()) + ": Is a directory";
+      if (fs::is_directory(to, ec))
+        return "cannot write " + TerminalText(to.string()) + ": Is a directory";
       // Each file reaches the disk before it is named.
       const int fd = ::open(p.c_str(), O_RDONLY);
       if (fd >= 0) {
@@ -190,7 +195,8 @@ class Staging {
 
   // Where a staged file goes: the target's base with the same ending.
   fs::path Final(const fs::path& staged, const std::string& prefix) const {
-    return target_.parent_path() / (target_.stem().string() + staged.filename().string().substr(prefix.size()));
+    return target_.parent_path() /
+           (target_.stem().string() + staged.filename().string().substr(prefix.size()));
   }
 
   void Remove() {
@@ -219,8 +225,8 @@ struct Geometry {
 
 class Writer {
  public:
-  Writer(const sys::System& s, const sys::SystemResults& r, const nlohmann::ordered_json& report, FormatInfo format,
-         const OGRSpatialReference* srs, OGRCoordinateTransformation* toOutput)
+  Writer(const sys::System& s, const sys::SystemResults& r, const nlohmann::ordered_json& report,
+         FormatInfo format, const OGRSpatialReference* srs, OGRCoordinateTransformation* toOutput)
       : system_(s), results_(r), report_(report), format_(format), srs_(srs), toOutput_(toOutput) {}
 
   std::optional<std::string> Open(const std::string& path) {
@@ -271,17 +277,22 @@ class Writer {
       }
       f.SetGeometry(&line);
       ClearGdalError();
-      if (layer->CreateFeature(&f) != OGRERR_NONE) return "cannot write segment " + Quoted(r.Id) + GdalReason();
+      if (layer->CreateFeature(&f) != OGRERR_NONE)
+        return "cannot write segment " + Quoted(r.Id) + GdalReason();
       if (format_.Kind == Format::Dxf) {
         // The size as a text at the middle of the segment, along the layer's own height.
         const auto [x, y] = Middle(points);
         OGRFeature label(layer->GetLayerDefn());
         label.SetField("Layer", SizeLayer(r).c_str());
-        const std::string text = r.SizeIn ? FormatLength(*r.SizeIn) + " in" : std::string("unsized");
-        label.SetStyleString(("LABEL(f:\"Arial\",t:\"" + text + "\",s:" + FormatLength(TextHeight()) + "g)").c_str());
+        const std::string text =
+            r.SizeIn ? FormatLength(*r.SizeIn) + " in" : std::string("unsized");
+        label.SetStyleString(
+            ("LABEL(f:\"Arial\",t:\"" + text + "\",s:" + FormatLength(TextHeight()) + "g)")
+                .c_str());
         OGRPoint point(x, y);
         label.SetGeometry(&point);
-        if (layer->CreateFeature(&label) != OGRERR_NONE) return "cannot write the label of " + Quoted(r.Id) + GdalReason();
+        if (layer->CreateFeature(&label) != OGRERR_NONE)
+          return "cannot write the label of " + Quoted(r.Id) + GdalReason();
       }
     }
     return std::nullopt;
@@ -292,7 +303,9 @@ class Writer {
     if (format_.Kind == Format::Csv) options = {"GEOMETRY=AS_XY", nullptr};
     OGRLayer* layer = CreateLayer(layerName, wkbPoint, options);
     if (!layer) return "cannot make the layer " + Quoted(layerName) + GdalReason();
-    if (auto e = Fields(layer, NodeFields(), [](std::size_t i) { return i == 0 ? OFTString : OFTReal; })) return e;
+    if (auto e =
+            Fields(layer, NodeFields(), [](std::size_t i) { return i == 0 ? OFTString : OFTReal; }))
+      return e;
     const auto& reported = report_.at("nodes");
     for (std::size_t i = 0; i < results_.Nodes.size(); ++i) {
       const sys::Node& n = system_.Nodes[i];
@@ -304,7 +317,8 @@ class Writer {
       OGRPoint point(p[0].first, p[0].second);
       f.SetGeometry(&point);
       ClearGdalError();
-      if (layer->CreateFeature(&f) != OGRERR_NONE) return "cannot write node " + Quoted(n.Id) + GdalReason();
+      if (layer->CreateFeature(&f) != OGRERR_NONE)
+        return "cannot write node " + Quoted(n.Id) + GdalReason();
     }
     return std::nullopt;
   }
@@ -328,24 +342,29 @@ class Writer {
   }
 
  private:
-  OGRLayer* CreateLayer(const std::string& name, OGRwkbGeometryType type, std::vector<const char*> options) {
+  OGRLayer* CreateLayer(const std::string& name, OGRwkbGeometryType type,
+                        std::vector<const char*> options) {
     if (!options.empty() && options.back() != nullptr) options.push_back(nullptr);
     ClearGdalError();
-    return ds_->CreateLayer(format_.Kind == Format::Dxf ? "entities" : name.c_str(), const_cast<OGRSpatialReference*>(srs_),
-                            type, options.empty() ? nullptr : const_cast<char**>(options.data()));
+    return ds_->CreateLayer(format_.Kind == Format::Dxf ? "entities" : name.c_str(),
+                            const_cast<OGRSpatialReference*>(srs_), type,
+                            options.empty() ? nullptr : const_cast<char**>(options.data()));
   }
 
   template <class TypeOf>
-  std::optional<std::string> Fields(OGRLayer* layer, const std::vector<std::pair<std::string, const char*>>& fields,
+  std::optional<std::string> Fields(OGRLayer* layer,
+                                    const std::vector<std::pair<std::string, const char*>>& fields,
                                     TypeOf typeOf) {
     names_.clear();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const std::string name = format_.Kind == Format::Shapefile ? fields[i].second : fields[i].first;
+      const std::string name =
+          format_.Kind == Format::Shapefile ? fields[i].second : fields[i].first;
       OGRFieldDefn defn(name.c_str(), typeOf(i));
       // A dBase text field holds 254 characters at most, the checks of a segment in full.
       if (format_.Kind == Format::Shapefile && typeOf(i) == OFTString) defn.SetWidth(254);
       ClearGdalError();
-      if (layer->CreateField(&defn) != OGRERR_NONE) return "cannot make the field " + Quoted(name) + GdalReason();
+      if (layer->CreateField(&defn) != OGRERR_NONE)
+        return "cannot make the field " + Quoted(name) + GdalReason();
       names_.push_back(name);
     }
     return std::nullopt;
@@ -370,7 +389,8 @@ class Writer {
     for (std::size_t i = 0; i < system_.Nodes.size(); ++i) index[system_.Nodes[i].Id] = i;
     return index;
   }
-  std::pair<double, double> At(const std::map<std::string, std::size_t>& index, const std::string& id) const {
+  std::pair<double, double> At(const std::map<std::string, std::size_t>& index,
+                               const std::string& id) const {
     const sys::Node& n = system_.Nodes[index.at(id)];
     return {*n.X, *n.Y};
   }
@@ -378,20 +398,23 @@ class Writer {
   std::optional<std::string> Project(std::vector<std::pair<double, double>>& points) const {
     if (!toOutput_) return std::nullopt;
     for (auto& [x, y] : points) {
-      if (!toOutput_->Transform(1, &x, &y)) return "cannot transform the coordinates into WGS 84" + GdalReason();
+      if (!toOutput_->Transform(1, &x, &y))
+        return "cannot transform the coordinates into WGS 84" + GdalReason();
     }
     return std::nullopt;
   }
 
   static std::pair<double, double> Middle(const std::vector<std::pair<double, double>>& p) {
     double total = 0;
-    for (std::size_t i = 1; i < p.size(); ++i) total += std::hypot(p[i].first - p[i - 1].first, p[i].second - p[i - 1].second);
+    for (std::size_t i = 1; i < p.size(); ++i)
+      total += std::hypot(p[i].first - p[i - 1].first, p[i].second - p[i - 1].second);
     double half = total / 2;
     for (std::size_t i = 1; i < p.size(); ++i) {
       const double d = std::hypot(p[i].first - p[i - 1].first, p[i].second - p[i - 1].second);
       if (half <= d && d > 0) {
         const double t = half / d;
-        return {p[i - 1].first + (p[i].first - p[i - 1].first) * t, p[i - 1].second + (p[i].second - p[i - 1].second) * t};
+        return {p[i - 1].first + (p[i].first - p[i - 1].first) * t,
+                p[i - 1].second + (p[i].second - p[i - 1].second) * t};
       }
       half -= d;
     }
@@ -445,13 +468,16 @@ std::string ShortFieldName(std::string_view name) {
   return std::string(name.substr(0, 10));
 }
 
-std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s, const sys::SystemResults& results,
-                                                       const nlohmann::ordered_json& report, const std::string& path) {
+std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s,
+                                                       const sys::SystemResults& results,
+                                                       const nlohmann::ordered_json& report,
+                                                       const std::string& path) {
   InitGdal();
   const auto format = FormatOf(path);
   if (!format) {
     return ExportFailure{"export-gis writes .gpkg, .geojson, .kml, .csv, .shp or .dxf, not " +
-                             QuotedArgument(fs::path(path).extension().string()), true};
+                             QuotedArgument(fs::path(path).extension().string()),
+                         true};
   }
   if (results.Refused) return ExportFailure{*results.Refused, true};
   if (!report.contains("segments") || !report["segments"].is_array() ||
@@ -462,14 +488,18 @@ std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s, con
   for (const sys::Node& n : s.Nodes) {
     if (!n.X || !n.Y) {
       return ExportFailure{"the system has no coordinates (" + sys::NodeLabel(n.Id) +
-                               " has no x and y), so there is nothing to place on a map", true};
+                               " has no x and y), so there is nothing to place on a map",
+                           true};
     }
   }
   ExportResult result;
   std::unique_ptr<OGRSpatialReference> srs;
   if (s.Coords && !s.Coords->Crs.empty()) {
     srs = SpatialReferenceFrom(s.Coords->Crs);
-    if (!srs) return ExportFailure{"the system's coordinate system " + Quoted(s.Coords->Crs) + " is not one GDAL knows", true};
+    if (!srs)
+      return ExportFailure{
+          "the system's coordinate system " + Quoted(s.Coords->Crs) + " is not one GDAL knows",
+          true};
   } else {
     result.Notes.push_back("the system states no coordinate system; the layers have none");
   }
@@ -477,17 +507,23 @@ std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s, con
   std::unique_ptr<OGRSpatialReference> wgs84;
   Transform toOutput;
   if (format->Kind == Format::Kml) {
-    if (!srs) return ExportFailure{"KML holds longitudes and latitudes: the system needs a coordinate system (coordinates.crs)", true};
+    if (!srs)
+      return ExportFailure{
+          "KML holds longitudes and latitudes: the system needs a coordinate system "
+          "(coordinates.crs)",
+          true};
     wgs84 = SpatialReferenceFrom("EPSG:4326");
     toOutput = MakeTransform(*srs, *wgs84);
-    if (!toOutput) return ExportFailure{"cannot transform the system into WGS 84" + GdalReason(), true};
+    if (!toOutput)
+      return ExportFailure{"cannot transform the system into WGS 84" + GdalReason(), true};
   }
   const OGRSpatialReference* output = wgs84 ? wgs84.get() : srs.get();
   const fs::path target(path);
 
   // One staged file set a layer for the single-layer formats, one for all layers otherwise.
   std::vector<std::unique_ptr<Staging>> staged;
-  auto write = [&](const fs::path& file, const std::function<std::optional<std::string>(Writer&)>& body)
+  auto write = [&](const fs::path& file,
+                   const std::function<std::optional<std::string>(Writer&)>& body)
       -> std::optional<std::string> {
     staged.push_back(std::make_unique<Staging>(file));
     Writer writer(s, results, report, *format, output, toOutput.get());
@@ -506,7 +542,8 @@ std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s, con
     failure = write(target, [](Writer& w) { return w.Segments("segments"); });
   } else {
     failure = write(target, [](Writer& w) { return w.Segments("segments"); });
-    if (!failure) failure = write(Beside(target, "-nodes"), [](Writer& w) { return w.Nodes("nodes"); });
+    if (!failure)
+      failure = write(Beside(target, "-nodes"), [](Writer& w) { return w.Nodes("nodes"); });
   }
   if (failure) return ExportFailure{"cannot write " + TerminalText(path) + ": " + *failure, false};
   for (const auto& st : staged) {

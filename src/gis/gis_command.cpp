@@ -11,12 +11,12 @@
 #include <variant>
 
 #include "calculation/command_words.h"
-#include "text/terminal_text.h"
 #include "gis/export.h"
 #include "gis/import.h"
 #include "gis/text.h"
 #include "storage/atomic_file.h"
 #include "system/system_file.h"
+#include "text/terminal_text.h"
 
 namespace tilewise::gis {
 
@@ -63,9 +63,9 @@ std::variant<ImportArguments, std::string> ParseImport(std::span<const std::stri
     std::string* Into;
   };
   const FieldOption fieldOptions[] = {
-      {"--name-field", &fields.Name},     {"--kind-field", &fields.Kind},
+      {"--name-field", &fields.Name},       {"--kind-field", &fields.Kind},
       {"--spacing-field", &fields.Spacing}, {"--size-field", &fields.Size},
-      {"--area-field", &fields.Area},     {"--inflow-field", &fields.Inflow},
+      {"--area-field", &fields.Area},       {"--inflow-field", &fields.Inflow},
       {"--slope-field", &fields.Slope},
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -90,8 +90,9 @@ std::variant<ImportArguments, std::string> ParseImport(std::span<const std::stri
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    const bool known = name == "--layer" || name == "--dem" || name == "--outlet" || name == "--snap" ||
-                       name == "--assume-crs" || name == "--z-unit" || name == "--settings" || name == "--out" ||
+    const bool known = name == "--layer" || name == "--dem" || name == "--outlet" ||
+                       name == "--snap" || name == "--assume-crs" || name == "--z-unit" ||
+                       name == "--settings" || name == "--out" ||
                        std::any_of(std::begin(fieldOptions), std::end(fieldOptions),
                                    [&](const FieldOption& f) { return name == f.Name; });
     if (!known) return "unknown option " + QuotedArgument(arg) + " for import-layout";
@@ -108,22 +109,27 @@ std::variant<ImportArguments, std::string> ParseImport(std::span<const std::stri
       const auto comma = v.find(',');
       const auto x = comma == std::string::npos ? std::nullopt : StrictNumber(v.substr(0, comma));
       const auto y = comma == std::string::npos ? std::nullopt : StrictNumber(v.substr(comma + 1));
-      if (!x || !y) return "--outlet takes X,Y in the layout's coordinates, not " + QuotedArgument(v);
+      if (!x || !y)
+        return "--outlet takes X,Y in the layout's coordinates, not " + QuotedArgument(v);
       a.Options.Outlet = Point{*x, *y};
     } else if (name == "--snap") {
       const auto d = StrictNumber(v);
-      if (!d || *d <= 0) return "--snap takes a distance greater than 0 in the layout's unit, not " + QuotedArgument(v);
+      if (!d || *d <= 0)
+        return "--snap takes a distance greater than 0 in the layout's unit, not " +
+               QuotedArgument(v);
       a.Options.Snap = *d;
     } else if (name == "--assume-crs") {
       a.Options.Read.AssumeCrs = v;
     } else if (name == "--z-unit") {
-      if (v != "ft" && v != "m" && v != "us-ft") return "--z-unit takes ft, m or us-ft, not " + QuotedArgument(v);
+      if (v != "ft" && v != "m" && v != "us-ft")
+        return "--z-unit takes ft, m or us-ft, not " + QuotedArgument(v);
       a.Options.ZUnit = v;
     } else if (name == "--settings") {
       a.Options.SettingsPath = v;
     } else if (name == "--out") {
       if (!EndsWith(v, kSystemExtension))
-        return std::string("the output is a system file: name it NAME") + kSystemExtension + ", not " + QuotedArgument(v);
+        return std::string("the output is a system file: name it NAME") + kSystemExtension +
+               ", not " + QuotedArgument(v);
       a.Out = v;
     } else {
       for (const auto& f : fieldOptions) {
@@ -157,9 +163,10 @@ int RunImport(std::span<const std::string> args) {
   }
   Print(stdout, TerminalText(a.Options.Read.Path) + ": " + std::to_string(r.Lines) + " line" +
                     (r.Lines == 1 ? "" : "s") + ", " + std::to_string(r.Segments) + " segment" +
-                    (r.Segments == 1 ? "" : "s") + " and " + std::to_string(r.Nodes) + " nodes in " +
-                    (r.Crs.rfind("EPSG:", 0) == 0 ? r.Crs : std::string("its coordinate system")) + " (" +
-                    UnitForMessages(r.Unit) + ") written to " + TerminalText(a.Out));
+                    (r.Segments == 1 ? "" : "s") + " and " + std::to_string(r.Nodes) +
+                    " nodes in " +
+                    (r.Crs.rfind("EPSG:", 0) == 0 ? r.Crs : std::string("its coordinate system")) +
+                    " (" + UnitForMessages(r.Unit) + ") written to " + TerminalText(a.Out));
   for (const std::string& n : r.Notes) Print(stdout, "note: " + n);
   for (const std::string& w : r.Warnings) Print(stderr, "warning: " + w);
   return r.Warnings.empty() ? kGisExitDone : kGisExitWarnings;
@@ -188,7 +195,8 @@ int RunExport(std::span<const std::string> args, const SystemJson& report) {
       in = arg;
     }
   }
-  if (in.empty()) return Refuse(std::string("export-gis needs a system FILE (NAME") + kSystemExtension + ")");
+  if (in.empty())
+    return Refuse(std::string("export-gis needs a system FILE (NAME") + kSystemExtension + ")");
   if (out.empty()) return Refuse("export-gis needs --out FILE.gpkg|.geojson|.kml|.shp|.dxf|.csv");
   auto loaded = tilewise::system::LoadSystemFile(in);
   if (auto* e = std::get_if<std::string>(&loaded)) return Refuse(*e + "; nothing was written");
@@ -204,10 +212,12 @@ int RunExport(std::span<const std::string> args, const SystemJson& report) {
   // The files named by the output's ending; a Shapefile's .shx, .dbf and .prj go with them.
   const std::string ending = std::filesystem::path(out).extension().string();
   for (const auto& w : r.Written) {
-    if (std::filesystem::path(w).extension().string() == ending) files += (files.empty() ? "" : ", ") + TerminalText(w);
+    if (std::filesystem::path(w).extension().string() == ending)
+      files += (files.empty() ? "" : ", ") + TerminalText(w);
   }
-  Print(stdout, TerminalText(in) + ": " + std::to_string(results.Segments.size()) + " segments and " +
-                    std::to_string(results.Nodes.size()) + " nodes written to " + files);
+  Print(stdout, TerminalText(in) + ": " + std::to_string(results.Segments.size()) +
+                    " segments and " + std::to_string(results.Nodes.size()) + " nodes written to " +
+                    files);
   for (const std::string& n : r.Notes) Print(stdout, "note: " + n);
   return kGisExitDone;
 }
@@ -215,23 +225,29 @@ int RunExport(std::span<const std::string> args, const SystemJson& report) {
 }  // namespace
 
 std::string ExportHelpText() {
-  return "Usage: tilewise-cli export-gis FILE.tilewise-system.json --out OUT.gpkg|.geojson|.kml|.shp|.dxf|.csv\n"
+  return "Usage: tilewise-cli export-gis FILE.tilewise-system.json --out "
+         "OUT.gpkg|.geojson|.kml|.shp|.dxf|.csv\n"
          "\n"
-         "Sizes the system and writes it as GIS layers in its own coordinate system (KML in WGS 84):\n"
+         "Sizes the system and writes it as GIS layers in its own coordinate system (KML in WGS "
+         "84):\n"
          "a line layer, one feature a segment with every result as a field, and a node layer with\n"
-         "the ground, invert and depth. GeoPackage and KML hold both and an outlet point; GeoJSON,\n"
+         "the ground, invert and depth. GeoPackage and KML hold both and an outlet point; "
+         "GeoJSON,\n"
          "CSV and Shapefile write OUT and OUT-nodes; a Shapefile's field names are cut to 10\n"
-         "characters; DXF holds the segments on one layer a size with the size as a text. A system\n"
+         "characters; DXF holds the segments on one layer a size with the size as a text. A "
+         "system\n"
          "without coordinates is refused. Files are made under temporary names and renamed into\n"
          "place once whole.\n"
          "\n"
-         "Exit status: 0 written, 2 a refused file or bad usage, 3 an output that cannot be written.\n";
+         "Exit status: 0 written, 2 a refused file or bad usage, 3 an output that cannot be "
+         "written.\n";
 }
 
 std::string ImportHelpText() {
   return "Usage: tilewise-cli import-layout LAYOUT [options] --out FILE.tilewise-system.json\n"
          "\n"
-         "Reads the lines of a drawn drain layout (any vector file GDAL reads: GeoPackage, GeoJSON,\n"
+         "Reads the lines of a drawn drain layout (any vector file GDAL reads: GeoPackage, "
+         "GeoJSON,\n"
          "Shapefile, KML, DXF...) into a drainage-system file. Line ends within the snap distance\n"
          "are one node; an end near another line's interior ties into it there; lines that cross\n"
          "without a shared point are warned about. A layout that is not one tree is refused and\n"
@@ -242,8 +258,10 @@ std::string ImportHelpText() {
          "Options:\n"
          "  --layer NAME             the lines of this layer only\n"
          "  --dem RASTER             the ground from this elevation model (any GDAL raster)\n"
-         "  --outlet X,Y             the outlet is the node nearest this point (layout coordinates);\n"
-         "                           else a point of a layer named outlet, else the lowest line end\n"
+         "  --outlet X,Y             the outlet is the node nearest this point (layout "
+         "coordinates);\n"
+         "                           else a point of a layer named outlet, else the lowest line "
+         "end\n"
          "  --snap DISTANCE          in the coordinates' unit (metres for a geographic layout);\n"
          "                           0.5 m by default\n"
          "  --assume-crs EPSG:N      the layout's coordinate system, for files without one (DXF)\n"
@@ -258,7 +276,8 @@ std::string ImportHelpText() {
 }
 
 int RunGisCommand(std::span<const std::string> args, const SystemJson& report) {
-  if (args.empty()) return Refuse("tilewise-gis runs import-layout and export-gis for tilewise-cli");
+  if (args.empty())
+    return Refuse("tilewise-gis runs import-layout and export-gis for tilewise-cli");
   if (args[0] == "import-layout") return RunImport(args.subspan(1));
   if (args[0] == "export-gis") return RunExport(args.subspan(1), report);
   return Refuse("tilewise-gis runs import-layout and export-gis, not " + QuotedArgument(args[0]));

@@ -7,11 +7,11 @@
 #include <set>
 
 #include "calculation/command_words.h"
-#include "text/terminal_text.h"
 #include "gis/elevation.h"
 #include "gis/text.h"
 #include "system/system.h"
 #include "system/system_file.h"
+#include "text/terminal_text.h"
 
 namespace tilewise::gis {
 
@@ -27,14 +27,17 @@ Point AlongPath(const std::vector<Point>& path, double s) {
     const double d = Distance(path[k], path[k + 1]);
     if (s <= d || k + 2 == path.size()) {
       const double t = d > 0 ? std::clamp(s / d, 0.0, 1.0) : 0;
-      return {path[k].X + (path[k + 1].X - path[k].X) * t, path[k].Y + (path[k + 1].Y - path[k].Y) * t};
+      return {path[k].X + (path[k + 1].X - path[k].X) * t,
+              path[k].Y + (path[k + 1].Y - path[k].Y) * t};
     }
     s -= d;
   }
   return path.back();
 }
 
-std::string Where(Point p) { return "(" + FormatCoordinate(p.X) + ", " + FormatCoordinate(p.Y) + ")"; }
+std::string Where(Point p) {
+  return "(" + FormatCoordinate(p.X) + ", " + FormatCoordinate(p.Y) + ")";
+}
 
 // One station of a ground profile: distance from the upper end and where it is.
 struct Station {
@@ -77,11 +80,21 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
         std::optional<std::string> Fault;
         const std::string& Field;
       } checks[] = {
-          {l.SpacingFt, l.SpacingFt ? sys::CheckValue(sys::SegmentField::SpacingFt, *l.SpacingFt) : std::nullopt, f.Spacing},
-          {l.SizeIn, l.SizeIn ? sys::CheckValue(sys::SegmentField::SizeIn, *l.SizeIn) : std::nullopt, f.Size},
-          {l.AreaAcre, l.AreaAcre ? sys::CheckValue(sys::SegmentField::AreaAcre, *l.AreaAcre) : std::nullopt, f.Area},
-          {l.SlopePercent, l.SlopePercent ? sys::CheckValue(sys::SegmentField::SlopePercent, *l.SlopePercent) : std::nullopt, f.Slope},
-          {l.InflowCfs, l.InflowCfs ? sys::CheckValue(sys::NodeField::InflowCfs, *l.InflowCfs) : std::nullopt, f.Inflow},
+          {l.SpacingFt,
+           l.SpacingFt ? sys::CheckValue(sys::SegmentField::SpacingFt, *l.SpacingFt) : std::nullopt,
+           f.Spacing},
+          {l.SizeIn,
+           l.SizeIn ? sys::CheckValue(sys::SegmentField::SizeIn, *l.SizeIn) : std::nullopt, f.Size},
+          {l.AreaAcre,
+           l.AreaAcre ? sys::CheckValue(sys::SegmentField::AreaAcre, *l.AreaAcre) : std::nullopt,
+           f.Area},
+          {l.SlopePercent,
+           l.SlopePercent ? sys::CheckValue(sys::SegmentField::SlopePercent, *l.SlopePercent)
+                          : std::nullopt,
+           f.Slope},
+          {l.InflowCfs,
+           l.InflowCfs ? sys::CheckValue(sys::NodeField::InflowCfs, *l.InflowCfs) : std::nullopt,
+           f.Inflow},
       };
       for (const auto& c : checks) {
         if (c.Fault) return l.Drawn.Label + ": " + c.Field + " " + *c.Fault;
@@ -105,15 +118,17 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
   Topology& topology = std::get<Topology>(built);
   result.Warnings = topology.Warnings;
   if (topology.Snapped > 0) {
-    result.Notes.push_back(std::to_string(topology.Snapped) + " line end" + (topology.Snapped == 1 ? "" : "s") +
-                           " moved up to the snap distance of " + FormatLength(input.Snap) + " " + unit +
-                           " to join a node or a line");
+    result.Notes.push_back(std::to_string(topology.Snapped) + " line end" +
+                           (topology.Snapped == 1 ? "" : "s") +
+                           " moved up to the snap distance of " + FormatLength(input.Snap) + " " +
+                           unit + " to join a node or a line");
   }
 
   // The ground model and the ground at every node.
   std::optional<ElevationModel> dem;
   if (options.Dem) {
-    auto opened = ElevationModel::Open(*options.Dem, *layout.Working, layout.Unit, options.ZUnit, result.Notes);
+    auto opened = ElevationModel::Open(*options.Dem, *layout.Working, layout.Unit, options.ZUnit,
+                                       result.Notes);
     if (auto* e = std::get_if<std::string>(&opened)) return *e;
     dem.emplace(std::move(std::get<ElevationModel>(opened)));
   }
@@ -134,9 +149,10 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
     if (anyHeight) {
       fromHeights = true;
       if (options.ZUnit) heightToFeet = MetresPerUnit(*options.ZUnit) / kFootMetres;
-      result.Notes.push_back("the ground is taken from the lines' heights, in " +
-                             UnitForMessages(options.ZUnit ? *options.ZUnit : layout.Unit) +
-                             (options.ZUnit ? "" : " (the coordinates' unit; --z-unit says otherwise)"));
+      result.Notes.push_back(
+          "the ground is taken from the lines' heights, in " +
+          UnitForMessages(options.ZUnit ? *options.ZUnit : layout.Unit) +
+          (options.ZUnit ? "" : " (the coordinates' unit; --z-unit says otherwise)"));
       for (const Piece& p : topology.Pieces) {
         if (p.Z.empty()) continue;
         nodeGround[p.From] = {GroundState::Ok, p.Z.front() * heightToFeet};
@@ -154,15 +170,17 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
       return "cannot take --outlet into the layout's working coordinates" + GdalReason();
     outlet = NearestNode(topology, p);
     result.Notes.push_back("the outlet is the node nearest --outlet, " +
-                           FormatLength(Distance(topology.Nodes[outlet].At, p)) + " " + unit + " from it");
+                           FormatLength(Distance(topology.Nodes[outlet].At, p)) + " " + unit +
+                           " from it");
   } else if (!layout.OutletPoints.empty()) {
     const Point p = layout.OutletPoints.front();
     outlet = NearestNode(topology, p);
-    result.Notes.push_back("the outlet is the node nearest the point of the outlet layer, " +
-                           FormatLength(Distance(topology.Nodes[outlet].At, p)) + " " + unit + " from it" +
-                           (layout.OutletPoints.size() > 1 ? " (the first of its " +
-                                                                 std::to_string(layout.OutletPoints.size()) + " points)"
-                                                           : ""));
+    result.Notes.push_back(
+        "the outlet is the node nearest the point of the outlet layer, " +
+        FormatLength(Distance(topology.Nodes[outlet].At, p)) + " " + unit + " from it" +
+        (layout.OutletPoints.size() > 1
+             ? " (the first of its " + std::to_string(layout.OutletPoints.size()) + " points)"
+             : ""));
   } else if (haveGround) {
     std::optional<std::size_t> lowest;
     for (const std::size_t n : EndNodes(topology)) {
@@ -180,15 +198,17 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
   }
   const std::size_t turned = Orient(topology, outlet);
   if (turned > 0) {
-    result.Notes.push_back(std::to_string(turned) + " stretch" + (turned == 1 ? " was" : "es were") +
-                           " drawn against the flow and " + (turned == 1 ? "is" : "are") + " taken toward the outlet");
+    result.Notes.push_back(std::to_string(turned) + " stretch" +
+                           (turned == 1 ? " was" : "es were") + " drawn against the flow and " +
+                           (turned == 1 ? "is" : "are") + " taken toward the outlet");
   }
 
   // Node ids: the outlet, then N1, N2... in the order drawn.
   std::vector<std::string> nodeId(nodeCount);
   {
     std::size_t k = 0;
-    for (std::size_t n = 0; n < nodeCount; ++n) nodeId[n] = n == outlet ? "outlet" : "N" + std::to_string(++k);
+    for (std::size_t n = 0; n < nodeCount; ++n)
+      nodeId[n] = n == outlet ? "outlet" : "N" + std::to_string(++k);
   }
 
   // Lines of the system: the layout's lines by name, in the order first drawn; their pieces
@@ -212,7 +232,8 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
   std::set<std::string> taken;
   for (const std::string& name : lineNames) {
     auto& list = piecesOf[name];
-    std::stable_sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
+    std::stable_sort(list.begin(), list.end(),
+                     [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
     bool receives = false, reachesOutlet = false;
     std::optional<std::string> given;
     for (const std::size_t p : list) {
@@ -222,10 +243,15 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
       reachesOutlet = reachesOutlet || piece.To == outlet;
       if (!given) given = layout.Lines[piece.Line].Kind;
     }
-    const std::string kind = given ? *given : !receives ? "lateral" : reachesOutlet ? "main" : "submain";
+    const std::string kind = given           ? *given
+                             : !receives     ? "lateral"
+                             : reachesOutlet ? "main"
+                                             : "submain";
     for (std::size_t k = 0; k < list.size(); ++k) {
       std::string id = list.size() == 1 ? name : name + "." + std::to_string(k + 1);
-      for (int n = 2; taken.count(id); ++n) id = (list.size() == 1 ? name : name + "." + std::to_string(k + 1)) + " (" + std::to_string(n) + ")";
+      for (int n = 2; taken.count(id); ++n)
+        id = (list.size() == 1 ? name : name + "." + std::to_string(k + 1)) + " (" +
+             std::to_string(n) + ")";
       taken.insert(id);
       segmentId[list[k]] = id;
       kindOf[list[k]] = kind;
@@ -246,7 +272,8 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
     auto sampled = dem->Sample(at);
     if (auto* e = std::get_if<std::string>(&sampled)) return *e;
     const auto& samples = std::get<0>(sampled);
-    for (std::size_t i = 0; i < samples.size(); ++i) profile[owner[i].first].emplace_back(owner[i].second, samples[i]);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      profile[owner[i].first].emplace_back(owner[i].second, samples[i]);
   } else if (fromHeights) {
     for (std::size_t p = 0; p < topology.Pieces.size(); ++p) {
       const Piece& piece = topology.Pieces[p];
@@ -265,16 +292,19 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
     for (std::size_t p : upstream) {
       const Piece& piece = topology.Pieces[p];
       auto say = [&](GroundState state, double along, Point at) {
-        return "segment " + Quoted(segmentId[p]) + " at station " + FormatLength(Rounded(along * toFeet, 0.01)) +
-               " ft " + Where(at) + ": " +
-               (state == GroundState::Off ? std::string("off the elevation model")
-                                          : std::string(dem ? "the elevation model has no value there" : "no height there"));
+        return "segment " + Quoted(segmentId[p]) + " at station " +
+               FormatLength(Rounded(along * toFeet, 0.01)) + " ft " + Where(at) + ": " +
+               (state == GroundState::Off
+                    ? std::string("off the elevation model")
+                    : std::string(dem ? "the elevation model has no value there"
+                                      : "no height there"));
       };
       std::vector<std::pair<GroundState, std::pair<double, Point>>> gaps;
       if (nodeGround[piece.From].State != GroundState::Ok)
         gaps.push_back({nodeGround[piece.From].State, {0.0, piece.Path.front()}});
       for (const auto& [along, sample] : profile[p])
-        if (sample.State != GroundState::Ok) gaps.push_back({sample.State, {along, AlongPath(piece.Path, along)}});
+        if (sample.State != GroundState::Ok)
+          gaps.push_back({sample.State, {along, AlongPath(piece.Path, along)}});
       if (nodeGround[piece.To].State != GroundState::Ok)
         gaps.push_back({nodeGround[piece.To].State, {piece.Length, piece.Path.back()}});
       if (gaps.empty()) continue;
@@ -283,16 +313,20 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
                " (--allow-missing-ground imports it without ground there)";
       }
       // Without ground at an end the segment cannot follow it: it is laid at its line's slope.
-      const bool endWithout = nodeGround[piece.From].State != GroundState::Ok || nodeGround[piece.To].State != GroundState::Ok;
-      const std::string where = say(gaps.front().first, gaps.front().second.first, gaps.front().second.second);
-      const std::string count = " (" + std::to_string(gaps.size()) + " point" + (gaps.size() == 1 ? "" : "s") + " without ground)";
+      const bool endWithout = nodeGround[piece.From].State != GroundState::Ok ||
+                              nodeGround[piece.To].State != GroundState::Ok;
+      const std::string where =
+          say(gaps.front().first, gaps.front().second.first, gaps.front().second.second);
+      const std::string count = " (" + std::to_string(gaps.size()) + " point" +
+                                (gaps.size() == 1 ? "" : "s") + " without ground)";
       if (!endWithout) {
         result.Warnings.push_back(where + count + ": its ground profile leaves them out");
         continue;
       }
       if (!layout.Lines[piece.Line].SlopePercent) {
         return where + "; without ground at its ends it is laid at a given slope, and its line " +
-               layout.Lines[piece.Line].Drawn.Label + " has none: give it a " + options.Read.Fields.Slope + " attribute";
+               layout.Lines[piece.Line].Drawn.Label + " has none: give it a " +
+               options.Read.Fields.Slope + " attribute";
       }
       incomplete[p] = true;
       result.Warnings.push_back(where + count + ": it is laid at its line's slope of " +
@@ -302,7 +336,8 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
 
   // Areas split along each feature's pieces by length; inflows at each feature's upper end.
   std::map<std::size_t, double> featureLength;
-  for (const Piece& piece : topology.Pieces) featureLength[layout.Lines[piece.Line].Feature] += piece.Length;
+  for (const Piece& piece : topology.Pieces)
+    featureLength[layout.Lines[piece.Line].Feature] += piece.Length;
   std::vector<double> nodeInflow(nodeCount, 0);
   std::vector<bool> hasInflow(nodeCount, false);
   {
@@ -336,20 +371,23 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
     // Nothing to follow: every line needs its own slope.
     for (const LayoutLine& l : layout.Lines) {
       if (!l.SlopePercent) {
-        return "there is no ground to lay the tile by (no --dem, and the lines have no heights), and line " +
-               l.Drawn.Label + " has no " + options.Read.Fields.Slope + " attribute: give an elevation model with --dem, "
+        return "there is no ground to lay the tile by (no --dem, and the lines have no heights), "
+               "and line " +
+               l.Drawn.Label + " has no " + options.Read.Fields.Slope +
+               " attribute: give an elevation model with --dem, "
                "or every line a slope";
       }
     }
     if (system.Bury.Method == sys::BuryingMethod::FollowGround)
-      result.Notes.push_back("without ground the tile is laid at the lines' slopes, not following the ground");
+      result.Notes.push_back(
+          "without ground the tile is laid at the lines' slopes, not following the ground");
     system.Bury.Method = sys::BuryingMethod::Given;
   }
   const bool followsGround = system.Bury.Method == sys::BuryingMethod::FollowGround;
   system.Name = options.Name;
   sys::Coordinates coordinates;
   coordinates.Crs = CrsText(*layout.Working);
-  coordinates.Unit = layout.Unit == "m" ? sys::CoordinateUnit::M
+  coordinates.Unit = layout.Unit == "m"       ? sys::CoordinateUnit::M
                      : layout.Unit == "us-ft" ? sys::CoordinateUnit::UsFt
                                               : sys::CoordinateUnit::Ft;
   system.Coords = coordinates;
@@ -358,7 +396,8 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
     node.Id = nodeId[n];
     node.X = topology.Nodes[n].At.X;
     node.Y = topology.Nodes[n].At.Y;
-    if (nodeGround[n].State == GroundState::Ok && haveGround) node.GroundFt = Rounded(nodeGround[n].Ft, 0.001);
+    if (nodeGround[n].State == GroundState::Ok && haveGround)
+      node.GroundFt = Rounded(nodeGround[n].Ft, 0.001);
     if (hasInflow[n]) node.InflowCfs = nodeInflow[n];
     system.Nodes.push_back(std::move(node));
   }
@@ -372,7 +411,8 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
       s.Kind = *sys::SegmentKindFromKey(kindOf[p]);
       s.From = nodeId[piece.From];
       s.To = nodeId[piece.To];
-      for (std::size_t k = 1; k + 1 < piece.Path.size(); ++k) s.Path.push_back({piece.Path[k].X, piece.Path[k].Y});
+      for (std::size_t k = 1; k + 1 < piece.Path.size(); ++k)
+        s.Path.push_back({piece.Path[k].X, piece.Path[k].Y});
       s.SpacingFt = line.SpacingFt;
       if (line.AreaAcre) {
         const double total = featureLength[line.Feature];
@@ -394,7 +434,8 @@ std::variant<ImportResult, std::string> ImportLayout(const ImportOptions& option
   // What the file holds is what the system reader takes: read back, or refused here.
   result.Text = sys::SystemFileText(system);
   auto back = sys::ParseSystemFile(result.Text);
-  if (auto* e = std::get_if<std::string>(&back)) return "the imported system would be refused: " + *e;
+  if (auto* e = std::get_if<std::string>(&back))
+    return "the imported system would be refused: " + *e;
   result.Lines = lineNames.size();
   result.Segments = topology.Pieces.size();
   result.Nodes = nodeCount;

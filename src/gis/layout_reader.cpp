@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "calculation/command_words.h"
-#include "text/terminal_text.h"
 #include "gis/text.h"
+#include "text/terminal_text.h"
 
 namespace tilewise::gis {
 
@@ -64,7 +64,8 @@ void CollectLines(const OGRGeometry* g, bool keepZ, std::vector<Drawn>& out, int
 
 // A number attribute: nothing when the feature has no such field or it is empty, else its
 // value, or the sentence refusing it.
-std::variant<std::optional<double>, std::string> NumberField(OGRFeature& f, const std::string& field,
+std::variant<std::optional<double>, std::string> NumberField(OGRFeature& f,
+                                                             const std::string& field,
                                                              const std::string& where,
                                                              const char* unit, bool positive) {
   const int i = f.GetFieldIndex(field.c_str());
@@ -82,8 +83,8 @@ std::variant<std::optional<double>, std::string> NumberField(OGRFeature& f, cons
       return where + ": " + field + " " + Quoted(text) + " is not a number";
   }
   if (!std::isfinite(v) || v < 0 || (positive && v == 0)) {
-    return where + ": " + field + " must be " + (positive ? "greater than 0" : "0 or more") +
-           " (" + unit + "), not " + FormatLength(v);
+    return where + ": " + field + " must be " + (positive ? "greater than 0" : "0 or more") + " (" +
+           unit + "), not " + FormatLength(v);
   }
   return std::optional<double>(v);
 }
@@ -104,7 +105,8 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
   InitGdal();
   ClearGdalError();
   const std::string shown = TerminalText(options.Path);
-  GDALDatasetUniquePtr ds(GDALDataset::Open(options.Path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  GDALDatasetUniquePtr ds(
+      GDALDataset::Open(options.Path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
   if (!ds) return "cannot open " + shown + " as a vector layout" + GdalReason();
   const std::string driver = ds->GetDriver() ? ds->GetDriver()->GetDescription() : "";
   const bool dxf = driver == "DXF";
@@ -113,7 +115,9 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
   std::unique_ptr<OGRSpatialReference> assumed;
   if (options.AssumeCrs) {
     assumed = SpatialReferenceFrom(*options.AssumeCrs);
-    if (!assumed) return "--assume-crs " + Quoted(*options.AssumeCrs) + " is not a coordinate system GDAL knows";
+    if (!assumed)
+      return "--assume-crs " + Quoted(*options.AssumeCrs) +
+             " is not a coordinate system GDAL knows";
   }
 
   // Which layers hold the lines.
@@ -137,7 +141,8 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
   if (lineLayers.empty()) return shown + " has no layer of lines";
 
   // The layout's coordinate system: the first layer's, or the one assumed.
-  auto layerSystem = [&](OGRLayer* layer) -> std::variant<std::unique_ptr<OGRSpatialReference>, std::string> {
+  auto layerSystem =
+      [&](OGRLayer* layer) -> std::variant<std::unique_ptr<OGRSpatialReference>, std::string> {
     const OGRSpatialReference* own = layer->GetSpatialRef();
     if (assumed) {
       if (own && !own->IsSame(assumed.get()) && layer == lineLayers.front()) {
@@ -162,14 +167,17 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
   std::vector<SourceLine> lines;
   std::size_t vertices = 0;
   std::map<std::string, std::size_t> leftOut;
-  auto readLayer = [&](OGRLayer* layer, std::size_t layerIndex, bool outlet) -> std::optional<std::string> {
+  auto readLayer = [&](OGRLayer* layer, std::size_t layerIndex,
+                       bool outlet) -> std::optional<std::string> {
     auto system = layerSystem(layer);
     if (auto* e = std::get_if<std::string>(&system)) return *e;
     const auto& srs = std::get<0>(system);
     Transform toSource;
     if (!srs->IsSame(layout.Source.get())) {
       toSource = MakeTransform(*srs, *layout.Source);
-      if (!toSource) return "cannot transform layer " + Quoted(layer->GetName()) + " into the layout's coordinate system" + GdalReason();
+      if (!toSource)
+        return "cannot transform layer " + Quoted(layer->GetName()) +
+               " into the layout's coordinate system" + GdalReason();
     }
     const std::string layerName = layer->GetName();
     layer->ResetReading();
@@ -181,7 +189,8 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
         if (g && !g->IsEmpty() && wkbFlatten(g->getGeometryType()) == wkbPoint) {
           const OGRPoint* p = g->toPoint();
           double x = p->getX(), y = p->getY();
-          if (toSource && !toSource->Transform(1, &x, &y)) return "cannot transform the outlet point " + where + GdalReason();
+          if (toSource && !toSource->Transform(1, &x, &y))
+            return "cannot transform the outlet point " + where + GdalReason();
           layout.OutletPoints.push_back({x, y});
         } else {
           ++leftOut["feature|s of the outlet layer other than points"];
@@ -194,7 +203,8 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
         if (!g || g->IsEmpty()) {
           ++leftOut["feature|s without geometry"];
         } else {
-          ++leftOut[std::string(OGRGeometryTypeToName(wkbFlatten(g->getGeometryType()))) + " feature|s"];
+          ++leftOut[std::string(OGRGeometryTypeToName(wkbFlatten(g->getGeometryType()))) +
+                    " feature|s"];
         }
         continue;
       }
@@ -209,14 +219,16 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
           if (!name.empty()) base.NameAttribute = name;
         }
       }
-      const std::string label = base.NameAttribute ? Quoted(*base.NameAttribute) + " (" + where + ")" : where;
+      const std::string label =
+          base.NameAttribute ? Quoted(*base.NameAttribute) + " (" + where + ")" : where;
       {
         const int i = feature->GetFieldIndex(options.Fields.Kind.c_str());
         if (i >= 0 && feature->IsFieldSetAndNotNull(i)) {
           const std::string kind = Lower(Trimmed(feature->GetFieldAsString(i)));
           if (!kind.empty()) {
             if (kind != "lateral" && kind != "submain" && kind != "main")
-              return label + ": " + options.Fields.Kind + " must be lateral, submain or main, not " + Quoted(kind);
+              return label + ": " + options.Fields.Kind +
+                     " must be lateral, submain or main, not " + Quoted(kind);
             base.Attributes.Kind = kind;
           }
         }
@@ -240,14 +252,17 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
         *n.Into = std::get<0>(v);
       }
       if (base.Attributes.SpacingFt && base.Attributes.AreaAcre)
-        return label + ": give " + options.Fields.Spacing + " or " + options.Fields.Area + ", not both";
+        return label + ": give " + options.Fields.Spacing + " or " + options.Fields.Area +
+               ", not both";
       for (std::size_t k = 0; k < parts.size(); ++k) {
         Drawn& d = parts[k];
         vertices += d.Vertices.size();
         if (vertices > kMaxLayoutVertices)
-          return shown + " has more than " + std::to_string(kMaxLayoutVertices) + " vertices, more than a layout may have";
+          return shown + " has more than " + std::to_string(kMaxLayoutVertices) +
+                 " vertices, more than a layout may have";
         for (const Point& p : d.Vertices) {
-          if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return label + " has a vertex that is not a finite number";
+          if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            return label + " has a vertex that is not a finite number";
         }
         for (double z : d.Z) {
           if (!std::isfinite(z)) return label + " has a height that is not a finite number";
@@ -259,7 +274,8 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
             ys.push_back(p.Y);
           }
           if (!toSource->Transform(xs.size(), xs.data(), ys.data()))
-            return "cannot transform " + label + " into the layout's coordinate system" + GdalReason();
+            return "cannot transform " + label + " into the layout's coordinate system" +
+                   GdalReason();
           for (std::size_t j = 0; j < xs.size(); ++j) d.Vertices[j] = {xs[j], ys[j]};
         }
         SourceLine line = base;
@@ -311,13 +327,15 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
                        std::string(datumCode) == "4269" && north && zone <= 23;
     const int epsg = nad83 ? 26900 + zone : (north ? 32600 : 32700) + zone;
     layout.Working = SpatialReferenceFrom("EPSG:" + std::to_string(epsg));
-    if (!layout.Working) return "cannot make the UTM coordinate system EPSG:" + std::to_string(epsg) + GdalReason();
+    if (!layout.Working)
+      return "cannot make the UTM coordinate system EPSG:" + std::to_string(epsg) + GdalReason();
     layout.SourceToWorking = MakeTransform(*layout.Source, *layout.Working);
     if (!layout.SourceToWorking) return "cannot transform the layout into UTM" + GdalReason();
     layout.Projected = true;
     layout.Notes.push_back("the layout's longitudes and latitudes (" + CrsText(*layout.Source) +
-                           ") are taken into UTM zone " + std::to_string(zone) + (north ? "N" : "S") +
-                           " (EPSG:" + std::to_string(epsg) + "), in metres, for lengths");
+                           ") are taken into UTM zone " + std::to_string(zone) +
+                           (north ? "N" : "S") + " (EPSG:" + std::to_string(epsg) +
+                           "), in metres, for lengths");
     for (auto& l : lines) {
       std::vector<double> xs, ys;
       for (const Point& p : l.Line.Vertices) {
@@ -338,8 +356,8 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
   if (!unit) {
     const char* name = nullptr;
     const double perUnit = layout.Working->GetLinearUnits(&name);
-    return "the layout's coordinates are in " + Quoted(name ? name : "?") + " (" + FormatLength(perUnit) +
-           " m); the system takes metres, feet or US survey feet";
+    return "the layout's coordinates are in " + Quoted(name ? name : "?") + " (" +
+           FormatLength(perUnit) + " m); the system takes metres, feet or US survey feet";
   }
   layout.Unit = *unit;
 
@@ -354,7 +372,8 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
     if (i > 0 && (s.Fid != lines[i - 1].Fid || s.Layer != lines[i - 1].Layer)) ++feature;
     LayoutLine l = std::move(s.Attributes);
     const std::string fidName =
-        (lineLayers.size() > 1 ? std::string(lineLayers[s.Layer]->GetName()) + " " : std::string()) +
+        (lineLayers.size() > 1 ? std::string(lineLayers[s.Layer]->GetName()) + " "
+                               : std::string()) +
         "FID " + std::to_string(s.Fid);
     l.Name = s.NameAttribute ? *s.NameAttribute : fidName;
     std::string label = Quoted(l.Name);
@@ -368,7 +387,8 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
   }
   if (layout.SourceToWorking) {
     for (Point& p : layout.OutletPoints) {
-      if (!layout.SourceToWorking->Transform(1, &p.X, &p.Y)) return "cannot transform the outlet point into UTM" + GdalReason();
+      if (!layout.SourceToWorking->Transform(1, &p.X, &p.Y))
+        return "cannot transform the outlet point into UTM" + GdalReason();
     }
   }
   return layout;

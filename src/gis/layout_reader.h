@@ -48,7 +48,7 @@ struct LayoutLine {
 
 struct Layout {
   std::vector<LayoutLine> Lines;
-  std::vector<Point> OutletPoints;  // working coordinates
+  std::vector<Point> OutletPoints;               // working coordinates
   std::unique_ptr<OGRSpatialReference> Source;   // the layout's own system
   std::unique_ptr<OGRSpatialReference> Working;  // projected: the file's coordinates
   Transform SourceToWorking;                     // null when they are the same

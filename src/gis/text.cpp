@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "calculation/command_words.h"
-#include "text/terminal_text.h"
 #include "hydraulics/numbers.h"
+#include "text/terminal_text.h"
 
 namespace tilewise::gis {
 

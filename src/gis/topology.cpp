@@ -128,15 +128,12 @@ std::optional<Point> Crossing(Point a, Point b, Point c, Point d) {
   return Along(a, b, t);
 }
 
-std::string Lengthwise(double v, const std::string& unit) {
-  return FormatLength(v) + " " + unit;
-}
+std::string Lengthwise(double v, const std::string& unit) { return FormatLength(v) + " " + unit; }
 
 // "\"A\", \"B\" and 3 more"
 std::string NameList(const std::vector<std::string>& labels, std::size_t most = 6) {
-  std::vector<std::string> shown(labels.begin(),
-                                 labels.begin() + static_cast<std::ptrdiff_t>(
-                                                      std::min(most, labels.size())));
+  std::vector<std::string> shown(
+      labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(std::min(most, labels.size())));
   if (labels.size() > most) shown.push_back(std::to_string(labels.size() - most) + " more");
   return JoinWithAnd(shown);
 }
@@ -188,7 +185,8 @@ std::variant<Topology, std::string> BuildTopology(const TopologyInput& input) {
            " or lower --snap";
   }
 
-  const double cell = std::max(2 * snap, total / static_cast<double>(std::max<std::size_t>(edges, 1)));
+  const double cell =
+      std::max(2 * snap, total / static_cast<double>(std::max<std::size_t>(edges, 1)));
 
   // Ends within the snap distance of a node become that node, in the order drawn.
   UnionFind sets;
@@ -296,8 +294,9 @@ std::variant<Topology, std::string> BuildTopology(const TopologyInput& input) {
     const auto& line = lines[i];
     const bool hasZ = !line.Z.empty();
     auto& tieList = ties[i];
-    std::sort(tieList.begin(), tieList.end(),
-              [](const Tie& a, const Tie& b) { return a.Arc < b.Arc || (a.Arc == b.Arc && a.Node < b.Node); });
+    std::sort(tieList.begin(), tieList.end(), [](const Tie& a, const Tie& b) {
+      return a.Arc < b.Arc || (a.Arc == b.Arc && a.Node < b.Node);
+    });
     std::vector<Marked>& out = marked[i];
     std::size_t next = 0;
     std::optional<std::pair<double, std::size_t>> lastTie;  // arc and node of the last kept tie
@@ -412,12 +411,12 @@ std::variant<Topology, std::string> BuildTopology(const TopologyInput& input) {
       for (std::size_t n = piece.To; n != piece.From;) {
         const Piece& x = topology.Pieces[via[n]];
         const std::string& label = lines[x.Line].Label;
-        if (std::find(labels.begin(), labels.end(), label) == labels.end())
-          labels.push_back(label);
+        if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(label);
         n = x.From == n ? x.To : x.From;
       }
       if (labels.size() == 1)
-        return "line " + labels[0] + " runs into itself and forms a closed loop; a drainage "
+        return "line " + labels[0] +
+               " runs into itself and forms a closed loop; a drainage "
                "system is a tree";
       return "lines " + NameList(labels, 12) + " form a closed loop; a drainage system is a tree";
     }
@@ -443,7 +442,8 @@ std::variant<Topology, std::string> BuildTopology(const TopologyInput& input) {
       if (k > 0) s += "; ";
       s += NameList(partLabels[k]);
     }
-    if (partLabels.size() > shown) s += "; and " + std::to_string(partLabels.size() - shown) + " more";
+    if (partLabels.size() > shown)
+      s += "; and " + std::to_string(partLabels.size() - shown) + " more";
     return s + "; a system drains to one outlet";
   }
 
@@ -524,7 +524,8 @@ namespace {
 
 // Pieces in the order a breadth-first walk from the outlet meets them, each turned to flow
 // toward the outlet; counts the turned ones into *turned when given.
-std::vector<std::size_t> WalkFromOutlet(Topology& topology, std::size_t outlet, std::size_t* turned) {
+std::vector<std::size_t> WalkFromOutlet(Topology& topology, std::size_t outlet,
+                                        std::size_t* turned) {
   std::vector<std::vector<std::size_t>> at(topology.Nodes.size());
   for (std::size_t p = 0; p < topology.Pieces.size(); ++p) {
     at[topology.Pieces[p].From].push_back(p);

@@ -15,8 +15,9 @@
 // and no inflow at or above it) takes the smallest tile, 3 inch.
 //
 // The main is computed as a drainage system of one line (main_system.h): one sizing engine
-// serves both. Recomputing is cheap (about a microsecond per section), so a table recomputes the whole main
-// after every edit: edit the MainDesign (main_design.h), call ComputeMain, read the rows.
+// serves both. Recomputing is cheap (about a microsecond per section), so a table recomputes the
+// whole main after every edit: edit the MainDesign (main_design.h), call ComputeMain, read the
+// rows.
 #pragma once
 
 #include <optional>

@@ -2,7 +2,6 @@
 #include "mainline/main_system.h"
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 #include <set>
 

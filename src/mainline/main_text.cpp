@@ -110,10 +110,11 @@ std::string MainTitleLine(const MainDesign& d) {
   if (!d.Name.empty()) s += " \"" + d.Name + "\"";
   s += std::string(": ") + MaterialName(d.Mat);
   if (d.N) s += ", n " + PlainText(*d.N);
-  s += Si(d) ? ", " + PlainText(units::Tidy(units::ToSi(Quantity::Coefficient,
-                                                           d.CoefficientInPerDay))) +
-                  " mm/day"
-              : ", " + PlainText(d.CoefficientInPerDay) + " in/day";
+  s += Si(d)
+           ? ", " +
+                 PlainText(units::Tidy(units::ToSi(Quantity::Coefficient, d.CoefficientInPerDay))) +
+                 " mm/day"
+           : ", " + PlainText(d.CoefficientInPerDay) + " in/day";
   s += d.SedimentPercent > 0 ? ", sediment " + PlainText(d.SedimentPercent) + " %"
                              : std::string(", no sediment");
   if (d.Soil != Soil::NotGiven) s += ", " + std::string(SoilName(d.Soil));
@@ -195,7 +196,7 @@ TextTable BillTable(const MainDesign& d, const MainResult& result) {
   for (const BillLine& b : result.Bill) {
     const auto pipe = pipes ? catalog::PipeOfInch(*pipes, b.SizeIn) : std::nullopt;
     std::string size =
-        pipe ? catalog::PipeName(*pipes, *pipe)
+        pipe    ? catalog::PipeName(*pipes, *pipe)
         : Si(d) ? PlainText(units::Tidy(units::ToSi(Quantity::Diameter, b.SizeIn))) + " mm"
                 : PlainText(b.SizeIn) + " inch";
     // A catalog's sizes are its own: none is beyond a standard one.

@@ -142,8 +142,8 @@ QString ReportHeading(const mainline::MainDesign& d, int column) {
 
 // A cell in the design's units (SI numbers at about the US resolution: 0.01 ha, 0.01 L/s,
 // 0.1 mm, 0.001 m) and, with a catalog, the pipe by its nominal size as ordered ("100 mm").
-QString ReportCell(const mainline::MainDesign& d, const mainline::MainResult& line,
-                   std::size_t r, int column) {
+QString ReportCell(const mainline::MainDesign& d, const mainline::MainResult& line, std::size_t r,
+                   int column) {
   const catalog::Catalog* pipes = PipesOf(d);
   if (column == MlSize && pipes && r < line.Sections.size() && line.Sections[r].Pipe)
     return Q(catalog::NominalText(*pipes, *line.Sections[r].Pipe));
@@ -205,20 +205,21 @@ std::vector<std::string> SettingsLines(const mainline::MainDesign& d) {
   if (const catalog::Catalog* pipes = PipesOf(d))
     lines[1] = "Manning's n: each pipe's own, from the " + pipes->Name + " catalog";
   if (d.Units == units::System::Si)
-    lines.push_back("Drainage coefficient: " +
-                    PlainText(units::Tidy(units::ToSi(units::Quantity::Coefficient,
-                                                      d.CoefficientInPerDay))) +
-                    " mm/day");
+    lines.push_back(
+        "Drainage coefficient: " +
+        PlainText(units::Tidy(units::ToSi(units::Quantity::Coefficient, d.CoefficientInPerDay))) +
+        " mm/day");
   else
     lines.push_back("Drainage coefficient: " + PlainText(d.CoefficientInPerDay) + " in/day");
   lines.push_back("Sediment: " + PlainText(d.SedimentPercent) + " % of the inside diameter");
   lines.push_back(std::string("Soil: ") + SoilName(d.Soil));
   if (d.OutletInvertFt)
-    lines.push_back(d.Units == units::System::Si
-                        ? "Outlet invert: " + PlainText(units::Tidy(units::ToSi(
-                                                  units::Quantity::Length, *d.OutletInvertFt))) +
-                              " m"
-                        : "Outlet invert: " + PlainText(*d.OutletInvertFt) + " ft");
+    lines.push_back(
+        d.Units == units::System::Si
+            ? "Outlet invert: " +
+                  PlainText(units::Tidy(units::ToSi(units::Quantity::Length, *d.OutletInvertFt))) +
+                  " m"
+            : "Outlet invert: " + PlainText(*d.OutletInvertFt) + " ft");
   if (const catalog::Catalog* pipes = PipesOf(d))
     lines.push_back("Pipe catalog: " + pipes->Name + " (" + pipes->Series + ")");
   return lines;
@@ -266,34 +267,32 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
   blocks.push_back({Block::Subheading, {QStringLiteral("Bill of materials")}, text + kGap});
   if (d.Units != units::System::Si && !PipesOf(d)) {
     for (const mainline::BillLine& b : line.Bill)
-      blocks.push_back({Block::BillRow,
-                        {Shortest(static_cast<double>(b.SizeIn)) + QStringLiteral(" inch"),
-                         Fixed(b.LengthFt, 0) + QStringLiteral(" ft"),
-                         // The report speaks in words where the text output gives the code.
-                         b.LargerThan42() ? QStringLiteral("larger than 42 inch: no standard size")
-                                          : QString()},
-                        text});
+      blocks.push_back(
+          {Block::BillRow,
+           {Shortest(static_cast<double>(b.SizeIn)) + QStringLiteral(" inch"),
+            Fixed(b.LengthFt, 0) + QStringLiteral(" ft"),
+            // The report speaks in words where the text output gives the code.
+            b.LargerThan42() ? QStringLiteral("larger than 42 inch: no standard size") : QString()},
+           text});
   } else {
     // By the pipes as ordered and in the design's units, as the command line's bill; a
     // catalog's sizes are its own, so none is beyond a standard.
     const auto rows = mainline::BillTable(d, line).Rows;
     for (std::size_t i = 0; i < rows.size(); ++i)
-      blocks.push_back(
-          {Block::BillRow,
-           {Q(rows[i][0]), Q(rows[i][1]),
-            !PipesOf(d) && line.Bill[i].LargerThan42()
-                ? QStringLiteral("larger than 42 inch: no standard size")
-                : QString()},
-           text});
+      blocks.push_back({Block::BillRow,
+                        {Q(rows[i][0]), Q(rows[i][1]),
+                         !PipesOf(d) && line.Bill[i].LargerThan42()
+                             ? QStringLiteral("larger than 42 inch: no standard size")
+                             : QString()},
+                        text});
   }
-  blocks.push_back(
-      {Block::Text,
-       {!line.OutletFlowCfs ? QStringLiteral("Outlet flow: not computed")
-        : d.Units == units::System::Si
-            ? Q(mainline::OutletFlowLine(d, line))
-            : QStringLiteral("Outlet flow: %1 cfs")
-                  .arg(Fixed(static_cast<double>(*line.OutletFlowCfs), 3))},
-       text});
+  blocks.push_back({Block::Text,
+                    {!line.OutletFlowCfs ? QStringLiteral("Outlet flow: not computed")
+                     : d.Units == units::System::Si
+                         ? Q(mainline::OutletFlowLine(d, line))
+                         : QStringLiteral("Outlet flow: %1 cfs")
+                               .arg(Fixed(static_cast<double>(*line.OutletFlowCfs), 3))},
+                    text});
   // A check's sentence wraps at words onto lines of its own.
   const QFontMetricsF body(Face(kBodySize));
   auto wrapped = [&](const QString& sentence) {
@@ -311,7 +310,8 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
   };
   // The checks in words, a run of sections with the same one on one line.
   const std::vector<mainline::CheckGroup> checks = mainline::GroupedChecks(line);
-  if (!checks.empty()) blocks.push_back({Block::Subheading, {QStringLiteral("Checks")}, text + kGap});
+  if (!checks.empty())
+    blocks.push_back({Block::Subheading, {QStringLiteral("Checks")}, text + kGap});
   for (const mainline::CheckGroup& c : checks) {
     wrapped(QStringLiteral("%1, %2: %3")
                 .arg(QString::fromLatin1(SeverityWord(c.Severity)), Q(c.Sections), Q(c.Text)));

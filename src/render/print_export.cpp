@@ -162,8 +162,7 @@ std::optional<QByteArray> RenderDrawingFile(ChartFormat format, int scale,
   return RenderFile(format, scale, content, error);
 }
 
-bool ExportDrawing(const QString& path, int scale, const DrawingContent& content,
-                   QString* error) {
+bool ExportDrawing(const QString& path, int scale, const DrawingContent& content, QString* error) {
   return ExportContent(path, scale, content, error);
 }
 
@@ -194,7 +193,8 @@ void PrintReportPages(QPrinter& printer, const std::vector<ReportPage>& pages) {
   }
 }
 
-bool ExportPlan(const QString& path, const system::System& s, const system::SystemResults& r, QString* error) {
+bool ExportPlan(const QString& path, const system::System& s, const system::SystemResults& r,
+                QString* error) {
   const PlanGeometry g = PlanGeometryOf(s);
   return ExportDrawing(path, 1, PlanContent(s, r, g), error);
 }

@@ -129,7 +129,8 @@ PlanGeometry PlanGeometryOf(const System& s) {
   if (placed) {
     g.FeetPerUnit = system::FeetPerUnit(s.Coords ? s.Coords->Unit : system::CoordinateUnit::Ft);
     g.North = s.Coords && !s.Coords->Crs.empty();
-    for (std::size_t n = 0; n < s.Nodes.size(); ++n) g.NodeAt[n] = QPointF(*s.Nodes[n].X, *s.Nodes[n].Y);
+    for (std::size_t n = 0; n < s.Nodes.size(); ++n)
+      g.NodeAt[n] = QPointF(*s.Nodes[n].X, *s.Nodes[n].Y);
     for (std::size_t i = 0; i < s.Segments.size(); ++i) {
       auto& path = g.Paths[i];
       path.reserve(s.Segments[i].Path.size() + 2);
@@ -208,8 +209,7 @@ QTransform PlanTransform(const PlanGeometry& g, const QRectF& target, const Plan
   const double extent = std::max({world.width(), world.height(), 1e-9});
   if (world.width() < extent * 1e-3) world.adjust(-extent / 2, 0, extent / 2, 0);
   if (world.height() < extent * 1e-3) world.adjust(0, -extent / 2, 0, extent / 2);
-  const double margin =
-      style.Margin ? std::min(target.width(), target.height()) * 0.06 + 12 : 0.0;
+  const double margin = style.Margin ? std::min(target.width(), target.height()) * 0.06 + 12 : 0.0;
   const QRectF box = target.adjusted(margin, margin, -margin, -margin);
   const double scale = std::min(box.width() / world.width(), box.height() / world.height());
   QTransform t;
@@ -368,7 +368,9 @@ void RenderPlan(QPainter& painter, const QRectF& target, const System& s, const 
     }
   }
   std::stable_sort(strokes.begin(), strokes.end(), [](const Stroke& a, const Stroke& b) {
-    auto rank = [](SegmentTone x) { return x == SegmentTone::Clear ? 0 : x == SegmentTone::Warning ? 1 : 2; };
+    auto rank = [](SegmentTone x) {
+      return x == SegmentTone::Clear ? 0 : x == SegmentTone::Warning ? 1 : 2;
+    };
     return rank(a.Tone) < rank(b.Tone);
   });
   for (const Stroke& k : strokes) {
@@ -430,9 +432,9 @@ void RenderPlan(QPainter& painter, const QRectF& target, const System& s, const 
     painter.save();
     painter.translate((a + b) / 2);
     painter.rotate(angle);
-    painter.drawText(QRectF(-need / 2, -WidthOf(seg) / 2 - metrics.height() - 1, need,
-                            metrics.height()),
-                     Qt::AlignCenter, text);
+    painter.drawText(
+        QRectF(-need / 2, -WidthOf(seg) / 2 - metrics.height() - 1, need, metrics.height()),
+        Qt::AlignCenter, text);
     painter.restore();
   }
 
@@ -489,10 +491,10 @@ ProfilePath ProfileOf(const System& s, const SystemResults& r, std::size_t segme
 }
 
 QPointF ProfileFrame::At(double stationFt, double elevationFt) const {
-  const double x = StationMax > StationMin
-                       ? Plot.left() + (stationFt - StationMin) / (StationMax - StationMin) *
-                                           Plot.width()
-                       : Plot.left();
+  const double x =
+      StationMax > StationMin
+          ? Plot.left() + (stationFt - StationMin) / (StationMax - StationMin) * Plot.width()
+          : Plot.left();
   const double y = ElevationMax > ElevationMin
                        ? Plot.bottom() - (elevationFt - ElevationMin) /
                                              (ElevationMax - ElevationMin) * Plot.height()
@@ -613,8 +615,8 @@ QPolygonF Thinned(const QPolygonF& line) {
 }  // namespace
 
 // NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
-void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
-                   const SystemResults& r, const ProfilePath& path, const ProfileStyle& style) {
+void RenderProfile(QPainter& painter, const QRectF& target, const System& s, const SystemResults& r,
+                   const ProfilePath& path, const ProfileStyle& style) {
   painter.save();
   painter.fillRect(target, Qt::white);
   painter.setClipRect(target, Qt::IntersectClip);
@@ -623,8 +625,9 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
   if (r.Refused || path.Segments.empty()) {
     painter.setPen(kInk);
     painter.setFont(Face(13));
-    painter.drawText(target.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
-                     r.Refused ? Q(*r.Refused) : QStringLiteral("Select a segment to see its profile"));
+    painter.drawText(
+        target.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+        r.Refused ? Q(*r.Refused) : QStringLiteral("Select a segment to see its profile"));
     painter.restore();
     return;
   }
@@ -637,10 +640,10 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
     painter.setPen(kInk);
     painter.setFont(Face(13, true));
     const SegmentResult& top = r.Segments[path.Segments.front()];
-    painter.drawText(QRectF(target.left() + 10, target.top() + 6, target.width() - 20, 20),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Profile: %1 to the outlet, %2 ft")
-                         .arg(Q(top.Id), Fixed(path.LengthFt, 0)));
+    painter.drawText(
+        QRectF(target.left() + 10, target.top() + 6, target.width() - 20, 20),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("Profile: %1 to the outlet, %2 ft").arg(Q(top.Id), Fixed(path.LengthFt, 0)));
   }
   painter.setFont(Face(11));
   painter.setPen(kInk);
@@ -671,8 +674,8 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
                      Qt::AlignRight | Qt::AlignVCenter, TickText(y, yStep));
   }
   painter.setFont(axis);
-  painter.drawText(QRectF(f.Plot.left(), f.Plot.bottom() + 20, f.Plot.width(), 16),
-                   Qt::AlignCenter, QString::fromLatin1(kProfileStationTitle));
+  painter.drawText(QRectF(f.Plot.left(), f.Plot.bottom() + 20, f.Plot.width(), 16), Qt::AlignCenter,
+                   QString::fromLatin1(kProfileStationTitle));
   painter.save();
   painter.translate(target.left() + 12, f.Plot.center().y());
   painter.rotate(-90);
@@ -695,7 +698,8 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
     if (ground.size() < 2) continue;
     QPolygonF band;
     for (const QPointF& p : ground) band << f.At(p.x(), p.y());
-    for (auto it = ground.rbegin(); it != ground.rend(); ++it) band << f.At(it->x(), it->y() - cover);
+    for (auto it = ground.rbegin(); it != ground.rend(); ++it)
+      band << f.At(it->x(), it->y() - cover);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kCoverBand);
     painter.drawPolygon(band);
@@ -822,7 +826,8 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
     if (room < 40 && !warned) continue;  // no label fits, and nothing to mark
     QString text = Q(seg.Id) + QStringLiteral(": ") +
                    (seg.SizeIn ? Inch(*seg.SizeIn) : QStringLiteral("unsized"));
-    if (seg.SlopePercent) text += QStringLiteral(" at ") + Fixed(*seg.SlopePercent, 2) + QStringLiteral(" %");
+    if (seg.SlopePercent)
+      text += QStringLiteral(" at ") + Fixed(*seg.SlopePercent, 2) + QStringLiteral(" %");
     const double invertMid = seg.InvertUpperFt && seg.InvertLowerFt
                                  ? (*seg.InvertUpperFt + *seg.InvertLowerFt) / 2
                                  : (f.ElevationMin + f.ElevationMax) / 2;
@@ -844,8 +849,8 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s,
       const QPointF c = f.At(mid, crownMid);
       painter.setPen(ToneColor(worst));
       painter.setBrush(ToneColor(worst));
-      painter.drawPolygon(QPolygonF() << c - QPointF(0, 14) << c - QPointF(5, 5)
-                                      << c - QPointF(-5, 5));
+      painter.drawPolygon(QPolygonF()
+                          << c - QPointF(0, 14) << c - QPointF(5, 5) << c - QPointF(-5, 5));
       // The codes where they keep clear of the last ones written.
       if (std::abs(c.x() - lastMarkText) >= 120) {
         lastMarkText = c.x();

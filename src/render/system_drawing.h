@@ -65,8 +65,7 @@ QTransform PlanTransform(const PlanGeometry& g, const QRectF& target, const Plan
 // Paints the plan into target (filled white first) on an active painter. Results that are
 // refused paint the sentence instead.
 void RenderPlan(QPainter& painter, const QRectF& target, const system::System& s,
-                const system::SystemResults& r, const PlanGeometry& g,
-                const PlanStyle& style = {});
+                const system::SystemResults& r, const PlanGeometry& g, const PlanStyle& style = {});
 
 // The segment whose path passes within tolerance (target units) of point, the nearest one;
 // nothing when none does.
@@ -75,16 +74,15 @@ std::optional<std::size_t> SegmentNear(const PlanGeometry& g, const QTransform& 
 
 // The path of a profile: from a segment down to the outlet.
 struct ProfilePath {
-  std::vector<std::size_t> Segments;     // segment indices, the chosen one first
-  std::vector<double> LowerStationFt;    // per entry: the station of its lower end
-  double LengthFt = 0;                   // the station of the chosen segment's upper end
+  std::vector<std::size_t> Segments;   // segment indices, the chosen one first
+  std::vector<double> LowerStationFt;  // per entry: the station of its lower end
+  double LengthFt = 0;                 // the station of the chosen segment's upper end
 };
-ProfilePath ProfileOf(const system::System& s, const system::SystemResults& r,
-                      std::size_t segment);
+ProfilePath ProfileOf(const system::System& s, const system::SystemResults& r, std::size_t segment);
 
 // Where the profile's plot box lies in a target and how stations and elevations map into it.
 struct ProfileFrame {
-  QRectF Plot;                 // the plot box in target units
+  QRectF Plot;  // the plot box in target units
   double StationMin = 0, StationMax = 0;
   double ElevationMin = 0, ElevationMax = 0;
   double Exaggeration = 1;     // vertical over horizontal scale

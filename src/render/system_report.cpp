@@ -88,7 +88,7 @@ QSizeF Sheet(PaperSize paper) {
 struct Block {
   double Height = 0;
   std::function<void(QPainter&, const QRectF&)> Paint;
-  int Heading = -1;          // a table row: the block repeated above it on a new page
+  int Heading = -1;           // a table row: the block repeated above it on a new page
   bool KeepWithNext = false;  // never the last block of a page
   bool NewPage = false;       // starts a page
 };
@@ -104,8 +104,8 @@ QStringList HeadingLines(const QString& heading) {
 }
 
 std::string LineOf(const SystemCheckGroup& g) {
-  return std::string(SeverityWord(g.Level)) + (g.Segments.empty() ? "" : ", " + g.Segments) +
-         ": " + g.Text;
+  return std::string(SeverityWord(g.Level)) + (g.Segments.empty() ? "" : ", " + g.Segments) + ": " +
+         g.Text;
 }
 
 }  // namespace
@@ -241,10 +241,10 @@ std::vector<std::string> SettingsLines(const System& s) {
   lines.push_back(bury);
   lines.push_back("Outlet pipe: " + PlainText(s.Out.PipeLengthFt) + " ft");
   if (s.Coords)
-    lines.push_back("Coordinates: " +
-                    (s.Coords->Crs.empty() ? std::string("no reference system")
-                                           : s.Coords->Crs.substr(0, 80)) +
-                    ", in " + system::CoordinateUnitKey(s.Coords->Unit));
+    lines.push_back(
+        "Coordinates: " +
+        (s.Coords->Crs.empty() ? std::string("no reference system") : s.Coords->Crs.substr(0, 80)) +
+        ", in " + system::CoordinateUnitKey(s.Coords->Unit));
   return lines;
 }
 
@@ -263,13 +263,13 @@ std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize 
 
   std::vector<Block> blocks;
   auto textLine = [&](const QString& t, bool bold = false, double size = kBodySize) {
-    blocks.push_back({size * 1.45, [t, bold, size](QPainter& p, const QRectF& at) {
-                        p.setFont(Face(size, bold));
-                        p.setPen(kInk);
-                        p.drawText(at, Qt::AlignLeft | Qt::AlignVCenter,
-                                   p.fontMetrics().elidedText(t, Qt::ElideRight,
-                                                              static_cast<int>(at.width())));
-                      }});
+    blocks.push_back(
+        {size * 1.45, [t, bold, size](QPainter& p, const QRectF& at) {
+           p.setFont(Face(size, bold));
+           p.setPen(kInk);
+           p.drawText(at, Qt::AlignLeft | Qt::AlignVCenter,
+                      p.fontMetrics().elidedText(t, Qt::ElideRight, static_cast<int>(at.width())));
+         }});
   };
   auto wrapped = [&](const QString& sentence) {
     QString current;
@@ -296,8 +296,8 @@ std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize 
 
   // The first page: the project, the settings, the summary and the checks.
   const QString name = s.Name.empty() ? QStringLiteral("untitled") : Q(s.Name);
-  const QString date = data->Date.empty() ? QDate::currentDate().toString(Qt::ISODate)
-                                          : Q(data->Date);
+  const QString date =
+      data->Date.empty() ? QDate::currentDate().toString(Qt::ISODate) : Q(data->Date);
   blocks.push_back({kTitleSize * 1.7, [name, date](QPainter& p, const QRectF& at) {
                       p.setPen(kInk);
                       p.setFont(Face(kTitleSize, true));
@@ -310,7 +310,7 @@ std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize 
     subheading(QStringLiteral("Project"));
     const system::Project& pr = *s.Proj;
     const std::pair<const char*, const std::string*> fields[] = {
-        {"Owner", &pr.Owner}, {"Farm", &pr.Farm}, {"Field", &pr.Field},
+        {"Owner", &pr.Owner},       {"Farm", &pr.Farm}, {"Field", &pr.Field},
         {"Designer", &pr.Designer}, {"Date", &pr.Date}, {"Notes", &pr.Notes}};
     for (const auto& [label, value] : fields)
       if (!value->empty()) wrapped(QString::fromLatin1(label) + QStringLiteral(": ") + Q(*value));
@@ -326,9 +326,9 @@ std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize 
                  .arg(r.Lines.size())
                  .arg(Fixed(r.LengthFt, 0), Fixed(r.AreaAcre, 1)));
     textLine(QStringLiteral("Outlet flow: %1 cfs; %2; %3 warnings, %4 notes")
-                 .arg(Known(r.OutletFlowCfs, 3),
-                      r.AllSized() ? QStringLiteral("every segment sized")
-                                   : QStringLiteral("not every segment is sized"))
+                 .arg(Known(r.OutletFlowCfs, 3), r.AllSized()
+                                                     ? QStringLiteral("every segment sized")
+                                                     : QStringLiteral("not every segment is sized"))
                  .arg(r.Warnings)
                  .arg(r.Notes));
   }
@@ -382,10 +382,10 @@ std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize 
 
     // The segment table, from the outlet up.
     subheading(QStringLiteral("Segments from the outlet up"), true);
-    const int columns[] = {ScId,       ScLine,     ScKind,     ScFrom,        ScTo,
-                           ScLength,   ScTotalArea, ScFlow,    ScSlope,       ScRequired,
-                           ScSize,     ScCapacity, ScUsed,     ScVelocity,    ScInvertUpper,
-                           ScInvertLower, ScCover, ScDepth};
+    const int columns[] = {ScId,          ScLine,      ScKind, ScFrom,     ScTo,
+                           ScLength,      ScTotalArea, ScFlow, ScSlope,    ScRequired,
+                           ScSize,        ScCapacity,  ScUsed, ScVelocity, ScInvertUpper,
+                           ScInvertLower, ScCover,     ScDepth};
     constexpr std::size_t kCount = std::size(columns);
     const QFontMetricsF bold(Face(kTableSize, true)), plain(Face(kTableSize));
     auto widths = std::make_shared<std::vector<double>>(kCount, 0.0);
@@ -460,8 +460,7 @@ std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize 
                           for (int c = 0; c < cells.size() && c < 4; ++c)
                             p.drawText(QRectF(at.left() + stops[c], at.top(),
                                               stops[c + 1] - stops[c] - 6, at.height()),
-                                       (c == 0 ? Qt::AlignLeft : Qt::AlignRight) |
-                                           Qt::AlignVCenter,
+                                       (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
                                        cells[c]);
                         }});
     };
@@ -470,7 +469,8 @@ std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize 
             true);
     for (const system::BillLine& b : t.Bill)
       billRow({Shortest(static_cast<double>(b.SizeIn)) + QStringLiteral(" inch"),
-               QString::fromLatin1(MaterialName(b.Mat)), Fixed(b.LengthFt, 0) + QStringLiteral(" ft"),
+               QString::fromLatin1(MaterialName(b.Mat)),
+               Fixed(b.LengthFt, 0) + QStringLiteral(" ft"),
                b.Cost ? Fixed(*b.Cost, 2) + currency : QString()});
     billRow({QStringLiteral("Total length"), QString(),
              Fixed(t.TotalLengthFt, 0) + QStringLiteral(" ft"), QString()},
@@ -481,8 +481,8 @@ std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize 
     for (const system::FittingLine& f : t.Fittings) {
       QString sizes;
       for (float v : f.SizesIn)
-        sizes += (sizes.isEmpty() ? QString() : QStringLiteral("×")) +
-                 Shortest(static_cast<double>(v));
+        sizes +=
+            (sizes.isEmpty() ? QString() : QStringLiteral("×")) + Shortest(static_cast<double>(v));
       QString what = QString::fromLatin1(system::FittingKindKey(f.Kind));
       if (f.Kind == system::FittingKind::OutletPipe)
         what += QStringLiteral(" (%1 ft)").arg(Fixed(t.OutletPipeLengthFt, 0));

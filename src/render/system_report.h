@@ -19,7 +19,6 @@
 
 namespace tilewise {
 
-
 // The segment table's columns, shared by the window and the report.
 enum SystemColumn {
   ScId,

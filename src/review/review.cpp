@@ -19,7 +19,7 @@ namespace tilewise {
 namespace {
 
 constexpr double kSquareFeetPerAcre = 43560;
-constexpr double kGpmPerCfs = 448.8311688311688;  // 1728 / 231 US gallons a cubic foot, × 60 s
+constexpr double kGpmPerCfs = 448.8311688311688;      // 1728 / 231 US gallons a cubic foot, × 60 s
 constexpr double kLitresPerCubicFoot = 28.316846592;  // 0.3048³ m³
 constexpr double kHectaresPerAcre = 0.40468564224;
 constexpr double kMetresPerFoot = 0.3048;
@@ -153,9 +153,9 @@ class Deriver {
       step();
       return true;
     } catch (const ArithmeticFault& f) {
-      faults_.push_back({kNotComputed, Severity::Note,
-                         std::string("The ") + what + " could not be computed (" + f.what() +
-                             ")."});
+      faults_.push_back(
+          {kNotComputed, Severity::Note,
+           std::string("The ") + what + " could not be computed (" + f.what() + ")."});
       return false;
     }
   }
@@ -390,7 +390,8 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
       derive.Finite("design tile", Pick(row->Tile, Quantity::TileSize, o));
   const std::optional<double> slope =
       derive.Finite("design slope", Pick(row->Slope, Quantity::Slope, o));
-  std::optional<double> flow = derive.Finite("design flow", Pick(row->Flow, Quantity::Discharge, o));
+  std::optional<double> flow =
+      derive.Finite("design flow", Pick(row->Flow, Quantity::Discharge, o));
   if (row->Flow == From::Area && o.Input(Quantity::Area) && o.CoefficientInPerDay) {
     derive.Try("design flow", [&] {
       flow = ShortestDouble(AreaToQ(ToSingle(Mul(*o.Input(Quantity::Area), kSquareFeetPerAcre)),
@@ -501,7 +502,9 @@ std::string ReviewText(const Review& r) {
   return t;
 }
 
-std::string WordedCheck(const Check& c) { return std::string(SeverityWord(c.Severity)) + ": " + c.Text; }
+std::string WordedCheck(const Check& c) {
+  return std::string(SeverityWord(c.Severity)) + ": " + c.Text;
+}
 
 std::string ReviewQuantitiesText(const Review& r) {
   std::string t = SummaryLine(r) + "\n";
@@ -523,11 +526,11 @@ std::string ReviewQuantitiesText(const Review& r) {
   if (r.SlopePercent) line("Design slope", Significant(*r.SlopePercent) + " %");
   if (r.CapacityCfs) line("Capacity", Flow(*r.CapacityCfs, *r.CapacityGpm, *r.CapacityLPerS));
   if (r.AreaDrainedAcre)
-    line("Area drained", Significant(*r.AreaDrainedAcre) + " acre = " +
-                             Significant(*r.AreaDrainedHa) + " ha");
+    line("Area drained",
+         Significant(*r.AreaDrainedAcre) + " acre = " + Significant(*r.AreaDrainedHa) + " ha");
   if (r.VelocityFullFps)
-    line("Full-flow velocity", Significant(*r.VelocityFullFps) + " ft/s = " +
-                                   Significant(*r.VelocityFullMPerS) + " m/s");
+    line("Full-flow velocity",
+         Significant(*r.VelocityFullFps) + " ft/s = " + Significant(*r.VelocityFullMPerS) + " m/s");
   if (r.DesignFlowCfs) {
     std::string s = Flow(*r.DesignFlowCfs, *r.DesignFlowGpm, *r.DesignFlowLPerS);
     if (r.CapacityUsedPercent) s += ", " + Percent(*r.CapacityUsedPercent) + " % of capacity";

@@ -49,9 +49,9 @@ std::vector<Check> VelocityChecks(double fps, Soil soil);
 
 // What a tile carries flowing full above its sediment.
 struct FullFlow {
-  float N = 0;       // Manning's n of the tile with the current material
-  float Cfs = 0;     // capacity
-  float Fps = 0;     // mean velocity
+  float N = 0;          // Manning's n of the tile with the current material
+  float Cfs = 0;        // capacity
+  float Fps = 0;        // mean velocity
   double AreaSqFt = 0;  // flow area above the sediment
 };
 // The full flow of a tile of tileInch at slopePercent with the current material, n and

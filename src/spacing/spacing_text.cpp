@@ -26,7 +26,6 @@ std::string Digits(double v) {
   return buf;
 }
 
-
 std::string ResultText(const SpacingInputs& in, const SpacingResult& r) {
   const UnitNames n = NamesOf(in.UnitSystem);
   const std::string sp(n.Spacing), rate(n.Rate), depth(n.Depth);

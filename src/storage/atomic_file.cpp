@@ -47,8 +47,8 @@ int DescriptorOf(const std::string& path) {
   if (path == "/dev/stderr") return 2;
   std::string number;
   for (const std::string& prefix :
-       {std::string("/dev/fd/"), std::string("/proc/self/fd/"), std::string("/proc/thread-self/fd/"),
-        "/proc/" + std::to_string(::getpid()) + "/fd/"}) {
+       {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+        std::string("/proc/thread-self/fd/"), "/proc/" + std::to_string(::getpid()) + "/fd/"}) {
     if (path.rfind(prefix, 0) == 0) number = path.substr(prefix.size());
   }
   if (number.empty() || number.size() > 9 ||
@@ -62,10 +62,10 @@ int DescriptorOf(const std::string& path) {
 bool IsNullOrTerminal(dev_t device) {
   const unsigned kind = major(device);
   const unsigned unit = minor(device);
-  if (kind == 1 && unit == 3) return true;      // /dev/null
-  if (kind == 4) return true;                   // tty0..., ttyS...
-  if (kind == 5 && unit <= 1) return true;      // /dev/tty, /dev/console
-  return kind >= 136 && kind <= 143;            // /dev/pts/N
+  if (kind == 1 && unit == 3) return true;  // /dev/null
+  if (kind == 4) return true;               // tty0..., ttyS...
+  if (kind == 5 && unit <= 1) return true;  // /dev/tty, /dev/console
+  return kind >= 136 && kind <= 143;        // /dev/pts/N
 }
 
 // Whether st is the file behind one of standard input, output or error.
@@ -87,8 +87,7 @@ void IgnoreBrokenPipes() {
 }
 
 bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
-  if (name.size() != prefix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0)
-    return false;
+  if (name.size() != prefix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0) return false;
   return name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
 }
 

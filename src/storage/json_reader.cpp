@@ -123,7 +123,8 @@ class Builder {
         const Json& inner = *open_.back();
         where = Path() + (inner.is_array() ? Index(inner.size()) : Member(key_, open_.size() == 1));
         if (open_.front()->is_object())
-          member = open_.size() == 1 ? key_ : open_.front()->get_ref<const Json::object_t&>().back().first;
+          member = open_.size() == 1 ? key_
+                                     : open_.front()->get_ref<const Json::object_t&>().back().first;
       }
       const bool named = !open_.empty() && open_.front()->is_object();
       refusal_ = (named ? "the member " + Quoted(member) : std::string("the file")) +
@@ -203,7 +204,7 @@ class Builder {
 }  // namespace
 
 std::variant<nlohmann::ordered_json, std::string> ParseJsonStrict(std::string_view bytes,
-                                                                 std::size_t maxDepth) {
+                                                                  std::size_t maxDepth) {
   Builder builder(maxDepth);
   const bool ok = Json::sax_parse(bytes.begin(), bytes.end(), &builder);
   if (!ok || builder.Refusal()) {

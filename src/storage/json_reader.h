@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxJsonDepth = 64;
 //    sentence ends with where it is: "... in one object (at sections[1].note)");
 //   "the member \"x-deep\" is nested deeper than 64 levels (at x-deep[0][0][0]...)".
 // Every value read is bounded by maxDepth, so writing it back (dump) recurses at most that far.
-std::variant<nlohmann::ordered_json, std::string> ParseJsonStrict(std::string_view bytes,
-                                                                 std::size_t maxDepth = kMaxJsonDepth);
+std::variant<nlohmann::ordered_json, std::string> ParseJsonStrict(
+    std::string_view bytes, std::size_t maxDepth = kMaxJsonDepth);
 
 }  // namespace tilewise

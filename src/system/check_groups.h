@@ -17,9 +17,9 @@ namespace tilewise {
 struct SystemCheckGroup {
   Severity Level = Severity::Note;
   std::string Code;
-  std::string Segments;          // empty for a check of the whole system
-  std::size_t First = 0;         // the first segment's index
-  std::size_t Count = 0;         // segments in the run
+  std::string Segments;   // empty for a check of the whole system
+  std::size_t First = 0;  // the first segment's index
+  std::size_t Count = 0;  // segments in the run
   std::string Text;
 };
 std::vector<SystemCheckGroup> GroupedSystemChecks(const system::SystemResults& r);

@@ -101,7 +101,7 @@ struct Sizing {
   std::optional<float> CapacityCfs, VelocityFtPerS;
   std::optional<double> CapacityUsedPercent;
   std::optional<std::string> Fault;
-  std::optional<std::size_t> Pipe;        // with a catalog
+  std::optional<std::size_t> Pipe;         // with a catalog
   std::optional<long long> ParallelCount;  // beyond its largest pipe
   bool NotInCatalog = false;               // a size set by hand the catalog lacks
 };
@@ -501,8 +501,8 @@ void Engine::SizeFromCatalog(Sizing& z, float flow, float slope, std::optional<f
   const double sediment = s_.SedimentPercent;
   const catalog::Sizing own = catalog::SizeFrom(c, flow, slope, sediment, 0);
   if (own.Index) z.SlopeSizeIn = ToSingle(catalog::NominalInch(c, *own.Index));
-  z.RequiredIn =
-      catalog::RequiredInside(flow, slope, sediment, c.Pipes[own.Index.value_or(c.Pipes.size() - 1)].N);
+  z.RequiredIn = catalog::RequiredInside(flow, slope, sediment,
+                                         c.Pipes[own.Index.value_or(c.Pipes.size() - 1)].N);
   if (seg.SizeIn) {
     z.Pipe = catalog::PipeOfInch(c, *seg.SizeIn);
     if (!z.Pipe) {
@@ -666,8 +666,8 @@ void Engine::FinishSegment(std::size_t g) {
         s_.Units == units::System::Si
             ? FormatFixed(units::ToSi(units::Quantity::Flow, *r.FlowCfs), 2) + " L/s"
             : FormatFixed(*r.FlowCfs, 3) + " cfs";
-    std::string text = "No pipe of the " + pipes_->Name + " catalog carries " + carried +
-                       " at " + PlainText(*r.SlopePercent) + " %";
+    std::string text = "No pipe of the " + pipes_->Name + " catalog carries " + carried + " at " +
+                       PlainText(*r.SlopePercent) + " %";
     if (z.ParallelCount)
       text += "; " + std::to_string(*z.ParallelCount) + " of its largest, " +
               catalog::NominalText(*pipes_, pipes_->Pipes.size() - 1) +

@@ -565,10 +565,8 @@ std::optional<std::string> detail::CheckSystem(const System& s, Links& links) {
     CheckNoCycle(s, next);
     if (!outlet) throw Refusal{"the segments form no outlet"};  // a cycle is found first
     const Node& o = s.Nodes[*outlet];
-    if (o.InflowCfs != 0)
-      throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no inflow_cfs"};
-    if (o.AreaAcre != 0)
-      throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no area_acre"};
+    if (o.InflowCfs != 0) throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no inflow_cfs"};
+    if (o.AreaAcre != 0) throw Refusal{NodeLabel(o.Id) + " is the outlet: it takes no area_acre"};
     CheckBurying(s, links);
   } catch (const Refusal& r) {
     return r.Message;

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "system/system_file.h"
 
-#include "catalog/catalog_file.h"
-#include "units/units_json.h"
-
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -13,11 +10,13 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "catalog/catalog_file.h"
 #include "hydraulics/numbers.h"
 #include "review/review.h"
 #include "storage/atomic_file.h"
 #include "storage/json_reader.h"
 #include "storage/json_text.h"
+#include "units/units_json.h"
 
 namespace tilewise::system {
 
@@ -34,11 +33,11 @@ using Keys = std::initializer_list<const char*>;
 constexpr Keys kSystemKeys{
     "format",           "version", "name",        "material", "n",      "coefficient_in_per_day",
     "sediment_percent", "soil",    "coordinates", "burying",  "outlet", "project",
-    "prices",           "nodes",   "segments",    "catalog",  "units", "spacing_designs"};
+    "prices",           "nodes",   "segments",    "catalog",  "units",  "spacing_designs"};
 constexpr Keys kNodeKeys{"id", "x", "y", "ground_ft", "invert_ft", "inflow_cfs", "area_acre"};
 constexpr Keys kSegmentKeys{
-    "id",        "line",       "kind",           "from",          "to",      "length_ft", "path",
-    "area_acre", "spacing_ft", "ground_profile", "slope_percent", "size_in", "material",  "n",
+    "id",        "line",          "kind",           "from",          "to",      "length_ft", "path",
+    "area_acre", "spacing_ft",    "ground_profile", "slope_percent", "size_in", "material",  "n",
     "burying",   "spacing_design"};
 constexpr Keys kSpacingDesignKeys{"name",           "k_in_per_hr",      "k_below_in_per_hr",
                                   "drain_depth_ft", "barrier_depth_ft", "equivalent_depth_ft",
@@ -124,8 +123,6 @@ class ObjectReader {
   const Json& o_;
   std::string where_;
 };
-
-
 
 Material ReadMaterial(const ObjectReader& r, const Json& v) {
   const auto mat = v.is_string() ? MaterialFromKey(v.get<std::string>()) : std::nullopt;

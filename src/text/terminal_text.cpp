@@ -119,7 +119,8 @@ std::string ShownFileName(std::string_view path) {
     out += units[first];
   }
   std::size_t last = units.size(), kept = 0;
-  while (last > first && kept + ShownWidth(units[last - 1]) <= tail) kept += ShownWidth(units[--last]);
+  while (last > first && kept + ShownWidth(units[last - 1]) <= tail)
+    kept += ShownWidth(units[--last]);
   out += kEllipsis;
   for (std::size_t k = last; k < units.size(); ++k) out += units[k];
   return out;

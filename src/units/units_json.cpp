@@ -56,7 +56,6 @@ std::optional<std::string> Convert(Json& doc, System to, const std::string& wher
 
 }  // namespace
 
-
 std::optional<std::string> FindForeignKey(const Json& doc, System system) {
   if (doc.is_array()) {
     for (const Json& e : doc)

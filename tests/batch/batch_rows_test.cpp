@@ -40,30 +40,37 @@ TEST(BatchHeader, RefusesAHeaderWithoutKindOrWithAColumnTwice) {
 
 struct RowCase {
   const char* Name;
-  Fields Row;  // kind, tile, slope, area, discharge, velocity, material, n, dc, sediment
+  Fields Row;             // kind, tile, slope, area, discharge, velocity, material, n, dc, sediment
   const char* Complaint;  // nullptr: the row is read
 };
 
-const Fields kColumns{"kind", "tile", "slope", "area", "discharge", "velocity",
-                      "material", "n", "dc", "sediment"};
+const Fields kColumns{"kind",     "tile",     "slope", "area", "discharge",
+                      "velocity", "material", "n",     "dc",   "sediment"};
 
 TEST(BatchRows, RefusesRowsThatCannotBeRun) {
   const BatchHeader h = Header(kColumns);
   const RowCase cases[] = {
-      {"no kind", {"", "12", "0.1", "", "", "", "", "", "", ""},
+      {"no kind",
+       {"", "12", "0.1", "", "", "", "", "", "", ""},
        "no kind (one of area, tile, slope, discharge, velocity)"},
-      {"unknown kind", {"volume", "12", "0.1", "", "", "", "", "", "", ""},
+      {"unknown kind",
+       {"volume", "12", "0.1", "", "", "", "", "", "", ""},
        "unknown kind 'volume' (one of area, tile, slope, discharge, velocity)"},
-      {"too few quantities", {"area", "12", "", "", "", "", "", "", "", ""},
+      {"too few quantities",
+       {"area", "12", "", "", "", "", "", "", "", ""},
        "area takes tile+slope, discharge or tile+velocity, not tile"},
-      {"none given", {"velocity", "", "", "", "", "", "", "", "", ""},
+      {"none given",
+       {"velocity", "", "", "", "", "", "", "", "", ""},
        "velocity takes tile+slope, tile+discharge, tile+area, discharge+slope or slope+area, "
        "none given"},
-      {"three quantities", {"discharge", "12", "0.1", "10", "", "", "", "", "", ""},
+      {"three quantities",
+       {"discharge", "12", "0.1", "10", "", "", "", "", "", ""},
        "discharge takes tile+slope, area or tile+velocity, not tile+slope+area"},
-      {"unknown material", {"area", "12", "0.1", "", "", "", "steel", "", "", ""},
+      {"unknown material",
+       {"area", "12", "0.1", "", "", "", "steel", "", "", ""},
        "unknown material 'steel' (plastic, clay, smooth or other)"},
-      {"coefficient no number", {"area", "12", "0.1", "", "", "", "", "", "3/9", ""},
+      {"coefficient no number",
+       {"area", "12", "0.1", "", "", "", "", "", "3/9", ""},
        "unknown drainage coefficient '3/9' (3/8, 1/2, 3/4, 1, other or a number in in/day)"},
       {"short row", {"area", "12"}, "the row has 2 fields, the header 10"},
   };
@@ -90,8 +97,8 @@ TEST(BatchRows, CellsGoIntoTheBoxesAsTypedAndSettingsCellsOverrideTheDefaults) {
   EXPECT_EQ(row.Settings.Mat, Material::ClayConcrete);  // empty cell: the default
   EXPECT_EQ(row.Settings.SedimentPercent, "10");
 
-  read = ReadBatchRow(h, {"area", "12", "0.1", "", "", "", "other", "0.02", "0.25", "90"},
-                      defaults);
+  read =
+      ReadBatchRow(h, {"area", "12", "0.1", "", "", "", "other", "0.02", "0.25", "90"}, defaults);
   const auto& own = std::get<BatchRequest>(read);
   EXPECT_EQ(own.Settings.Mat, Material::Other);
   EXPECT_EQ(own.Settings.OtherN, "0.02");

@@ -63,10 +63,10 @@ std::vector<FixedSettings> SettingsTable() {
     const char* N;
   };
   const MaterialCase materials[] = {
-      {Material::Plastic, "0.012"},  {Material::SmoothWall, "0.012"},
+      {Material::Plastic, "0.012"},      {Material::SmoothWall, "0.012"},
       {Material::ClayConcrete, "0.012"}, {Material::Other, "0.012"},
-      {Material::Other, "0.025"},    {Material::Other, "0"},
-      {Material::Other, "abc"},      {Material::Other, "-0.01"},
+      {Material::Other, "0.025"},        {Material::Other, "0"},
+      {Material::Other, "abc"},          {Material::Other, "-0.01"},
       {Material::Other, "1e40"},
   };
   struct ChoiceCase {
@@ -74,11 +74,16 @@ std::vector<FixedSettings> SettingsTable() {
     const char* Text;
   };
   const ChoiceCase choices[] = {
-      {DrainageChoice::ThreeEighths, "0.125"}, {DrainageChoice::OneHalf, "0.125"},
-      {DrainageChoice::ThreeQuarters, "0.125"}, {DrainageChoice::One, "0.125"},
-      {DrainageChoice::Other, "0.125"},        {DrainageChoice::Other, "4"},
-      {DrainageChoice::Other, "0"},            {DrainageChoice::Other, "-1"},
-      {DrainageChoice::Other, "abc"},          {DrainageChoice::Other, ""},
+      {DrainageChoice::ThreeEighths, "0.125"},
+      {DrainageChoice::OneHalf, "0.125"},
+      {DrainageChoice::ThreeQuarters, "0.125"},
+      {DrainageChoice::One, "0.125"},
+      {DrainageChoice::Other, "0.125"},
+      {DrainageChoice::Other, "4"},
+      {DrainageChoice::Other, "0"},
+      {DrainageChoice::Other, "-1"},
+      {DrainageChoice::Other, "abc"},
+      {DrainageChoice::Other, ""},
       {DrainageChoice::None, "0.125"},
   };
   const char* sediments[] = {"0", "25", "50", "75", "90", "99.9", "100", "abc", "-10"};
@@ -98,9 +103,9 @@ std::vector<FixedSettings> SettingsTable() {
 }
 
 std::string Describe(const FixedSettings& s) {
-  return "material " + std::to_string(static_cast<int>(s.Mat)) + " n '" + s.OtherN +
-         "' choice " + std::to_string(static_cast<int>(s.Choice)) + " dc '" +
-         s.OtherCoefficient + "' sediment '" + s.SedimentPercent + "'";
+  return "material " + std::to_string(static_cast<int>(s.Mat)) + " n '" + s.OtherN + "' choice " +
+         std::to_string(static_cast<int>(s.Choice)) + " dc '" + s.OtherCoefficient +
+         "' sediment '" + s.SedimentPercent + "'";
 }
 
 TEST(ChartlessHost, RedrawLeavesTheDrawnTileLinesAndRaisesTheDrawnFault) {
@@ -157,7 +162,7 @@ TEST(ChartlessHost, MarksFaultWhereTheChartsMarksFault) {
     const char* Name;
     float Value;
   };
-  const MarkCase values[] = {{"zero", 0},     {"negative", -1},   {"small", 1e-30f},
+  const MarkCase values[] = {{"zero", 0},       {"negative", -1}, {"small", 1e-30f},
                              {"typical", 0.8f}, {"twelve", 12},   {"huge", 3e38f}};
   const char* sediments[] = {"0", "50", "90", "100"};
   Sink sink;

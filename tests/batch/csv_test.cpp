@@ -41,7 +41,9 @@ TEST(Csv, ReadsTheShapesOfRfc4180) {
       {"CRLF", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
       {"lone CR", "a,b\r1,2", {{"a", "b"}, {"1", "2"}}},
       {"no line end at the end", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
-      {"byte-order mark", "\xEF\xBB\xBFkind,tile\r\narea,12\r\n", {{"kind", "tile"}, {"area", "12"}}},
+      {"byte-order mark",
+       "\xEF\xBB\xBFkind,tile\r\narea,12\r\n",
+       {{"kind", "tile"}, {"area", "12"}}},
       {"mark-like bytes that are data", "\xEF\xBBx,y\n", {{"\xEF\xBBx", "y"}}},
       {"empty fields", ",,\n", {{"", "", ""}}},
       {"empty line", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
@@ -100,8 +102,8 @@ TEST(Csv, ARecordPastTheCapIsRefusedAtTheLineWhereItBegan) {
 }
 
 TEST(Csv, WritesFieldsThatReadBackAsThemselves) {
-  const std::vector<std::string> fields{"plain", "", "a,b", "say \"hi\"", "two\r\nlines",
-                                        " padded ", "54.7"};
+  const std::vector<std::string> fields{"plain",        "",         "a,b", "say \"hi\"",
+                                        "two\r\nlines", " padded ", "54.7"};
   std::string out;
   AppendCsvRecord(out, fields);
   EXPECT_EQ(out, "plain,,\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\",\" padded \",54.7\r\n");

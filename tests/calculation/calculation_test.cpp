@@ -478,8 +478,9 @@ TEST_P(CombinationResults, OutcomeAsData) {
   ASSERT_TRUE(out.Value.has_value());
   const bool wholeInch = c.Kind == ResultKind::TileSize;
   const bool twoPlaces = c.Kind == ResultKind::Slope || c.Kind == ResultKind::DischargeRate;
-  EXPECT_EQ(wholeInch ? PlainText(*out.Value) : twoPlaces ? Format0_00(*out.Value)
-                                                          : Format0_0(*out.Value),
+  EXPECT_EQ(wholeInch   ? PlainText(*out.Value)
+            : twoPlaces ? Format0_00(*out.Value)
+                        : Format0_0(*out.Value),
             c.Text);
   const InputCombination* comb = FindCombination(c.Combination);
   ASSERT_NE(comb, nullptr);
@@ -517,13 +518,13 @@ TEST_F(CalculateTest, OutcomeKeepsTheIntermediateTileAndSlope) {
   EXPECT_GT(*out.SearchedTileInch, 8.0f);
   EXPECT_LT(*out.SearchedTileInch, 12.0f);
   // Area from a 12-inch tile at 1.55 ft/s: the slope that velocity needs, in percent.
-  out = CalculateOutcome(Request(ResultKind::DrainageArea, 2, {{0, "12"}, {1, "1.55"}}),
-                         settings, state, host);
+  out = CalculateOutcome(Request(ResultKind::DrainageArea, 2, {{0, "12"}, {1, "1.55"}}), settings,
+                         state, host);
   ASSERT_TRUE(out.VelocitySlopePercent.has_value());
   EXPECT_NEAR(*out.VelocitySlopePercent, 0.2f, 0.002f);
   // Slope from the same tile and velocity gives the same slope as its result.
-  out = CalculateOutcome(Request(ResultKind::Slope, 15, {{5, "12"}, {4, "1.55"}}), settings,
-                         state, host);
+  out = CalculateOutcome(Request(ResultKind::Slope, 15, {{5, "12"}, {4, "1.55"}}), settings, state,
+                         host);
   EXPECT_EQ(out.VelocitySlopePercent, out.Value);
 }
 

@@ -62,7 +62,8 @@ TEST(CatalogFile, RefusedWithOneSentence) {
   };
   const Case cases[] = {
       {"not JSON", "{\"format\": ", ""},
-      {"repeated key", head + R"("pipes": [{"size_in": 4, "size_in": 5, "inside_in": 4, "n": 0.01}]})",
+      {"repeated key",
+       head + R"("pipes": [{"size_in": 4, "size_in": 5, "inside_in": 4, "n": 0.01}]})",
        "the key \"size_in\" appears twice in one object (at pipes[0])"},
       {"another format", R"({"format": "tilewise-main", "version": 1, "name": "X", "pipes": []})",
        "format must be \"tilewise-catalog\", not \"tilewise-main\""},
@@ -72,23 +73,30 @@ TEST(CatalogFile, RefusedWithOneSentence) {
       {"missing n", head + R"("pipes": [{"size_in": 4, "inside_in": 4}]})", "pipe 1: n is missing"},
       {"n as text", head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": "0.012"}]})",
        "pipe 1: n must be a number, not \"0.012\""},
-      {"metric key in a US file", head + R"("pipes": [{"size_in": 4, "inside_mm": 100, "n": 0.012}]})",
+      {"metric key in a US file",
+       head + R"("pipes": [{"size_in": 4, "inside_mm": 100, "n": 0.012}]})",
        "pipe 1: inside_mm is a metric key in a file in US units; write inside_in, or set "
        "\"units\": \"si\""},
-      {"US key in an SI file", head + R"("units": "si", "pipes": [{"size_in": 4, "inside_mm": 100, "n": 0.012}]})",
-       "pipe 1: size_in is a US key in a file in SI units; write size_mm, or set \"units\": \"us\""},
-      {"unknown member", head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "prize_per_ft": 2}]})",
+      {"US key in an SI file",
+       head + R"("units": "si", "pipes": [{"size_in": 4, "inside_mm": 100, "n": 0.012}]})",
+       "pipe 1: size_in is a US key in a file in SI units; write size_mm, or set \"units\": "
+       "\"us\""},
+      {"unknown member",
+       head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "prize_per_ft": 2}]})",
        "pipe 1: \"prize_per_ft\" is not a member of a catalog pipe"},
       {"bad units", head + R"("units": "metric", "pipes": []})",
        "units must be \"us\" or \"si\", not \"metric\""},
       {"zero diameter", head + R"("pipes": [{"size_in": 4, "inside_in": 0, "n": 0.01}]})",
        "pipe 1 (4 in): its inside diameter must be above 0, not 0"},
-      {"perforated as text", head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "perforated": "yes"}]})",
+      {"perforated as text",
+       head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "perforated": "yes"}]})",
        "pipe 1: perforated must be true or false, not \"yes\""},
-      {"negative price", head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "price_per_ft": -1}]})",
+      {"negative price",
+       head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "price_per_ft": -1}]})",
        "pipe 1: price_per_ft must be 0 or more, not -1"},
-      {"deep nesting", head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "x": )" +
-                           std::string(100, '[') + std::string(100, ']') + "}]}",
+      {"deep nesting",
+       head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "x": )" +
+           std::string(100, '[') + std::string(100, ']') + "}]}",
        "nested deeper than 64 levels"},
   };
   for (const Case& c : cases) {

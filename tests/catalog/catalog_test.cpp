@@ -62,8 +62,8 @@ TEST(Catalog, FullFlowMatchesPublishedAnswers) {
   struct Case {
     const char* Source;
     double InsideIn, N, SlopePercent;
-    double Cfs;       // as published
-    double Fps;       // as published; 0 where none is given
+    double Cfs;        // as published
+    double Fps;        // as published; 0 where none is given
     double Tolerance;  // relative
   };
   const Case cases[] = {
@@ -146,8 +146,8 @@ TEST(Catalog, SizesTheSmallestPipeThatCarriesTheFlow) {
 TEST(Catalog, BeyondTheLargestPipeSaysHowManyInParallel) {
   const Catalog dual = Named("dual-wall");
   const float cap60 = FullFlow(dual.Pipes.back(), 0.001f, 0).Cfs;
-  for (const auto& [flow, count] :
-       {std::pair{cap60 * 1.01f, 2LL}, std::pair{cap60 * 2.5f, 3LL}, std::pair{cap60 * 2.99f, 3LL}}) {
+  for (const auto& [flow, count] : {std::pair{cap60 * 1.01f, 2LL}, std::pair{cap60 * 2.5f, 3LL},
+                                    std::pair{cap60 * 2.99f, 3LL}}) {
     const Sizing s = SizeFrom(dual, flow, 0.001f, 0);
     EXPECT_FALSE(s.Index);
     ASSERT_TRUE(s.ParallelCount) << flow;
@@ -171,7 +171,8 @@ TEST(Catalog, BadCatalogsAreRefusedWithTheirSentence) {
        "pipe 3 (8 in): its inside diameter must be above 0, not 0"},
       {"negative diameter", [](Catalog& c) { c.Pipes[0].InsideIn = -4; },
        "pipe 1 (4 in): its inside diameter must be above 0, not -4"},
-      {"zero n", [](Catalog& c) { c.Pipes[1].N = 0; }, "pipe 2 (6 in): its n must be a number above 0, not 0"},
+      {"zero n", [](Catalog& c) { c.Pipes[1].N = 0; },
+       "pipe 2 (6 in): its n must be a number above 0, not 0"},
       {"duplicate nominal", [](Catalog& c) { c.Pipes[4].Nominal = 10; },
        "two pipes have the nominal size 10 inch"},
       {"out of order", [](Catalog& c) { c.Pipes[1].InsideIn = 3.5; },
@@ -190,7 +191,8 @@ TEST(Catalog, BadCatalogsAreRefusedWithTheirSentence) {
 }
 
 TEST(Catalog, PipesAreNamedAsOrdered) {
-  EXPECT_EQ(PipeName(Named("dual-wall"), 4), "12 in dual-wall corrugated polyethylene pipe, not perforated");
+  EXPECT_EQ(PipeName(Named("dual-wall"), 4),
+            "12 in dual-wall corrugated polyethylene pipe, not perforated");
   EXPECT_EQ(PipeName(Named("metric-corrugated"), 3),
             "100 mm metric corrugated drain pipe, perforated");
   EXPECT_DOUBLE_EQ(NominalInch(Named("metric-corrugated"), 3), 100 / 25.4);

@@ -34,7 +34,8 @@ TEST(Units, KeysOfOneQuantityInBothSystems) {
     EXPECT_EQ(KeyIn(c.Us, System::Us), c.Us);
     EXPECT_EQ(UnitOfKey(c.Us).Stem, UnitOfKey(c.Si).Stem) << c.Us;
   }
-  for (const char* plain : {"slope_percent", "sediment_percent", "n", "name", "capacity_used_percent"}) {
+  for (const char* plain :
+       {"slope_percent", "sediment_percent", "n", "name", "capacity_used_percent"}) {
     EXPECT_EQ(UnitOfKey(plain).What, Quantity::None) << plain;
     EXPECT_EQ(KeyIn(plain, System::Si), plain);
   }
@@ -56,9 +57,9 @@ TEST(Units, ExactFactorsByDefinition) {
   EXPECT_DOUBLE_EQ(ToSi(Quantity::Velocity, 1), 0.3048);
   EXPECT_DOUBLE_EQ(ToSi(Quantity::Coefficient, 0.375), 9.525);
   EXPECT_DOUBLE_EQ(ToSi(Quantity::PricePerLength, 0.3048), 1);
-  for (const Quantity q : {Quantity::Length, Quantity::Diameter, Quantity::Area, Quantity::Flow,
-                           Quantity::Velocity, Quantity::Coefficient, Quantity::PricePerLength,
-                           Quantity::PricePerArea})
+  for (const Quantity q :
+       {Quantity::Length, Quantity::Diameter, Quantity::Area, Quantity::Flow, Quantity::Velocity,
+        Quantity::Coefficient, Quantity::PricePerLength, Quantity::PricePerArea})
     for (const double v : {0.001, 0.375, 1.0, 660.0, 12345.678})
       EXPECT_NEAR(ToUs(q, ToSi(q, v)), v, v * 1e-15);
 }

@@ -13,10 +13,10 @@
 
 #include "calculation/calculation.h"
 #include "chart/chart.h"
-#include "render/chart_render.h"
 #include "chart/qt/qt_surface.h"
 #include "hydraulics/numbers.h"
 #include "pixels.h"
+#include "render/chart_render.h"
 
 namespace tilewise {
 namespace {

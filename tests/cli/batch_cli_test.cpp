@@ -61,14 +61,14 @@ struct Row {
 };
 
 // The header in an order of its own, with two carried-through columns.
-const std::vector<std::string> kHeader{"id",    "velocity", "kind",     "discharge",
-                                       "tile",  "area",     "slope",    "sediment",
-                                       "dc",    "n",        "material", "note"};
+const std::vector<std::string> kHeader{"id",   "velocity", "kind",     "discharge",
+                                       "tile", "area",     "slope",    "sediment",
+                                       "dc",   "n",        "material", "note"};
 const char* kNote = "said \"keep\", then\r\nleft";
 
 std::vector<std::string> Fields(const Row& r) {
-  return {r.Id,   r.Velocity, r.Kind, r.Discharge, r.Tile,     r.Area,
-          r.Slope, r.Sediment, r.Dc,  r.N,         r.Material, kNote};
+  return {r.Id,    r.Velocity, r.Kind, r.Discharge, r.Tile,     r.Area,
+          r.Slope, r.Sediment, r.Dc,   r.N,         r.Material, kNote};
 }
 
 // The same calculation as a single run's arguments.
@@ -121,14 +121,25 @@ const std::vector<Row>& Rows() {
       // Settings cells.
       {.Id = "smooth", .Kind = "discharge", .Tile = "12", .Slope = "0.1", .Material = "smooth"},
       {.Id = "clay", .Kind = "discharge", .Tile = "12", .Slope = "0.1", .Material = "clay"},
-      {.Id = "other n", .Kind = "discharge", .Tile = "12", .Slope = "0.1", .Material = "other",
+      {.Id = "other n",
+       .Kind = "discharge",
+       .Tile = "12",
+       .Slope = "0.1",
+       .Material = "other",
        .N = "0.02"},
-      {.Id = "other n text", .Kind = "discharge", .Tile = "12", .Slope = "0.1",
-       .Material = "other", .N = "abc"},
+      {.Id = "other n text",
+       .Kind = "discharge",
+       .Tile = "12",
+       .Slope = "0.1",
+       .Material = "other",
+       .N = "abc"},
       {.Id = "dc 3/4", .Kind = "area", .Tile = "12", .Slope = "0.1", .Dc = "3/4"},
       {.Id = "dc 1", .Kind = "area", .Tile = "12", .Slope = "0.1", .Dc = "1"},
       {.Id = "dc number", .Kind = "area", .Tile = "12", .Slope = "0.1", .Dc = "0.25"},
-      {.Id = "dc 0 faults in the redraw", .Kind = "discharge", .Tile = "12", .Slope = "0.1",
+      {.Id = "dc 0 faults in the redraw",
+       .Kind = "discharge",
+       .Tile = "12",
+       .Slope = "0.1",
        .Dc = "0"},
       {.Id = "dc negative", .Kind = "discharge", .Tile = "12", .Slope = "0.1", .Dc = "-1"},
       {.Id = "sediment 90", .Kind = "area", .Tile = "12", .Slope = "0.1", .Sediment = "90"},
@@ -138,8 +149,7 @@ const std::vector<Row>& Rows() {
       {.Id = "unknown kind", .Kind = "volume", .Tile = "12", .Slope = "0.1"},
       {.Id = "quantities that do not go together", .Kind = "area", .Tile = "12"},
       {.Id = "three quantities", .Kind = "slope", .Tile = "12", .Area = "20", .Discharge = "1"},
-      {.Id = "unknown material", .Kind = "area", .Tile = "12", .Slope = "0.1",
-       .Material = "steel"},
+      {.Id = "unknown material", .Kind = "area", .Tile = "12", .Slope = "0.1", .Material = "steel"},
       {.Id = "unknown coefficient", .Kind = "area", .Tile = "12", .Slope = "0.1", .Dc = "3/9"},
   };
   return rows;
@@ -228,8 +238,8 @@ TEST(CliBatch, ReviewColumnsAndAFileForTheOutput) {
   const Records out = ParseCsv(ReadFile(path));
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(out[0].begin() + 8, out[0].end()),
-            (std::vector<std::string>{"required_in", "standard_in", "capacity_cfs",
-                                      "capacity_gpm", "velocity_ft_per_s", "checks"}));
+            (std::vector<std::string>{"required_in", "standard_in", "capacity_cfs", "capacity_gpm",
+                                      "velocity_ft_per_s", "checks"}));
   // 12 in plastic at 0.2 %: 1.2184 cfs, 546.9 gpm, 1.5514 ft/s.
   EXPECT_NEAR(std::stod(out[1][10]), 1.2184, 5e-5);
   EXPECT_NEAR(std::stod(out[1][11]), 546.86, 0.05);
@@ -300,22 +310,37 @@ TEST(CliSafeText, LongArgumentsAndFileNamesAreEscapedAndCutOnOneShortLine) {
     int Exit = 2;
   };
   const Case cases[] = {
-      {"table --dc", {"table", "--dc", longValue}, "--dc: '" + std::string(59, '7') + kEllipsis + "'"},
-      {"table --sizes", {"table", "--sizes", "x" + longValue}, "--sizes: 'x" + std::string(58, '7') + kEllipsis + "'"},
-      {"table --slopes", {"table", "--slopes", "\x1b" + longValue}, "--slopes: '\\e" + std::string(57, '7') + kEllipsis + "'"},
+      {"table --dc",
+       {"table", "--dc", longValue},
+       "--dc: '" + std::string(59, '7') + kEllipsis + "'"},
+      {"table --sizes",
+       {"table", "--sizes", "x" + longValue},
+       "--sizes: 'x" + std::string(58, '7') + kEllipsis + "'"},
+      {"table --slopes",
+       {"table", "--slopes", "\x1b" + longValue},
+       "--slopes: '\\e" + std::string(57, '7') + kEllipsis + "'"},
       // A file name keeps its start and its end, the file's own name, escaped.
       {"batch FILE", {"batch", longName + ".csv"}, "ddd/\\e[2Jthe-end.csv: File name too long"},
-      {"main FILE", {"main", longName + ".tilewise.json"},
+      {"main FILE",
+       {"main", longName + ".tilewise.json"},
        "ddd/\\e[2Jthe-end.tilewise.json: File name too long"},
       // The same for a file that cannot be written.
-      {"batch --out", {"batch", "--out", longName + ".csv"},
-       "ddd/\\e[2Jthe-end.csv: File name too long", 1},
-      {"chart --out", {"chart", "--out", longName + ".png", "area", "tile=12", "slope=0.1"},
-       "ddd/\\e[2Jthe-end.png: File name too long", 1},
-      {"report --out", {"report", "--out", longName + ".pdf", "area", "tile=12", "slope=0.1"},
-       "ddd/\\e[2Jthe-end.pdf: File name too long", 1},
-      {"main --report", {"main", design.string(), "--report", longName + ".pdf"},
-       "ddd/\\e[2Jthe-end.pdf: File name too long", 3},
+      {"batch --out",
+       {"batch", "--out", longName + ".csv"},
+       "ddd/\\e[2Jthe-end.csv: File name too long",
+       1},
+      {"chart --out",
+       {"chart", "--out", longName + ".png", "area", "tile=12", "slope=0.1"},
+       "ddd/\\e[2Jthe-end.png: File name too long",
+       1},
+      {"report --out",
+       {"report", "--out", longName + ".pdf", "area", "tile=12", "slope=0.1"},
+       "ddd/\\e[2Jthe-end.pdf: File name too long",
+       1},
+      {"main --report",
+       {"main", design.string(), "--report", longName + ".pdf"},
+       "ddd/\\e[2Jthe-end.pdf: File name too long",
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -36,8 +36,11 @@ const Section kSections[] = {{"A", 660, 0.2, 5, 0},
 
 // The main file in US units, or in SI with every number converted by the exact factors.
 std::string MainFile(bool si, const char* catalog = nullptr) {
-  Json j{{"format", "tilewise-main"}, {"version", 1}, {"name", "Ridge"},
-         {"material", "plastic"}, {"sediment_percent", 10}};
+  Json j{{"format", "tilewise-main"},
+         {"version", 1},
+         {"name", "Ridge"},
+         {"material", "plastic"},
+         {"sediment_percent", 10}};
   if (si) {
     j["units"] = "si";
     j["coefficient_mm_per_day"] = 0.375 * kMm;
@@ -171,9 +174,9 @@ TEST_F(CatalogUnitsCli, AnSiMainGivesTheUsSizesAndTheConvertedFlowsInEveryFormat
     ASSERT_EQ(ca.size(), cb.size());
     for (std::size_t c = 0; c < ca[0].size(); ++c) {
       const std::string& key = ca[0][c];
-      const double factor = key == "flow_cfs" || key == "capacity_cfs" ? kLps
-                            : key == "size_in" || key == "required_in" ? kMm
-                            : key == "cumulative_area_acre"            ? kHa
+      const double factor = key == "flow_cfs" || key == "capacity_cfs"           ? kLps
+                            : key == "size_in" || key == "required_in"           ? kMm
+                            : key == "cumulative_area_acre"                      ? kHa
                             : key.ends_with("_ft") || key.ends_with("_ft_per_s") ? kM
                                                                                  : 0;
       if (factor == 0) continue;
@@ -221,7 +224,8 @@ TEST_F(CatalogUnitsCli, ACatalogSizesTheMainNeverNarrowingAndCountsPipesBeyondIt
   const double theta = std::acos((rr - sed) / rr);  // half-angle of the sediment chord
   const double area = rr * rr * (M_PI - theta) + (rr - sed) * rr * std::sin(theta);
   const double perimeter = D * (M_PI - theta) + 2 * rr * std::sin(theta);
-  const double cap = 1.486 / 0.012 * area * std::pow(area / perimeter, 2.0 / 3.0) * std::sqrt(0.001);
+  const double cap =
+      1.486 / 0.012 * area * std::pow(area / perimeter, 2.0 / 3.0) * std::sqrt(0.001);
   const double flow = d["flow_cfs"].get<double>();
   EXPECT_EQ(d["parallel_count"].get<long long>(), static_cast<long long>(std::ceil(flow / cap)));
   EXPECT_NE(d["checks"][0]["text"].get<std::string>().find(
@@ -245,7 +249,8 @@ TEST_F(CatalogUnitsCli, BadCatalogsAndKeysOfTheOtherSystemAreRefused) {
   const Case cases[] = {
       {{"main", us, "--catalog", dup},
        "tilewise-cli: " + dup + ": two pipes have the nominal size 4 inch\n"},
-      {{"table", "--catalog", dup}, "tilewise-cli: " + dup + ": two pipes have the nominal size 4 inch\n"},
+      {{"table", "--catalog", dup},
+       "tilewise-cli: " + dup + ": two pipes have the nominal size 4 inch\n"},
       {{"main", us, "--catalog", "dual_wall"},
        "tilewise-cli: no catalog \"dual_wall\": not a built-in (calculator, single-wall, "
        "dual-wall, clay-concrete, pvc, metric-corrugated) and no such file\n"},
@@ -271,8 +276,8 @@ TEST_F(CatalogUnitsCli, BadCatalogsAndKeysOfTheOtherSystemAreRefused) {
 TEST_F(CatalogUnitsCli, AnSiTableIsTheUsTableConverted) {
   for (const std::vector<std::string>& extra :
        {std::vector<std::string>{}, std::vector<std::string>{"--catalog", "dual-wall"}}) {
-    std::vector<std::string> args{"table", "--format", "json", "--dc", "3/8,1/2",
-                                  "--sediment", "10"};
+    std::vector<std::string> args{"table",   "--format",   "json", "--dc",
+                                  "3/8,1/2", "--sediment", "10"};
     args.insert(args.end(), extra.begin(), extra.end());
     const Json a = Json::parse(Cli(args).Out);
     args.insert(args.end(), {"--units", "si"});
@@ -314,8 +319,8 @@ TEST_F(CatalogUnitsCli, TheReportNamesTheCatalogAndItsPipesInTheDesignsUnits) {
   ASSERT_EQ(r.Code, 0) << r.Err;
   std::string page;
   {
-    const std::string command = "pdftotext -layout '" + pdf.string() + "' '" +
-                                (dir_ / "si.txt").string() + "'";
+    const std::string command =
+        "pdftotext -layout '" + pdf.string() + "' '" + (dir_ / "si.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     page = Read(dir_ / "si.txt");
   }
@@ -342,9 +347,12 @@ void ExpectSameInSi(const Json& us, const Json& si, const std::string& at) {
       const struct {
         const char *Us, *Si;
         double Factor;
-      } suffixes[] = {{"_ft_per_s", "_m_per_s", kM}, {"_per_acre", "_per_ha", 1 / kHa},
-                      {"_cfs", "_l_per_s", kLps},    {"_acre", "_ha", kHa},
-                      {"_ft", "_m", kM},             {"_in", "_mm", kMm}};
+      } suffixes[] = {{"_ft_per_s", "_m_per_s", kM},
+                      {"_per_acre", "_per_ha", 1 / kHa},
+                      {"_cfs", "_l_per_s", kLps},
+                      {"_acre", "_ha", kHa},
+                      {"_ft", "_m", kM},
+                      {"_in", "_mm", kMm}};
       for (const auto& x : suffixes)
         if (key.ends_with(x.Us)) {
           key = key.substr(0, key.size() - std::string(x.Us).size()) + x.Si;
@@ -393,7 +401,8 @@ TEST_F(CatalogUnitsCli, ASystemSizedFromACatalogAndPrintedInSi) {
       EXPECT_GE(g["capacity_cfs"].get<double>(), g["flow_cfs"].get<double>()) << g["id"];
       EXPECT_TRUE(g["pipe"].is_string()) << g["id"];
     }
-    const Json b = Json::parse(Cli({"system", example, "--catalog", name, "--json", "--units", "si"}).Out);
+    const Json b =
+        Json::parse(Cli({"system", example, "--catalog", name, "--json", "--units", "si"}).Out);
     ExpectSameInSi(a, b, "");
     if (std::string(name) == "metric-corrugated") {
       EXPECT_EQ(b["segments"][0]["size_mm"].get<double>(), 250);
@@ -403,8 +412,8 @@ TEST_F(CatalogUnitsCli, ASystemSizedFromACatalogAndPrintedInSi) {
   Json big = Json::parse(Read(example));
   for (Json& n : big["nodes"])
     if (n.contains("inflow_cfs")) n["inflow_cfs"] = 500;
-  const CliRun r =
-      Cli({"system", File("big.tilewise-system.json", big.dump()), "--catalog", "dual-wall", "--json"});
+  const CliRun r = Cli(
+      {"system", File("big.tilewise-system.json", big.dump()), "--catalog", "dual-wall", "--json"});
   EXPECT_EQ(r.Code, 1) << r.Err;
   bool counted = false;
   const Json result = Json::parse(r.Out);
@@ -445,8 +454,8 @@ TEST_F(CatalogUnitsCli, ACatalogPricesTheTakeoffWhereTheSystemHasNoPrice) {
   std::string pipes;
   for (const int size : {4, 6, 8, 10, 12, 15, 18, 24})
     pipes += std::string(pipes.empty() ? "" : ",") + "{\"size_in\": " + std::to_string(size) +
-             ", \"inside_in\": " + std::to_string(size) + ", \"n\": 0.012, \"price_per_ft\": " +
-             (size == 6 ? "2.25" : "1.5") + "}";
+             ", \"inside_in\": " + std::to_string(size) +
+             ", \"n\": 0.012, \"price_per_ft\": " + (size == 6 ? "2.25" : "1.5") + "}";
   const std::string cat = File("priced.json", R"({"format": "tilewise-catalog", "version": 1,
     "name": "Priced", "pipes": [)" + pipes + "]}");
   Json j = Json::parse(Read(example));

@@ -44,8 +44,8 @@ QStringList Codes(const QJsonObject& review) {
 
 TEST(CliReview, FollowsTheBareResultLine) {
   // 40 acres at 1/2 in/day and 0.1 % with n 0.012 need 10.4 inch; the chart gives 12.
-  const CliRun r = RunCli({"tile", "area=40", "slope=0.1", "--dc", "1/2", "--material", "other",
-                           "--review"});
+  const CliRun r =
+      RunCli({"tile", "area=40", "slope=0.1", "--dc", "1/2", "--material", "other", "--review"});
   EXPECT_EQ(r.Code, 0) << r.Err;
   const auto lines = Lines(r.Out);
   ASSERT_GE(lines.size(), 3u) << r.Out;
@@ -66,7 +66,8 @@ TEST(CliReview, AboveTheFortyTwoInchLineNoStandardSizeIsNamed) {
             std::string::npos)
       << r.Out;
   EXPECT_EQ(r.Out.find("standard 57"), std::string::npos) << r.Out;
-  const QJsonObject tile = Json({"tile", "area=2000", "slope=0.05", "--json"})["review"]["tile"].toObject();
+  const QJsonObject tile =
+      Json({"tile", "area=2000", "slope=0.05", "--json"})["review"]["tile"].toObject();
   EXPECT_EQ(tile["in"].toDouble(), 57);
   EXPECT_TRUE(tile["standard_in"].isNull());
   EXPECT_TRUE(tile["next_in"].isNull());
@@ -80,7 +81,8 @@ TEST(CliReview, AnOverflowingSlopeIsNotComputedAndNeverShownAsANonNumber) {
   EXPECT_NE(r.Out.find("note not-computed: The design slope could not be computed (overflow)."),
             std::string::npos)
       << r.Out;
-  const QJsonObject review = Json({"area", "tile=3", "velocity=1e20", "--json"})["review"].toObject();
+  const QJsonObject review =
+      Json({"area", "tile=3", "velocity=1e20", "--json"})["review"].toObject();
   EXPECT_TRUE(review["slope_percent"].isNull());
   EXPECT_EQ(Codes(review), QStringList{"not-computed"});
 }
@@ -114,8 +116,8 @@ TEST(CliJson, ValueUnitSettingsAndReview) {
   // 12 inch at 0.2 % carries 1.2184 cfs at 1.5514 ft/s.
   const QJsonObject j = Json({"discharge", "tile=12", "slope=0.2", "--json"});
   // The fields it had stay.
-  for (const char* key : {"kind", "kindIndex", "combination", "result", "marks", "messages",
-                          "state"})
+  for (const char* key :
+       {"kind", "kindIndex", "combination", "result", "marks", "messages", "state"})
     EXPECT_TRUE(j.contains(key)) << key;
   EXPECT_EQ(j["result"].toString(), "1.22");
   EXPECT_NEAR(j["value"].toDouble(), 1.21843, 1e-5);
@@ -261,9 +263,9 @@ TEST(CliVersion, PrintsTheVersion) {
 
 TEST(CliHelp, NamesTheReviewOptionsAndEverySoil) {
   const std::string help = RunCli({"--help"}).Out;
-  for (const char* word : {"--review", "--soil", "--strict", "--sediment-inch", "--dc 3/8|1/2",
-                           "sand,", "sandy-loam", "silt-loam", "silt,", "silty-clay-loam",
-                           "clay-loam", "clay\n", "gravel"})
+  for (const char* word :
+       {"--review", "--soil", "--strict", "--sediment-inch", "--dc 3/8|1/2", "sand,", "sandy-loam",
+        "silt-loam", "silt,", "silty-clay-loam", "clay-loam", "clay\n", "gravel"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   // Each soil the help names is one --soil takes.
   for (const char* soil : {"sand", "sandy-loam", "silt-loam", "silt", "silty-clay-loam",
@@ -273,7 +275,8 @@ TEST(CliHelp, NamesTheReviewOptionsAndEverySoil) {
 
 #ifdef TILEWISE_GUI
 TEST(GuiOptions, HelpAndVersionWithoutADisplay) {
-  const cli_run::Spawn noDisplay{TILEWISE_GUI, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}};
+  const cli_run::Spawn noDisplay{
+      TILEWISE_GUI, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}};
   const CliRun version = RunCli({"--version"}, noDisplay);
   EXPECT_EQ(version.Code, 0) << version.Err;
   EXPECT_TRUE(QRegularExpression("^tilewise \\d+\\.\\d+\\.\\d+\\n$")

@@ -27,8 +27,8 @@ using cli_run::CliRun;
 using cli_run::Joined;
 using cli_run::ReadFile;
 using cli_run::RunCli;
-using cli_run::Spawn;
 using cli_run::ScratchDir;
+using cli_run::Spawn;
 
 constexpr const char* kWarning = "Warning: Please check your input data.";
 constexpr const char* kSecant =
@@ -322,7 +322,9 @@ TEST_P(CliHostileFileName, ShownEscapedOnOneLine) {
 
 std::vector<HostileFileRow> HostileFileRows() {
   std::vector<HostileFileRow> rows{
-      {"DesignFile", {"main", "\x1b]0;owned\a.tilewise.json"}, 2,
+      {"DesignFile",
+       {"main", "\x1b]0;owned\a.tilewise.json"},
+       2,
        "cannot read \\e]0;owned\\x07.tilewise.json"},
       {"BatchInput", {"batch", "\x1b[2J\r.csv"}, 2, "cannot read \\e[2J\\r.csv"},
   };
@@ -765,9 +767,9 @@ TEST(CliReport, EveryOptionOfASingleRunReachesTheReportAndTheChartAsItReachesThe
     };
     const std::string material = value("Material"), coefficient = value("Drainage coefficient"),
                       sediment = value("Sediment");
-    const std::string caption = "Drawn for " + (material.rfind("plastic", 0) == 0
-                                                    ? std::string("plastic, n 0.015 to 8 in")
-                                                    : material + ";");
+    const std::string caption =
+        "Drawn for " + (material.rfind("plastic", 0) == 0 ? std::string("plastic, n 0.015 to 8 in")
+                                                          : material + ";");
     EXPECT_NE(chart.find(caption), std::string::npos) << caption;
     EXPECT_NE(chart.find("; " + coefficient.substr(0, coefficient.find(" = ")) + "; sediment " +
                          sediment.substr(0, sediment.find(" %")) + " %"),

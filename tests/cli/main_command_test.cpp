@@ -3,12 +3,11 @@
 // sized, unsized and bad files. The main is the worked one of the core's tests: 20, 30 and 40
 // acres at 0.2 %, plastic, 3/8 in/day -> 0.315, 0.788 and 1.418 cfs in 8, 12 and 15 inch.
 #include <gtest/gtest.h>
-
-#include <cctype>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -277,11 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"length_ft": 1, "slope_percent": "1 %", "added_area_acre": 1}]})",
                "section 1: slope_percent must be a number, not \"1 %\""},
         // 140 kB of "[" that once overflowed the reader's stack.
-        BadRun{"DeepNesting",
-               R"({"format": "tilewise-main", "version": 1, "x-survey": )" +
-                   std::string(140000, '['),
-               "the member \"x-survey\" is nested deeper than 64 levels (at "
-               "x-survey[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]...)"}));
+        BadRun{
+            "DeepNesting",
+            R"({"format": "tilewise-main", "version": 1, "x-survey": )" + std::string(140000, '['),
+            "the member \"x-survey\" is nested deeper than 64 levels (at "
+            "x-survey[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]...)"}));
 
 // The text of a PDF, page by page (pdftotext ends each page with a form feed); nothing when
 // poppler's pdftotext is not there.
@@ -365,8 +364,9 @@ TEST_F(MainCommand, TheBillMarksSizesAboveTheFortyTwoInchLineInEveryOutput) {
   EXPECT_NE(table.Out.find("\n  44 inch  1000 ft  larger-than-42\n"), std::string::npos)
       << table.Out;
   const auto j = nlohmann::json::parse(Cli({"main", file, "--json"}).Out);
-  EXPECT_EQ(j["bill"].back(), nlohmann::json::parse(
-                                  R"({"size_in": 44, "length_ft": 1000, "checks": ["larger-than-42"]})"));
+  EXPECT_EQ(
+      j["bill"].back(),
+      nlohmann::json::parse(R"({"size_in": 44, "length_ft": 1000, "checks": ["larger-than-42"]})"));
   EXPECT_EQ(j["bill"].front()["checks"], nlohmann::json::array());
   // The CSV holds the sections: the 44 inch one carries the code.
   const std::string csv = Cli({"main", file, "--csv"}).Out;
@@ -391,9 +391,11 @@ TEST_F(MainCommand, TheReportGivesChecksInWordsARunOfSectionsOnOneLine) {
   for (const std::string& p : *pages) all += p;
   const std::string text = OneSpaced(all);
   // A to E are too slow for silt at 0.694 to 0.971 ft/s: one line, the first's sentence.
-  EXPECT_NE(text.find("Note, A\xE2\x80\x93" "E: At 0.694 ft/s the water is too slow to carry fine "
+  EXPECT_NE(text.find("Note, A\xE2\x80\x93"
+                      "E: At 0.694 ft/s the water is too slow to carry fine "
                       "sand or silt that enters the tile; 1.4 ft/s keeps them moving. "
-                      "(0.694\xE2\x80\x93" "0.971 ft/s)"),
+                      "(0.694\xE2\x80\x93"
+                      "0.971 ft/s)"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("Warning, F: 44 inch is larger than the largest standard tile"),

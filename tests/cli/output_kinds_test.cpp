@@ -172,17 +172,17 @@ TEST(CliOutputKinds, ANameThatIsNotUtf8IsNeverAnotherFile) {
   // The chart and the report are made through a text layer that cannot hold such a name:
   // refused, said with the name escaped, and nothing made.
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"chart", "--out", (dir.Path() / "chart\xff.png").string(),
-                                 "area", "tile=12", "slope=0.1"},
+       {std::vector<std::string>{"chart", "--out", (dir.Path() / "chart\xff.png").string(), "area",
+                                 "tile=12", "slope=0.1"},
         std::vector<std::string>{"report", "--out", (dir.Path() / "report\xff.pdf").string(),
                                  "area", "tile=12", "slope=0.1"}}) {
     SCOPED_TRACE(args[0]);
     const CliRun r = RunCli(args);
     EXPECT_EQ(r.Code, 1);
-    EXPECT_NE(r.Err.find("tilewise-cli: cannot write " + dir.Path().string() + "/" + args[0] +
-                         "\\xff." + (args[0] == "chart" ? "png" : "pdf") +
-                         ": the name is not valid UTF-8\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.Err.find("tilewise-cli: cannot write " + dir.Path().string() + "/" + args[0] + "\\xff." +
+                   (args[0] == "chart" ? "png" : "pdf") + ": the name is not valid UTF-8\n"),
+        std::string::npos)
         << r.Err;
   }
   auto entries = dir.Entries();

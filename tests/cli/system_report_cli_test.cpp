@@ -42,8 +42,8 @@ TEST(SystemReportCommand, WritesTheReportAndPrintsWhatTheCommandPrints) {
   EXPECT_EQ(ReadFile(pdf).substr(0, 5), "%PDF-");
   if (Command("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
   const std::string text = Command("pdftotext '" + pdf + "' -");
-  for (const char* phrase : {"Example farm", "North 20", "Profile of main main", "Profile of lateral",
-                             "Takeoff", "Total cost"})
+  for (const char* phrase : {"Example farm", "North 20", "Profile of main main",
+                             "Profile of lateral", "Takeoff", "Total cost"})
     EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
   EXPECT_NE(Command("pdfinfo '" + pdf + "'").find("595"), std::string::npos) << "A4";
 }
@@ -69,8 +69,8 @@ TEST(SystemReportCommand, BadUsageExitsTwoAndWritesNothing) {
     EXPECT_FALSE(fs::exists(pdf));
   }
   // A report that cannot be written exits 3 and says where.
-  const CliRun blocked =
-      RunCli({"system", Example("herringbone"), "--report", (dir.Path() / "no/such/r.pdf").string()});
+  const CliRun blocked = RunCli(
+      {"system", Example("herringbone"), "--report", (dir.Path() / "no/such/r.pdf").string()});
   EXPECT_EQ(blocked.Code, 3);
   EXPECT_NE(blocked.Err.find("r.pdf"), std::string::npos) << blocked.Err;
 }

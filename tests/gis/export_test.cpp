@@ -2,6 +2,8 @@
 // tilewise-cli export-gis end to end: a herringbone imported over a plane, sized, written as GIS
 // layers and read back by GDAL's own ogrinfo; the export imported again; Shapefile names; the
 // refusals and a failed write that leaves the old files whole.
+#include "gis/export.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "cli_run.h"
-#include "gis/export.h"
 #include "gis/layout_fixture.h"
 #include "gis/text.h"
 #include "system/system.h"
@@ -35,7 +36,8 @@ namespace sys = tilewise::system;
 
 // Every feature of a layer (of every layer when none is named) as ogrinfo prints it: field name
 // to its text.
-std::vector<std::map<std::string, std::string>> Features(const std::string& file, const std::string& layer) {
+std::vector<std::map<std::string, std::string>> Features(const std::string& file,
+                                                         const std::string& layer) {
   const CliRun r = layer.empty() ? RunProgram("/usr/bin/ogrinfo", {"-q", "-nomd", "-al", file})
                                  : RunProgram("/usr/bin/ogrinfo", {"-q", "-nomd", file, layer});
   EXPECT_EQ(r.Code, 0) << r.Err;
@@ -48,7 +50,9 @@ std::vector<std::map<std::string, std::string>> Features(const std::string& file
     }
     const auto open = line.find(" (");
     const auto eq = line.find(") = ");
-    if (out.empty() || line.rfind("  ", 0) != 0 || open == std::string::npos || eq == std::string::npos) continue;
+    if (out.empty() || line.rfind("  ", 0) != 0 || open == std::string::npos ||
+        eq == std::string::npos)
+      continue;
     out.back()[line.substr(2, open - 2)] = line.substr(eq + 4);
   }
   return out;
@@ -74,7 +78,9 @@ struct Fixture {
     Results = sys::ComputeSystem(Parsed);
   }
 
-  CliRun Export(const std::string& out) const { return RunCli({"export-gis", System, "--out", out}); }
+  CliRun Export(const std::string& out) const {
+    return RunCli({"export-gis", System, "--out", out});
+  }
 };
 
 double Number(const std::string& text) { return std::stod(text); }
@@ -103,7 +109,8 @@ TEST(ExportGis, GeoPackageRoundTrip) {
       if (w.is_null()) {
         EXPECT_EQ(got.at(name), "(null)");
       } else if (w.is_number()) {
-        EXPECT_NEAR(Number(got.at(name)), w.get<double>(), 1e-12 * std::max(1.0, std::abs(w.get<double>())));
+        EXPECT_NEAR(Number(got.at(name)), w.get<double>(),
+                    1e-12 * std::max(1.0, std::abs(w.get<double>())));
       } else if (w.is_string()) {
         EXPECT_EQ(got.at(name), w.get<std::string>());
       } else {
@@ -117,16 +124,19 @@ TEST(ExportGis, GeoPackageRoundTrip) {
   const auto nodes = Features(out, "nodes");
   ASSERT_EQ(nodes.size(), f.Results.Nodes.size());
   for (const auto& n : nodes) {
-    EXPECT_NEAR(Number(n.at("depth_ft")), Number(n.at("ground_ft")) - Number(n.at("invert_ft")), 1e-9);
+    EXPECT_NEAR(Number(n.at("depth_ft")), Number(n.at("ground_ft")) - Number(n.at("invert_ft")),
+                1e-9);
   }
   EXPECT_EQ(Features(out, "outlet").size(), 1u);
 
   // Imported again, by the lines' names and own areas, over the same ground and settings.
   const std::string again = (f.Dir.Path() / "again.tilewise-system.json").string();
-  const CliRun back = RunCli({"import-layout", out, "--layer", "segments", "--name-field", "line",
-                              "--area-field", "area_acre", "--dem", f.Dem, "--settings", f.System, "--out", again});
+  const CliRun back =
+      RunCli({"import-layout", out, "--layer", "segments", "--name-field", "line", "--area-field",
+              "area_acre", "--dem", f.Dem, "--settings", f.System, "--out", again});
   ASSERT_EQ(back.Code, 0) << back.Err;
-  EXPECT_NE(back.Out.find("the outlet is the node nearest the point of the outlet layer"), std::string::npos);
+  EXPECT_NE(back.Out.find("the outlet is the node nearest the point of the outlet layer"),
+            std::string::npos);
   auto reparsed = sys::ParseSystemFile(ReadFile(again));
   ASSERT_TRUE(std::holds_alternative<sys::System>(reparsed)) << std::get<std::string>(reparsed);
   const auto results = sys::ComputeSystem(std::get<sys::System>(reparsed));
@@ -162,7 +172,8 @@ TEST(ExportGis, ShapefileShortNames) {
     EXPECT_EQ(segments[0].count(s), 1u) << s;
   }
   EXPECT_EQ(shortNames.size(), tilewise::gis::SegmentFieldNames().size());
-  EXPECT_EQ(Features((f.Dir.Path() / "sized-nodes.shp").string(), "sized-nodes").size(), f.Results.Nodes.size());
+  EXPECT_EQ(Features((f.Dir.Path() / "sized-nodes.shp").string(), "sized-nodes").size(),
+            f.Results.Nodes.size());
   // No temporary is left beside them.
   for (const auto& e : fs::directory_iterator(f.Dir.Path()))
     EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
@@ -177,7 +188,8 @@ TEST(ExportGis, FailedShapefileLeavesTheOldFilesWhole) {
   const std::string out = (folder / "sized.shp").string();
   ASSERT_EQ(f.Export(out).Code, 0);
   std::map<std::string, std::string> before;
-  for (const auto& e : fs::directory_iterator(folder)) before[e.path().filename()] = ReadFile(e.path());
+  for (const auto& e : fs::directory_iterator(folder))
+    before[e.path().filename()] = ReadFile(e.path());
   fs::remove(folder / "sized-nodes.shp");
   fs::create_directory(folder / "sized-nodes.shp");
   const CliRun r = f.Export(out);
@@ -244,12 +256,17 @@ TEST(ExportGis, Refusals) {
     int Code;
     const char* Says;
   } cases[] = {
-      {{"export-gis", bare, "--out", (dir.Path() / "x.gpkg").string()}, 2,
-       "the system has no coordinates (node \"A\" has no x and y), so there is nothing to place on a map"},
-      {{"export-gis", f.System, "--out", (dir.Path() / "x.tab").string()}, 2,
+      {{"export-gis", bare, "--out", (dir.Path() / "x.gpkg").string()},
+       2,
+       "the system has no coordinates (node \"A\" has no x and y), so there is nothing to place on "
+       "a map"},
+      {{"export-gis", f.System, "--out", (dir.Path() / "x.tab").string()},
+       2,
        "export-gis writes .gpkg, .geojson, .kml, .csv, .shp or .dxf, not '.tab'"},
       {{"export-gis", f.System}, 2, "export-gis needs --out FILE"},
-      {{"export-gis", (dir.Path() / "none.tilewise-system.json").string(), "--out", (dir.Path() / "x.gpkg").string()}, 2,
+      {{"export-gis", (dir.Path() / "none.tilewise-system.json").string(), "--out",
+        (dir.Path() / "x.gpkg").string()},
+       2,
        "cannot read"},
   };
   for (const auto& c : cases) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -33,7 +33,8 @@ struct Imported {
   Json File;  // null when nothing was written
 };
 
-Imported Import(const ScratchDir& dir, const std::string& layout, std::vector<std::string> options) {
+Imported Import(const ScratchDir& dir, const std::string& layout,
+                std::vector<std::string> options) {
   const std::string out = (dir.Path() / "out.tilewise-system.json").string();
   std::error_code ec;
   fs::remove(out, ec);
@@ -69,7 +70,8 @@ std::map<std::string, double> SegmentLengths(const Json& file) {
       for (const auto& p : s["path"]) v.push_back({p[0], p[1]});
     v.push_back(at[s["to"]]);
     double length = 0;
-    for (std::size_t i = 1; i < v.size(); ++i) length += std::hypot(v[i].X - v[i - 1].X, v[i].Y - v[i - 1].Y);
+    for (std::size_t i = 1; i < v.size(); ++i)
+      length += std::hypot(v[i].X - v[i - 1].X, v[i].Y - v[i - 1].Y);
     out[s["id"]] = length * UnitFeet(file);
   }
   return out;
@@ -118,7 +120,8 @@ TEST(ImportLayout, HerringboneInEveryFormat) {
     ASSERT_EQ(r.Run.Code, 0) << r.Run.Err;
     const Json& f = r.File;
     if (c.Epsg == 4326) {
-      EXPECT_NE(r.Run.Out.find("are taken into UTM zone 15N (EPSG:32615), in metres, for lengths"), std::string::npos)
+      EXPECT_NE(r.Run.Out.find("are taken into UTM zone 15N (EPSG:32615), in metres, for lengths"),
+                std::string::npos)
           << r.Run.Out;
     }
     EXPECT_EQ(f["format"], "tilewise-system");
@@ -161,14 +164,18 @@ TEST(ImportLayout, HerringboneInEveryFormat) {
             << s["id"] << " at " << station;
       }
       // One point a cell (3.28 ft) along every segment.
-      EXPECT_NEAR(static_cast<double>(s["ground_profile"].size()), SegmentLengths(f).at(s["id"]) * kFt, 1.5);
+      EXPECT_NEAR(static_cast<double>(s["ground_profile"].size()),
+                  SegmentLengths(f).at(s["id"]) * kFt, 1.5);
     }
     EXPECT_EQ(intoOutlet, 1u);
     // Buried to follow the ground: the main's upper stretch, which nothing joins above, falls
     // with the plane; the level laterals at the least slope of 0.1 %.
-    auto parsed = tilewise::system::ParseSystemFile(ReadFile(dir.Path() / "out.tilewise-system.json"));
-    ASSERT_TRUE(std::holds_alternative<tilewise::system::System>(parsed)) << std::get<std::string>(parsed);
-    const auto results = tilewise::system::ComputeSystem(std::get<tilewise::system::System>(parsed));
+    auto parsed =
+        tilewise::system::ParseSystemFile(ReadFile(dir.Path() / "out.tilewise-system.json"));
+    ASSERT_TRUE(std::holds_alternative<tilewise::system::System>(parsed))
+        << std::get<std::string>(parsed);
+    const auto results =
+        tilewise::system::ComputeSystem(std::get<tilewise::system::System>(parsed));
     ASSERT_FALSE(results.Refused) << *results.Refused;
     for (const auto& seg : results.Segments) {
       ASSERT_TRUE(seg.SlopePercent) << seg.Id;
@@ -221,7 +228,8 @@ TEST(ImportLayout, VerticalUnits) {
   const Imported unstated = Import(dir, layout, {"--dem", (dir.Path() / "none.tif").string()});
   EXPECT_NEAR(outletGround(unstated.File), 100 / kFt, 0.001);
   EXPECT_NE(unstated.Run.Out.find("states no unit for its heights"), std::string::npos);
-  const Imported told = Import(dir, layout, {"--dem", (dir.Path() / "none.tif").string(), "--z-unit", "ft"});
+  const Imported told =
+      Import(dir, layout, {"--dem", (dir.Path() / "none.tif").string(), "--z-unit", "ft"});
   EXPECT_NEAR(outletGround(told.File), 100, 0.001);
 }
 
@@ -247,23 +255,29 @@ TEST(ImportLayout, LayoutsJoinedWarnedOrRefused) {
   shortOne[4].Points.back().X = -1;  // L4, from the west, ends 1 m short
   const LayoutCase cases[] = {
       {"snapped", shortOne, {"--snap", "1.5"}, 0, "", 25},
-      {"not snapped", shortOne, {}, 2,
+      {"not snapped",
+       shortOne,
+       {},
+       2,
        "tilewise-cli: the layout is 2 parts that do not touch within the snap distance of 0.5 m: "
-       "\"Main\", \"L1\", \"L2\", \"L3\", \"L5\", \"L6\" and 6 more; \"L4\"; a system drains to one "
+       "\"Main\", \"L1\", \"L2\", \"L3\", \"L5\", \"L6\" and 6 more; \"L4\"; a system drains to "
+       "one "
        "outlet; nothing was written",
        0},
       {"crossing",
        With(Herringbone(), {{"Cross", {{0, 75}, {-150, 125}}, {}, {}, {}}}),
        {},
        1,
-       "warning: lines \"L2\" and \"Cross\" cross at (449925.00, 4594100.00) without a shared point; "
+       "warning: lines \"L2\" and \"Cross\" cross at (449925.00, 4594100.00) without a shared "
+       "point; "
        "they are not joined there",
        27},
       {"cycle",
        With(Herringbone(), {{"Link", {{200, 50}, {200, 150}}, {}, {}, {}}}),
        {},
        2,
-       "tilewise-cli: lines \"Link\", \"L3\", \"Main\" and \"L1\" form a closed loop; a drainage system "
+       "tilewise-cli: lines \"Link\", \"L3\", \"Main\" and \"L1\" form a closed loop; a drainage "
+       "system "
        "is a tree; nothing was written",
        0},
       {"two parts",
@@ -278,14 +292,16 @@ TEST(ImportLayout, LayoutsJoinedWarnedOrRefused) {
        With(Herringbone(), {{"Odd", {{5, 640}, {0.2, 640}}, {}, {{"kind", "drain"}}, {}}}),
        {},
        2,
-       "tilewise-cli: \"Odd\" (feature 14 of layer \"drains\"): kind must be lateral, submain or main, "
+       "tilewise-cli: \"Odd\" (feature 14 of layer \"drains\"): kind must be lateral, submain or "
+       "main, "
        "not \"drain\"; nothing was written",
        0},
       {"negative spacing",
        With(Herringbone(), {{"Neg", {{5, 640}, {0.2, 640}}, {{"spacing", -60}}, {}, {}}}),
        {},
        2,
-       "tilewise-cli: \"Neg\" (feature 14 of layer \"drains\"): spacing must be greater than 0 (ft), "
+       "tilewise-cli: \"Neg\" (feature 14 of layer \"drains\"): spacing must be greater than 0 "
+       "(ft), "
        "not -60; nothing was written",
        0},
   };
@@ -327,14 +343,16 @@ TEST(ImportLayout, MissingGround) {
   const Imported refused = Import(dir, layout, {"--dem", dem});
   EXPECT_EQ(refused.Run.Code, 2);
   EXPECT_TRUE(refused.File.is_null());
-  EXPECT_NE(refused.Run.Err.find("tilewise-cli: segment \"L1\" at station 311.68 ft (450105.00, 4594050.00): "
-                                 "the elevation model has no value there"),
+  EXPECT_NE(refused.Run.Err.find(
+                "tilewise-cli: segment \"L1\" at station 311.68 ft (450105.00, 4594050.00): "
+                "the elevation model has no value there"),
             std::string::npos)
       << refused.Run.Err;
   const Imported allowed = Import(dir, layout, {"--dem", dem, "--allow-missing-ground"});
   EXPECT_EQ(allowed.Run.Code, 1) << allowed.Run.Err;
   ASSERT_FALSE(allowed.File.is_null());
-  EXPECT_NE(allowed.Run.Err.find("its ground profile leaves them out"), std::string::npos) << allowed.Run.Err;
+  EXPECT_NE(allowed.Run.Err.find("its ground profile leaves them out"), std::string::npos)
+      << allowed.Run.Err;
   for (const auto& s : allowed.File["segments"]) EXPECT_FALSE(s.contains("burying"));
 
   // Without ground at an end a segment is laid at its line's slope, and refused without one.
@@ -344,7 +362,8 @@ TEST(ImportLayout, MissingGround) {
   WritePlane(atEnd, endless);
   const Imported noSlope = Import(dir, layout, {"--dem", atEnd, "--allow-missing-ground"});
   EXPECT_EQ(noSlope.Run.Code, 2);
-  EXPECT_NE(noSlope.Run.Err.find("its line \"L1\" has none: give it a slope attribute"), std::string::npos)
+  EXPECT_NE(noSlope.Run.Err.find("its line \"L1\" has none: give it a slope attribute"),
+            std::string::npos)
       << noSlope.Run.Err;
   auto sloped = Herringbone();
   sloped[1].Numbers["slope"] = 0.3;
@@ -382,7 +401,8 @@ TEST(ImportLayout, NoCoordinateSystemUntilAssumed) {
   WritePlane(dem, Plane{});
   const Imported refused = Import(dir, layout, {"--dem", dem});
   EXPECT_EQ(refused.Run.Code, 2);
-  EXPECT_NE(refused.Run.Err.find("has no coordinate system; give it with --assume-crs EPSG:N"), std::string::npos)
+  EXPECT_NE(refused.Run.Err.find("has no coordinate system; give it with --assume-crs EPSG:N"),
+            std::string::npos)
       << refused.Run.Err;
   EXPECT_TRUE(refused.File.is_null());
   const Imported assumed = Import(dir, layout, {"--dem", dem, "--assume-crs", "EPSG:32615"});
@@ -408,7 +428,8 @@ TEST(ImportLayout, OutletChoices) {
   const Imported layer = Import(dir, layout, {"--dem", dem});
   ASSERT_FALSE(layer.File.is_null()) << layer.Run.Err;
   EXPECT_NEAR(outletAt(layer.File).X, -200, 0.01);
-  EXPECT_NE(layer.Run.Out.find("the outlet is the node nearest the point of the outlet layer"), std::string::npos);
+  EXPECT_NE(layer.Run.Out.find("the outlet is the node nearest the point of the outlet layer"),
+            std::string::npos);
   const Imported given = Import(dir, layout, {"--dem", dem, "--outlet", "450000.3,4594649.8"});
   EXPECT_NEAR(outletAt(given.File).Y, 650, 0.01);
   for (const auto& s : given.File["segments"]) {
@@ -426,8 +447,9 @@ TEST(ImportLayout, OutletChoices) {
   EXPECT_NE(none.Run.Err.find("no outlet: give --outlet X,Y"), std::string::npos) << none.Run.Err;
   const Imported slopeless = Import(dir, bare, {"--outlet", "450000,4594000"});
   EXPECT_EQ(slopeless.Run.Code, 2);
-  EXPECT_NE(slopeless.Run.Err.find("there is no ground to lay the tile by (no --dem, and the lines have no heights), "
-                                   "and line \"Main\" has no slope attribute"),
+  EXPECT_NE(slopeless.Run.Err.find(
+                "there is no ground to lay the tile by (no --dem, and the lines have no heights), "
+                "and line \"Main\" has no slope attribute"),
             std::string::npos)
       << slopeless.Run.Err;
   auto sloped = Herringbone();
@@ -451,8 +473,10 @@ TEST(ImportLayout, GroundFromTheLinesHeights) {
   WriteLayout(layout, Format("GPKG"), lines);
   const Imported r = Import(dir, layout, {});
   ASSERT_EQ(r.Run.Code, 0) << r.Run.Err;
-  EXPECT_NE(r.Run.Out.find("the ground is taken from the lines' heights, in m"), std::string::npos) << r.Run.Out;
-  EXPECT_NE(r.Run.Out.find("the outlet is the lowest line end on the lines' heights"), std::string::npos);
+  EXPECT_NE(r.Run.Out.find("the ground is taken from the lines' heights, in m"), std::string::npos)
+      << r.Run.Out;
+  EXPECT_NE(r.Run.Out.find("the outlet is the lowest line end on the lines' heights"),
+            std::string::npos);
   for (const auto& n : r.File["nodes"]) {
     const XY local = ToLocal({n["x"], n["y"]}, 32615);
     EXPECT_NEAR(n["ground_ft"].get<double>(), PlaneHeight(plane, local) / kFt, 0.001) << n["id"];
@@ -485,8 +509,11 @@ TEST(ImportLayout, PartsAndFeaturesThatAreNotLines) {
   WritePlane(dem, Plane{});
   const Imported r = Import(dir, layout, {"--dem", dem});
   ASSERT_EQ(r.Run.Code, 0) << r.Run.Err;
-  EXPECT_NE(r.Run.Out.find("note: 1 Polygon feature left out: only lines are drains"), std::string::npos) << r.Run.Out;
-  EXPECT_NE(r.Run.Out.find("note: 1 feature without geometry left out"), std::string::npos) << r.Run.Out;
+  EXPECT_NE(r.Run.Out.find("note: 1 Polygon feature left out: only lines are drains"),
+            std::string::npos)
+      << r.Run.Out;
+  EXPECT_NE(r.Run.Out.find("note: 1 feature without geometry left out"), std::string::npos)
+      << r.Run.Out;
   std::vector<std::string> ids;
   for (const auto& s : r.File["segments"]) ids.push_back(s["id"]);
   EXPECT_EQ(ids, (std::vector<std::string>{"Main.1", "Main.2", "Main.3", "L1"}));
@@ -513,8 +540,9 @@ TEST(ImportLayout, AttributesAndSettings) {
       "segments": [{"id": "S", "line": "S", "kind": "lateral", "from": "A", "to": "B", "length_ft": 100, "burying": "given",
                     "slope_percent": 0.2}]})";
   }
-  const Imported r = Import(dir, layout, {"--dem", dem, "--area-field", "acres", "--inflow-field", "q",
-                                          "--size-field", "dia", "--settings", settings});
+  const Imported r = Import(dir, layout,
+                            {"--dem", dem, "--area-field", "acres", "--inflow-field", "q",
+                             "--size-field", "dia", "--settings", settings});
   ASSERT_EQ(r.Run.Code, 0) << r.Run.Err;
   const Json& f = r.File;
   EXPECT_EQ(f["material"], "clay");
@@ -550,13 +578,20 @@ TEST(ImportLayout, BadUsage) {
     const char* Says;
   } cases[] = {
       {{"import-layout", layout}, "import-layout needs --out FILE.tilewise-system.json"},
-      {{"import-layout", layout, "--out", "x.json"}, "the output is a system file: name it NAME.tilewise-system.json"},
-      {{"import-layout", layout, "--out", "x.tilewise-system.json", "--snap", "0"}, "--snap takes a distance greater than 0"},
-      {{"import-layout", layout, "--out", "x.tilewise-system.json", "--outlet", "3"}, "--outlet takes X,Y"},
-      {{"import-layout", layout, "--out", "x.tilewise-system.json", "--z-unit", "yd"}, "--z-unit takes ft, m or us-ft"},
-      {{"import-layout", layout, "--out", "x.tilewise-system.json", "--layer", "nope"}, "has no layer \"nope\"; its layers are \"drains\""},
-      {{"import-layout", "/nonexistent.gpkg", "--out", "x.tilewise-system.json"}, "cannot open /nonexistent.gpkg as a vector layout"},
-      {{"import-layout", layout, "--out", "x.tilewise-system.json", "--dem", layout}, "as an elevation model"},
+      {{"import-layout", layout, "--out", "x.json"},
+       "the output is a system file: name it NAME.tilewise-system.json"},
+      {{"import-layout", layout, "--out", "x.tilewise-system.json", "--snap", "0"},
+       "--snap takes a distance greater than 0"},
+      {{"import-layout", layout, "--out", "x.tilewise-system.json", "--outlet", "3"},
+       "--outlet takes X,Y"},
+      {{"import-layout", layout, "--out", "x.tilewise-system.json", "--z-unit", "yd"},
+       "--z-unit takes ft, m or us-ft"},
+      {{"import-layout", layout, "--out", "x.tilewise-system.json", "--layer", "nope"},
+       "has no layer \"nope\"; its layers are \"drains\""},
+      {{"import-layout", "/nonexistent.gpkg", "--out", "x.tilewise-system.json"},
+       "cannot open /nonexistent.gpkg as a vector layout"},
+      {{"import-layout", layout, "--out", "x.tilewise-system.json", "--dem", layout},
+       "as an elevation model"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(cli_run::Joined(c.Args));

@@ -41,7 +41,8 @@ inline std::vector<FixtureLine> Herringbone() {
   for (int i = 0; i < 12; ++i) {
     const double y = 50.0 * (i + 1);
     const double side = i % 2 == 0 ? 1 : -1;
-    lines.push_back({"L" + std::to_string(i + 1), {{side * 200, y}, {0, y}}, {{"spacing", 60}}, {}, {}});
+    lines.push_back(
+        {"L" + std::to_string(i + 1), {{side * 200, y}, {0, y}}, {{"spacing", 60}}, {}, {}});
   }
   return lines;
 }
@@ -59,7 +60,8 @@ inline XY ToSystem(XY local, int epsg) {
   if (epsg == 32615) return {x, y};
   auto utm = Srs(32615);
   auto to = Srs(epsg);
-  std::unique_ptr<OGRCoordinateTransformation> t(OGRCreateCoordinateTransformation(utm.get(), to.get()));
+  std::unique_ptr<OGRCoordinateTransformation> t(
+      OGRCreateCoordinateTransformation(utm.get(), to.get()));
   EXPECT_TRUE(t && t->Transform(1, &x, &y));
   return {x, y};
 }
@@ -70,7 +72,8 @@ inline XY ToLocal(XY at, int epsg) {
   if (epsg != 32615) {
     auto from = Srs(epsg);
     auto utm = Srs(32615);
-    std::unique_ptr<OGRCoordinateTransformation> t(OGRCreateCoordinateTransformation(from.get(), utm.get()));
+    std::unique_ptr<OGRCoordinateTransformation> t(
+        OGRCreateCoordinateTransformation(from.get(), utm.get()));
     EXPECT_TRUE(t && t->Transform(1, &x, &y));
   }
   return {x - kEast, y - kNorth};
@@ -78,8 +81,8 @@ inline XY ToLocal(XY at, int epsg) {
 
 struct LayoutFile {
   std::string Driver;
-  int Epsg = 32615;       // the coordinates written
-  bool WriteCrs = true;   // false: a file without a coordinate system
+  int Epsg = 32615;      // the coordinates written
+  bool WriteCrs = true;  // false: a file without a coordinate system
   std::string Layer = "drains";
   std::vector<XY> OutletPoints;  // local metres, in a layer named outlet
 };
@@ -93,7 +96,8 @@ inline LayoutFile Format(std::string driver, int epsg = 32615) {
 
 // Writes lines into path with the driver. DXF keeps each line's name as its layer; the others
 // get a name field and the lines' numbers and texts as fields.
-inline void WriteLayout(const std::string& path, const LayoutFile& file, const std::vector<FixtureLine>& lines) {
+inline void WriteLayout(const std::string& path, const LayoutFile& file,
+                        const std::vector<FixtureLine>& lines) {
   GDALAllRegister();
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(file.Driver.c_str());
   ASSERT_NE(driver, nullptr) << file.Driver;
@@ -102,8 +106,9 @@ inline void WriteLayout(const std::string& path, const LayoutFile& file, const s
   auto srs = Srs(file.Epsg);
   const bool dxf = file.Driver == "DXF";
   const bool z = !lines.empty() && !lines[0].Z.empty();
-  OGRLayer* layer = ds->CreateLayer(dxf ? "entities" : file.Layer.c_str(), file.WriteCrs ? srs.get() : nullptr,
-                                    z ? wkbLineString25D : wkbLineString, nullptr);
+  OGRLayer* layer =
+      ds->CreateLayer(dxf ? "entities" : file.Layer.c_str(), file.WriteCrs ? srs.get() : nullptr,
+                      z ? wkbLineString25D : wkbLineString, nullptr);
   ASSERT_NE(layer, nullptr) << CPLGetLastErrorMsg();
   if (!dxf) {
     std::map<std::string, OGRFieldType> fields{{"name", OFTString}};
@@ -137,7 +142,8 @@ inline void WriteLayout(const std::string& path, const LayoutFile& file, const s
     ASSERT_EQ(layer->CreateFeature(&f), OGRERR_NONE) << CPLGetLastErrorMsg();
   }
   if (!file.OutletPoints.empty()) {
-    OGRLayer* outlet = ds->CreateLayer("outlet", file.WriteCrs ? srs.get() : nullptr, wkbPoint, nullptr);
+    OGRLayer* outlet =
+        ds->CreateLayer("outlet", file.WriteCrs ? srs.get() : nullptr, wkbPoint, nullptr);
     ASSERT_NE(outlet, nullptr);
     for (const XY& p : file.OutletPoints) {
       OGRFeature f(outlet->GetLayerDefn());
@@ -150,12 +156,12 @@ inline void WriteLayout(const std::string& path, const LayoutFile& file, const s
 }
 
 struct Plane {
-  double AtOriginM = 100;  // the height at local (0, 0), m
-  double RiseNorth = 0.10; // m per m toward local +y
+  double AtOriginM = 100;   // the height at local (0, 0), m
+  double RiseNorth = 0.10;  // m per m toward local +y
   double CellM = 1;
   double West = -210, South = -10, East = 210, North = 660;  // local metres
-  std::vector<std::pair<XY, XY>> Holes;  // local rectangles (corners) of nodata
-  bool Points = false;                   // AREA_OR_POINT=Point
+  std::vector<std::pair<XY, XY>> Holes;                      // local rectangles (corners) of nodata
+  bool Points = false;                                       // AREA_OR_POINT=Point
   const char* Unit = "m";
 };
 

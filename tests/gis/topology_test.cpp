@@ -53,8 +53,7 @@ double TotalLength(const Topology& t) {
 // the lateral ending short of it by less than the snap distance is carried onto it.
 TEST(Topology, LateralsTieIntoTheMainsInterior) {
   const Topology t = Built(Input({
-      Line("Main", {{0, 0}, {0, 300}}),
-      Line("L1", {{100, 100}, {0, 100}}),
+      Line("Main", {{0, 0}, {0, 300}}), Line("L1", {{100, 100}, {0, 100}}),
       Line("L2", {{-100, 200}, {-0.4, 200}}),  // 0.4 short of the main
   }));
   EXPECT_EQ(t.Nodes.size(), 6u);
@@ -68,8 +67,7 @@ TEST(Topology, LateralsTieIntoTheMainsInterior) {
 // kept in its path; laterals from both sides meeting the main at one point make one junction.
 TEST(Topology, EndsSnapIntoOneNodeAndJunctionsAreShared) {
   const Topology t = Built(Input({
-      Line("Main", {{0, 0}, {0, 100}, {50, 150}}),
-      Line("East", {{40, 60}, {0.2, 60.1}}),
+      Line("Main", {{0, 0}, {0, 100}, {50, 150}}), Line("East", {{40, 60}, {0.2, 60.1}}),
       Line("West", {{-40, 60}, {-0.3, 59.9}}),
       Line("Tail", {{50.3, 150.2}, {80, 150}}),  // from the main's far end, not quite on it
   }));
@@ -84,8 +82,7 @@ TEST(Topology, EndsSnapIntoOneNodeAndJunctionsAreShared) {
 // meet at a node are not warned about.
 TEST(Topology, CrossingLinesAreWarnedAboutNotJoined) {
   const Topology t = Built(Input({
-      Line("Main", {{0, 0}, {0, 300}}),
-      Line("L1", {{-100, 100}, {0, 100}}),
+      Line("Main", {{0, 0}, {0, 300}}), Line("L1", {{-100, 100}, {0, 100}}),
       Line("Diagonal", {{0, 50}, {-100, 150}}),  // tied into the main, crosses L1 at (-50, 100)
   }));
   ASSERT_EQ(t.Warnings.size(), 1u);
@@ -106,7 +103,8 @@ TEST(Topology, LayoutsThatAreNotOneTreeAreRefusedNamingTheirLines) {
       {"a cycle",
        {Line("Main", {{0, 0}, {0, 300}}), Line("L1", {{100, 100}, {0, 100}}),
         Line("L2", {{100, 200}, {0, 200}}), Line("Link", {{100, 100}, {100, 200}})},
-       "lines \"Link\", \"L2\", \"Main\" and \"L1\" form a closed loop; a drainage system is a tree"},
+       "lines \"Link\", \"L2\", \"Main\" and \"L1\" form a closed loop; a drainage system is a "
+       "tree"},
       {"two parts",
        {Line("Main", {{0, 0}, {0, 300}}), Line("L1", {{100, 100}, {0, 100}}),
         Line("Stray", {{500, 500}, {600, 500}})},
@@ -114,7 +112,8 @@ TEST(Topology, LayoutsThatAreNotOneTreeAreRefusedNamingTheirLines) {
        "\"L1\"; \"Stray\"; a system drains to one outlet"},
       {"a line shorter than the snap distance",
        {Line("Main", {{0, 0}, {0, 300}}), Line("Stub", {{10, 10}, {10.3, 10}})},
-       "line \"Stub\" (0.3 m) is shorter than the snap distance of 0.5 m; remove it or lower --snap"},
+       "line \"Stub\" (0.3 m) is shorter than the snap distance of 0.5 m; remove it or lower "
+       "--snap"},
       {"a closed line",
        {Line("Ring", {{0, 0}, {100, 0}, {100, 100}, {0.1, 0.1}})},
        "line \"Ring\" closes on itself (both ends within the snap distance of 0.5 m); a drainage "
@@ -134,7 +133,7 @@ TEST(Topology, LayoutsThatAreNotOneTreeAreRefusedNamingTheirLines) {
 // every piece after all those flowing into it.
 TEST(Topology, OrientTurnsPiecesTowardTheOutlet) {
   Topology t = Built(Input({
-      Line("Main", {{0, 0}, {0, 300}}),  // drawn from the outlet up
+      Line("Main", {{0, 0}, {0, 300}}),    // drawn from the outlet up
       Line("L1", {{0, 100}, {100, 100}}),  // drawn away from the main
       Line("L2", {{-100, 200}, {0, 200}}),
   }));

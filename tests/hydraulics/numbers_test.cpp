@@ -102,8 +102,8 @@ TEST(StrictReading, AnythingElseFails) {
 // The test a command line applies before it takes a value: the strict reading's grammar, with
 // no range (a number beyond single is still wholly a number).
 TEST(StrictReading, WhollyANumberAgreesWithTheStrictReading) {
-  for (const char* text : {"0.125", " 0.25 ", "-2", "1e3", "+5", "5.", ".5", "2.5E-1", "\t1\t",
-                           "1e40", "1e-50"})
+  for (const char* text :
+       {"0.125", " 0.25 ", "-2", "1e3", "+5", "5.", ".5", "2.5E-1", "\t1\t", "1e40", "1e-50"})
     EXPECT_TRUE(IsWhollyNumber(text)) << text;
   for (const char* text : {"", " ", "abc", "0.5x", "1 2", "1e", "1e+", "1,5", "--1", ".", "-",
                            "1.2.3", "e3", "0.125 in/day", "12abc"})

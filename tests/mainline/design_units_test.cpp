@@ -39,10 +39,10 @@ TEST(DesignUnits, AnSiFileIsReadInUsUnitsAndWrittenBackInSi) {
 
   // Written back: the SI keys and numbers as typed, the unknown member's too.
   const std::string text = DesignFileText(d);
-  for (const char* member : {"\"units\": \"si\"", "\"catalog\": \"metric-corrugated\"",
-                             "\"coefficient_mm_per_day\": 10", "\"outlet_invert_m\": 30",
-                             "\"length_m\": 200", "\"added_area_ha\": 4", "\"inflow_l_per_s\": 5",
-                             "\"size_mm\": 160", "\"note_m\": 12"})
+  for (const char* member :
+       {"\"units\": \"si\"", "\"catalog\": \"metric-corrugated\"", "\"coefficient_mm_per_day\": 10",
+        "\"outlet_invert_m\": 30", "\"length_m\": 200", "\"added_area_ha\": 4",
+        "\"inflow_l_per_s\": 5", "\"size_mm\": 160", "\"note_m\": 12"})
     EXPECT_NE(text.find(member), std::string::npos) << member << "\n" << text;
   EXPECT_EQ(text.find("_ft"), std::string::npos) << text;
   EXPECT_EQ(Parsed(text), d);

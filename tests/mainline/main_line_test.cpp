@@ -237,15 +237,16 @@ SectionResult WithChecks(const char* name, std::vector<Check> checks) {
 
 TEST(MainLineChecks, ConsecutiveSectionsWithTheSameCheckMakeOneLine) {
   const auto silt = [](const char* fps) {
-    return Check{kVelocitySilt, Severity::Note,
-                 std::string("At ") + fps + " ft/s the water is too slow; 1.4 ft/s keeps them moving."};
+    return Check{
+        kVelocitySilt, Severity::Note,
+        std::string("At ") + fps + " ft/s the water is too slow; 1.4 ft/s keeps them moving."};
   };
   const Check big{kLargerThan42, Severity::Warning, "44 inch is larger than 42 inch."};
   const Check siltWarning{kVelocitySilt, Severity::Warning, "At 1.1 ft/s the water is slow."};
   MainResult r;
-  r.Sections = {WithChecks("A", {silt("1.34")}),       WithChecks("B", {silt("1.5")}),
-                WithChecks("C", {silt("1.3"), big}),   WithChecks("D", {big}),
-                WithChecks("E", {siltWarning}),        WithChecks("F", {}),
+  r.Sections = {WithChecks("A", {silt("1.34")}),     WithChecks("B", {silt("1.5")}),
+                WithChecks("C", {silt("1.3"), big}), WithChecks("D", {big}),
+                WithChecks("E", {siltWarning}),      WithChecks("F", {}),
                 WithChecks("G", {silt("0.9")})};
   const auto groups = GroupedChecks(r);
   struct Want {
@@ -255,10 +256,15 @@ TEST(MainLineChecks, ConsecutiveSectionsWithTheSameCheckMakeOneLine) {
   };
   const std::vector<Want> want = {
       // The figure that varies gets its range; the one that stays (1.4 ft/s) does not.
-      {"A\xE2\x80\x93" "C", Severity::Note,
-       "At 1.34 ft/s the water is too slow; 1.4 ft/s keeps them moving. (1.3\xE2\x80\x93" "1.5 ft/s)"},
+      {"A\xE2\x80\x93"
+       "C",
+       Severity::Note,
+       "At 1.34 ft/s the water is too slow; 1.4 ft/s keeps them moving. (1.3\xE2\x80\x93"
+       "1.5 ft/s)"},
       // The same sentence throughout: no range.
-      {"C\xE2\x80\x93" "D", Severity::Warning, "44 inch is larger than 42 inch."},
+      {"C\xE2\x80\x93"
+       "D",
+       Severity::Warning, "44 inch is larger than 42 inch."},
       // Another severity starts a line of its own; so does a section after a gap.
       {"E", Severity::Warning, "At 1.1 ft/s the water is slow."},
       {"G", Severity::Note, "At 0.9 ft/s the water is too slow; 1.4 ft/s keeps them moving."},

@@ -77,8 +77,7 @@ TEST(DesignReport, TheReviewJudgesTheVelocityAgainstTheSoil) {
   report.Chart = run.Picture;
   report.Soil = Soil::Sand;
   QTemporaryDir dir;
-  ExpectHolds(ReportText(report, PaperSize::Letter, dir),
-              {"Soil: sand", "Warning: At 1.1 ft/s"});
+  ExpectHolds(ReportText(report, PaperSize::Letter, dir), {"Soil: sand", "Warning: At 1.1 ft/s"});
 }
 
 TEST(DesignReport, OtherSettingsAndSedimentReadAsTheCalculationUsedThem) {

@@ -69,7 +69,8 @@ TEST(SystemPlan, APinnedLateralOverCapacityIsRedWhereItRuns) {
   EXPECT_FALSE(g.Schematic);
   EXPECT_TRUE(g.North);
   const QSize size(kPlanFileWidth, kPlanFileHeight);
-  const QImage image = Painted(size, [&](QPainter& p, const QRectF& at) { RenderPlan(p, at, s, r, g); });
+  const QImage image =
+      Painted(size, [&](QPainter& p, const QRectF& at) { RenderPlan(p, at, s, r, g); });
   const QTransform t = PlanTransform(g, QRectF(QPointF(0, 0), size));
   // A quarter of the way up the lateral, clear of its label in the middle.
   const QColor red = Nearest(image, t.map(QPointF(400, 75)), ToneColor(SegmentTone::Fault));
@@ -124,7 +125,8 @@ TEST(SystemExports, SvgHoldsTheLabelsAndAxisTitlesAsText) {
   QFile a(plan), b(profile);
   ASSERT_TRUE(a.open(QIODevice::ReadOnly));
   ASSERT_TRUE(b.open(QIODevice::ReadOnly));
-  const QString planText = QString::fromUtf8(a.readAll()), profileText = QString::fromUtf8(b.readAll());
+  const QString planText = QString::fromUtf8(a.readAll()),
+                profileText = QString::fromUtf8(b.readAll());
   const QString mainSize =
       QString::fromStdString(PlainText(static_cast<double>(*r.Segments[IndexOf(s, "M1")].SizeIn)));
   for (const QString& t : {QStringLiteral("3 in"), mainSize + QStringLiteral(" in"),
@@ -134,7 +136,8 @@ TEST(SystemExports, SvgHoldsTheLabelsAndAxisTitlesAsText) {
   EXPECT_TRUE(planText.contains(QStringLiteral("3 in  ")));  // the lateral's size and flow
   for (const char* t : {kProfileStationTitle, kProfileElevationTitle})
     EXPECT_TRUE(profileText.contains(QString::fromLatin1(t))) << t;
-  EXPECT_TRUE(profileText.contains(QStringLiteral("M1: ") + mainSize + QStringLiteral(" in at 0.20 %")));
+  EXPECT_TRUE(
+      profileText.contains(QStringLiteral("M1: ") + mainSize + QStringLiteral(" in at 0.20 %")));
   EXPECT_TRUE(profileText.contains(QStringLiteral("Vertical exaggeration")));
   // An ending the export does not take writes nothing.
   EXPECT_FALSE(ExportPlan(dir.filePath("plan.txt"), s, r, &error));
@@ -151,8 +154,7 @@ TEST(SystemPlan, TheSchematicLaysEverySegmentOutAtItsLengthFromTheOutlet) {
   for (std::size_t i = 0; i < s.Segments.size(); ++i) {
     const auto& p = g.Paths[i];
     ASSERT_EQ(p.size(), 2u);
-    EXPECT_NEAR(std::hypot(p[0].x() - p[1].x(), p[0].y() - p[1].y()), *s.Segments[i].LengthFt,
-                1e-9)
+    EXPECT_NEAR(std::hypot(p[0].x() - p[1].x(), p[0].y() - p[1].y()), *s.Segments[i].LengthFt, 1e-9)
         << s.Segments[i].Id;
   }
   // The main runs straight from the outlet; the two laterals of a joint leave on either side.
@@ -196,8 +198,9 @@ TEST(SystemReportFile, HoldsTheProjectEverySegmentTheProfilesAndTheTakeoffAsVect
     for (const auto& seg : report.Design.Segments)
       EXPECT_NE(raw.find(seg.Id), std::string::npos) << seg.Id;
     EXPECT_NE(text.find("Profile of"), std::string::npos);
-    EXPECT_NE(text.find("Total length " + FormatFixed(report.Results.Bill.TotalLengthFt, 0) + " ft"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("Total length " + FormatFixed(report.Results.Bill.TotalLengthFt, 0) + " ft"),
+        std::string::npos)
         << text;
     if (placed) {
       for (const char* field : {"Owner One", "Farm Two", "Field Three", "Designer Four",

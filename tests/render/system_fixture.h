@@ -17,7 +17,7 @@ inline system::System PlacedSystem() {
   System s;
   s.Name = "Placed";
   s.Coords = Coordinates{"EPSG:26915", CoordinateUnit::Ft, {}};
-  s.Proj = Project{"Owner One", "Farm Two", "Field Three", "Designer Four", "2026-12-25",
+  s.Proj = Project{"Owner One",  "Farm Two", "Field Three", "Designer Four", "2026-12-25",
                    "Notes five", {}};
   auto node = [&](const char* id, double x, double y, double ground) {
     Node n;
@@ -64,8 +64,7 @@ inline system::System Herringbone(int joints) {
   for (int j = 1; j <= joints; ++j) {
     const std::string m = "M" + std::to_string(j);
     s.Nodes.push_back(Node{m, {}, {}, {}, {}, 0, 0, {}});
-    for (const char* side : {"e", "w"})
-      s.Nodes.push_back(Node{m + side, {}, {}, {}, {}, 0, 0, {}});
+    for (const char* side : {"e", "w"}) s.Nodes.push_back(Node{m + side, {}, {}, {}, {}, 0, 0, {}});
   }
   for (int j = 1; j <= joints; ++j) {
     const std::string m = "M" + std::to_string(j);

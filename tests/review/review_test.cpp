@@ -153,46 +153,46 @@ TEST_P(ReviewCombination, DesignTileSlopeAndFlow) {
 const CombinationRow kCombinationRows[] = {
     {"AreaFromTileAndSlope_TypedTileAndSlope", kArea, 0, "12", "0.1", 12, 0.1, 0.86156,
      std::nullopt, 0.86156, 1.09697},
-    {"DischargeFromTileAndSlope_TypedTileAndSlope", kDischarge, 23, "12", "0.1", 12, 0.1,
-     0.86156, std::nullopt, 0.86156, 1.09697},
+    {"DischargeFromTileAndSlope_TypedTileAndSlope", kDischarge, 23, "12", "0.1", 12, 0.1, 0.86156,
+     std::nullopt, 0.86156, 1.09697},
     {"VelocityFromTileAndSlope_TypedTileAndSlope", kVelocity, 29, "12", "0.1", 12, 0.1, 0.86156,
      std::nullopt, 0.86156, 1.09697},
     // The slope at which 12 inch runs at 1.0969745 ft/s is 0.1 %.
-    {"AreaFromTileAndVelocity_SlopeOfTheVelocity", kArea, 2, "12", "1.0969745", 12, 0.1,
-     0.86156, std::nullopt, 0.86156, 1.09697},
-    {"SlopeFromTileAndVelocity_SlopeOfTheVelocity", kSlope, 15, "12", "1.0969745", 12, 0.1,
-     0.86156, std::nullopt, 0.86156, 1.09697},
+    {"AreaFromTileAndVelocity_SlopeOfTheVelocity", kArea, 2, "12", "1.0969745", 12, 0.1, 0.86156,
+     std::nullopt, 0.86156, 1.09697},
+    {"SlopeFromTileAndVelocity_SlopeOfTheVelocity", kSlope, 15, "12", "1.0969745", 12, 0.1, 0.86156,
+     std::nullopt, 0.86156, 1.09697},
     // 10 acre at 0.1 % takes the 8-inch tile: 0.15755 / 0.33118 = 47.6 %.
     {"TileFromAreaAndSlope_ResultTile", kTile, 11, "10", "0.1", 8, 0.1, 0.15755, 47.57, 0.33118,
      0.33118 / (3.14159265 / 9)},
     // 0.5 cfs at 0.1 % takes the 10-inch tile: 0.5 / 0.52983 = 94.4 %.
-    {"TileFromDischargeAndSlope_ResultTile", kTile, 9, "0.5", "0.1", 10, 0.1, 0.5, 94.37,
-     0.52983, 0.52983 / (3.14159265 * 25 / 144)},
+    {"TileFromDischargeAndSlope_ResultTile", kTile, 9, "0.5", "0.1", 10, 0.1, 0.5, 94.37, 0.52983,
+     0.52983 / (3.14159265 * 25 / 144)},
     // 10 acre on 12 inch: (0.15755 / 0.86156)² · 0.1 = 0.0033441 %, where the tile runs full
     // with the design flow: 100 %.
     {"SlopeFromAreaAndTile_ResultSlope", kSlope, 17, "10", "12", 12, 0.0033441, 0.15755, 100,
      0.15755, 0.15755 / 0.785398},
-    {"SlopeFromTileAndDischarge_ResultSlope", kSlope, 13, "12", "0.8615618", 12, 0.1, 0.86156,
-     100, 0.86156, 1.09697},
+    {"SlopeFromTileAndDischarge_ResultSlope", kSlope, 13, "12", "0.8615618", 12, 0.1, 0.86156, 100,
+     0.86156, 1.09697},
     // The searched diameters carry the flow: 9.785 inch for 0.5 cfs at 0.1 %, 4.478 inch for
     // 10 acre at 0.5 %.
     {"VelocityFromDischargeAndSlope_SearchedTile", kVelocity, 26, "0.5", "0.1", 9.785, 0.1, 0.5,
      100, 0.5, 0.5 / (3.14159265 / 4 * 0.81542 * 0.81542)},
-    {"VelocityFromSlopeAndArea_SearchedTile", kVelocity, 25, "0.5", "10", 4.4776, 0.5, 0.15755,
-     100, 0.15755, 0.15755 / (3.14159265 / 4 * 0.37313 * 0.37313)},
+    {"VelocityFromSlopeAndArea_SearchedTile", kVelocity, 25, "0.5", "10", 4.4776, 0.5, 0.15755, 100,
+     0.15755, 0.15755 / (3.14159265 / 4 * 0.37313 * 0.37313)},
     // No slope: the flow is the result, typed or from the area, and the velocity checked is
     // the one typed or computed: A = 0.785398 ft².
     {"DischargeFromTileAndVelocity_ResultFlow", kDischarge, 21, "12", "1", 12, std::nullopt,
      0.785398, std::nullopt, std::nullopt, 1},
     {"VelocityFromTileAndDischarge_TypedFlow", kVelocity, 28, "12", "1", 12, std::nullopt, 1,
      std::nullopt, std::nullopt, 1 / 0.785398},
-    {"VelocityFromTileAndArea_FlowFromArea", kVelocity, 27, "12", "10", 12, std::nullopt,
-     0.15755, std::nullopt, std::nullopt, 0.15755 / 0.785398},
+    {"VelocityFromTileAndArea_FlowFromArea", kVelocity, 27, "12", "10", 12, std::nullopt, 0.15755,
+     std::nullopt, std::nullopt, 0.15755 / 0.785398},
     // No tile and no slope: only the flow.
     {"AreaFromDischarge_TypedFlow", kArea, 1, "0.5", "", std::nullopt, std::nullopt, 0.5,
      std::nullopt, std::nullopt, std::nullopt},
-    {"DischargeFromArea_ResultFlow", kDischarge, 22, "10", "", std::nullopt, std::nullopt,
-     0.15755, std::nullopt, std::nullopt, std::nullopt},
+    {"DischargeFromArea_ResultFlow", kDischarge, 22, "10", "", std::nullopt, std::nullopt, 0.15755,
+     std::nullopt, std::nullopt, std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, ReviewCombination, ::testing::ValuesIn(kCombinationRows),
@@ -352,8 +352,8 @@ TEST(ReviewChecks, TheVelocityCheckedFollowsTheCombination) {
   EXPECT_EQ(Find(fine, kVelocitySilt)->Severity, Severity::Warning);
   EXPECT_TRUE(fine.HasWarning());
   // 3 inch at 10 %: 0.09 cfs at 4.9 ft/s, too fast for sandy loam, within silt's 5.0.
-  EXPECT_TRUE(Find(Reviewed(kVelocity, 29, "3", "10", FixedSettings{}, Soil::SandyLoam),
-                   kVelocityHigh));
+  EXPECT_TRUE(
+      Find(Reviewed(kVelocity, 29, "3", "10", FixedSettings{}, Soil::SandyLoam), kVelocityHigh));
   EXPECT_FALSE(
       Find(Reviewed(kVelocity, 29, "3", "10", FixedSettings{}, Soil::Silt), kVelocityHigh));
 }
@@ -374,7 +374,8 @@ TEST(ReviewFaults, ADerivedQuantityThatFaultsIsNotedAndTheRestShows) {
   // tile and the settings still show.
   FixedSettings full;
   full.SedimentPercent = "100";
-  const Review silted = ReviewOutcome(RunCalculation(kDischarge, 23, "12", "0.1", FixedSettings{}), full);
+  const Review silted =
+      ReviewOutcome(RunCalculation(kDischarge, 23, "12", "0.1", FixedSettings{}), full);
   EXPECT_FALSE(silted.CapacityCfs);
   EXPECT_FALSE(silted.MinSlopePercentFor0_5);
   ExpectAbout(silted.Tile.Inch, 12, 0, "tile");

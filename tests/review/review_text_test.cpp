@@ -19,9 +19,19 @@ TEST(ReviewText, ThreeSignificantDigits) {
     double V;
     const char* Want;
   } rows[] = {
-      {1.2184324, "1.22"}, {546.87, "547"}, {34.502, "34.5"}, {0.84, "0.84"},  {0.2, "0.2"},
-      {12, "12"},          {1550.4, "1550"}, {0.0033441, "0.00334"}, {9.996, "10"},
-      {0.017, "0.017"},    {0, "0"},        {-0.5, "-0.5"},     {-0.0000001, "-0.0000001"},
+      {1.2184324, "1.22"},
+      {546.87, "547"},
+      {34.502, "34.5"},
+      {0.84, "0.84"},
+      {0.2, "0.2"},
+      {12, "12"},
+      {1550.4, "1550"},
+      {0.0033441, "0.00334"},
+      {9.996, "10"},
+      {0.017, "0.017"},
+      {0, "0"},
+      {-0.5, "-0.5"},
+      {-0.0000001, "-0.0000001"},
   };
   for (const auto& r : rows) EXPECT_EQ(Significant(r.V), r.Want) << r.V;
 }
@@ -67,15 +77,14 @@ TEST(ReviewJson, KeysAndNulls) {
   const Review r = Reviewed(ResultKind::Velocity, 28, "12", "1", FixedSettings{}, Soil::Silt);
   const auto j = nlohmann::json::parse(ReviewJson(r));
   EXPECT_EQ(Keys(j), (std::set<std::string>{"tile", "slope_percent", "capacity", "area_drained",
-                                            "velocity_full", "design_flow",
-                                            "capacity_used_percent", "min_slope_percent",
-                                            "max_slope_percent", "sediment", "checks"}));
+                                            "velocity_full", "design_flow", "capacity_used_percent",
+                                            "min_slope_percent", "max_slope_percent", "sediment",
+                                            "checks"}));
   EXPECT_EQ(Keys(j["tile"]),
             (std::set<std::string>{"in", "mm", "required_in", "standard_in", "next_in"}));
   EXPECT_EQ(Keys(j["capacity"]), (std::set<std::string>{"cfs", "gpm", "l_per_s"}));
   EXPECT_EQ(Keys(j["min_slope_percent"]), (std::set<std::string>{"for_0_5", "for_1_4"}));
-  EXPECT_EQ(Keys(j["sediment"]),
-            (std::set<std::string>{"percent", "in", "capacity_lost_percent"}));
+  EXPECT_EQ(Keys(j["sediment"]), (std::set<std::string>{"percent", "in", "capacity_lost_percent"}));
   EXPECT_EQ(j["tile"]["in"], 12);
   EXPECT_TRUE(j["tile"]["required_in"].is_null());
   EXPECT_TRUE(j["slope_percent"].is_null());
@@ -93,9 +102,9 @@ TEST(ReviewJson, KeysAndNulls) {
   EXPECT_EQ(s["material"], "plastic");
   EXPECT_EQ(s["n"], 0.017);  // the single 0.017 written as its shortest decimal
   EXPECT_EQ(s["soil"], "silt");
-  EXPECT_TRUE(nlohmann::json::parse(SettingsJson(Reviewed(ResultKind::Velocity, 28, "12", "1")))
-                  ["soil"]
-                      .is_null());
+  EXPECT_TRUE(
+      nlohmann::json::parse(SettingsJson(Reviewed(ResultKind::Velocity, 28, "12", "1")))["soil"]
+          .is_null());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "storage/atomic_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -11,7 +11,6 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 
 #include <cerrno>
 #include <chrono>
@@ -213,9 +212,8 @@ TEST_F(AtomicFileTest, AStreamLeftWithoutCommitChangesNothing) {
   AtomicFileWriter missing((dir_ / "no-such-folder" / "rows.csv").string());
   EXPECT_FALSE(missing.Good());
   missing.Append("ignored");
-  EXPECT_EQ(missing.Commit(),
-            "cannot write " + (dir_ / "no-such-folder" / "rows.csv").string() +
-                ": No such file or directory");
+  EXPECT_EQ(missing.Commit(), "cannot write " + (dir_ / "no-such-folder" / "rows.csv").string() +
+                                  ": No such file or directory");
 }
 
 TEST_F(AtomicFileTest, AStreamThatFillsTheDiskKeepsTheOldFile) {
@@ -310,7 +308,8 @@ TEST_F(AtomicFileTest, AReaderThatHasGoneIsABrokenPipe) {
   EXPECT_EQ(WriteFileAtomically(name, "nobody reads this"),
             "cannot write " + name + ": Broken pipe");  // and the program is still here
   ::close(ends[1]);
-  EXPECT_EQ(WriteFileAtomically("/dev/fd/999", "x"), "cannot write /dev/fd/999: Bad file descriptor");
+  EXPECT_EQ(WriteFileAtomically("/dev/fd/999", "x"),
+            "cannot write /dev/fd/999: Bad file descriptor");
 }
 
 // Anything else that is not a regular file is neither replaced nor written, however it is

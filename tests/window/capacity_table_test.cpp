@@ -261,7 +261,8 @@ void CapacityTableTest::UnitsAreSiOnRequestAndRemembered() {
     QVERIFY2(w.txtSizes->text().startsWith(QStringLiteral("76.2, 101.6, 127, 152.4, 203.2")),
              qPrintable(w.txtSizes->text()));
     const CapacityTableModel& m = w.Model();
-    QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Tile mm"));
+    QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Tile mm"));
     // 12 in plastic at 0.1 %: 54.684 acres = 22.13 ha at 9.525 mm/day, 0.86156 cfs = 24.40 L/s.
     QVERIFY(w.cboQuantity->currentText().startsWith(QStringLiteral("Area drained, ha, at 9.525")));
     QCOMPARE(Cell(w, QStringLiteral("304.8"), QStringLiteral("0.1")), QStringLiteral("22.1"));

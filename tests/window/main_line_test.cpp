@@ -5,13 +5,13 @@
 // window's Tools menu and from a path.
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QBrush>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -730,8 +730,8 @@ void MainLineTest::RefusalsSpeakTheTablesWords() {
 void MainLineTest::BillTotalAndTitleName() {
   QTemporaryDir dir;
   MainLineUnderTest t;
-  QVERIFY(t.Window->OpenFile(WriteFile(dir, QStringLiteral("three.tilewise.json"),
-                                       ThreeSectionFile())));
+  QVERIFY(t.Window->OpenFile(
+      WriteFile(dir, QStringLiteral("three.tilewise.json"), ThreeSectionFile())));
   // 3 x 660 ft, whatever sizes they take.
   QCOMPARE(t.Window->lblBillTotal->text(), QStringLiteral("Total 1980 ft"));
   TypeOver(t, 2, Col::ColLength, QStringLiteral("1000"));

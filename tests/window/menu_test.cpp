@@ -300,10 +300,14 @@ class MenuTest : public QObject {
   void exportRefusals_data() {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unknown ending") << "old.txt" << ".bmp, .pdf, .png or .svg";
-    QTest::newRow("no ending") << "old" << ".bmp, .pdf, .png or .svg";
-    QTest::newRow("missing folder") << "missing/chart.png" << "No such file or directory";
-    QTest::newRow("below a regular file") << "old.txt/chart.png" << "Not a directory";
+    QTest::newRow("unknown ending") << "old.txt"
+                                    << ".bmp, .pdf, .png or .svg";
+    QTest::newRow("no ending") << "old"
+                               << ".bmp, .pdf, .png or .svg";
+    QTest::newRow("missing folder") << "missing/chart.png"
+                                    << "No such file or directory";
+    QTest::newRow("below a regular file") << "old.txt/chart.png"
+                                          << "Not a directory";
   }
   void exportRefusals() {
     QFETCH(QString, relative);

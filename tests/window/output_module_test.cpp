@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The output module the windows load on first use: found from the build tree, what it writes,
 // and the message when no candidate holds a module.
+#include "window/common/output_module.h"
+
 #include <QFile>
 #include <QImage>
 #include <QLibraryInfo>
@@ -8,7 +10,6 @@
 #include <QTest>
 
 #include "chart/picture.h"
-#include "window/common/output_module.h"
 
 namespace tilewise {
 
@@ -29,8 +30,8 @@ class OutputModuleTest : public QObject {
     const QString png = dir.filePath(QStringLiteral("chart.png"));
     QVERIFY2(output->ExportChart(png, ChartPicture{}, 1, &error), qPrintable(error));
     QCOMPARE(QImage(png).size(), QSize(489, 545));
-    QVERIFY(!output->ExportChart(dir.filePath(QStringLiteral("chart.txt")), ChartPicture{}, 1,
-                                 &error));
+    QVERIFY(
+        !output->ExportChart(dir.filePath(QStringLiteral("chart.txt")), ChartPicture{}, 1, &error));
     QVERIFY(error.startsWith(QStringLiteral("unsupported file type .txt")));
   }
 
@@ -56,7 +57,8 @@ class OutputModuleTest : public QObject {
     QVERIFY2(lines[2].endsWith(QStringLiteral("not a module of this version of Tilewise")),
              qPrintable(lines[2]));
     const QString message = OutputUnavailable(error);
-    QVERIFY(message.startsWith(QStringLiteral("Printing, exporting and reports are not available")));
+    QVERIFY(
+        message.startsWith(QStringLiteral("Printing, exporting and reports are not available")));
     QVERIFY(message.contains(missing));
   }
 };

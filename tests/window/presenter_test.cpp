@@ -100,7 +100,8 @@ TEST(CalculatorPresenter, WhatMakesTheResultStale) {
        "Out of date: the drainage coefficient changed. Press Calculate."},
       {"sediment", [](Calculator& c) { c.Settings.SedimentPercent = " 20"; },
        "Out of date: the sediment depth changed. Press Calculate."},
-      {"a later failure", [](Calculator& c) {
+      {"a later failure",
+       [](Calculator& c) {
          c.Type(1, "");
          c.Calculate();
        },
@@ -205,8 +206,11 @@ TEST(CalculatorPresenter, ADepthTypedAndNotApplied) {
     const char* Applied;
     std::optional<int> Percent;
   };
-  const Case cases[] = {{"95", "0", 90}, {"12.5", " 12", std::nullopt}, {"13.5", " 12", 14},
-                        {"abc", "0", std::nullopt}, {" 30 ", " 30", std::nullopt}};
+  const Case cases[] = {{"95", "0", 90},
+                        {"12.5", " 12", std::nullopt},
+                        {"13.5", " 12", 14},
+                        {"abc", "0", std::nullopt},
+                        {" 30 ", " 30", std::nullopt}};
   for (const Case& k : cases) {
     Calculator d;
     d.Settings.SedimentPercent = k.Applied;

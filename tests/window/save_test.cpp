@@ -158,8 +158,8 @@ class SaveTest : public QObject {
     QCOMPARE(::lstat(node.constData(), &st), 0);
     QVERIFY(S_ISCHR(st.st_mode));
     QCOMPARE(st.st_rdev, makedev(1, 5));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                        QDir::NoDotAndDotDot)
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                  .size(),
              2);
   }

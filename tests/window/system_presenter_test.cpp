@@ -19,8 +19,8 @@ std::size_t IndexOf(const system::System& s, const std::string& id) {
 }
 
 system::System Example(const std::string& name) {
-  auto loaded = system::LoadSystemFile(std::string(TILEWISE_EXAMPLES) + "/" + name +
-                                       ".tilewise-system.json");
+  auto loaded =
+      system::LoadSystemFile(std::string(TILEWISE_EXAMPLES) + "/" + name + ".tilewise-system.json");
   if (auto* e = std::get_if<std::string>(&loaded)) ADD_FAILURE() << *e;
   return std::get<system::System>(loaded);
 }

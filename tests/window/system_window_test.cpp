@@ -3,6 +3,8 @@
 // example, a click in the plan selects the segment in the table and the profile; a spacing
 // typed changes the flows below it and nothing beside it, and undoes; a save reopens byte for
 // byte; the GIS entries run the companion; Add opens the new segment's length for typing.
+#include "window/system/system_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -20,7 +22,6 @@
 #include "system/system_file.h"
 #include "test_classes.h"
 #include "window/calculator/frm_main.h"
-#include "window/system/system_window.h"
 #include "window_fixture.h"
 
 namespace tilewise {
@@ -95,7 +96,8 @@ class SystemWindowTest final : public QObject {
     QCOMPARE(profile.Segments.front(), lateral);
     QCOMPARE(w.Presenter().Design().Segments[profile.Segments.back()].Id, std::string("main 1"));
     // A click on paper clears the selection; a check selects its segment.
-    QTest::mouseClick(w.plan->viewport(), Qt::LeftButton, {}, QPoint(3, w.plan->viewport()->height() / 3));
+    QTest::mouseClick(w.plan->viewport(), Qt::LeftButton, {},
+                      QPoint(3, w.plan->viewport()->height() / 3));
     QCOMPARE(w.Presenter().Selected(), std::nullopt);
     QListWidgetItem* first = w.lstChecks->item(0);
     QVERIFY(first);
@@ -113,8 +115,8 @@ class SystemWindowTest final : public QObject {
     for (std::size_t s : below) before.push_back(o.Flow(s));
     const float besideBefore = o.Flow(beside), aboveBefore = o.Flow(above);
 
-    QVERIFY(w.model->setData(w.model->index(static_cast<int>(lateral), ScSpacing), QStringLiteral("90"),
-                             Qt::EditRole));
+    QVERIFY(w.model->setData(w.model->index(static_cast<int>(lateral), ScSpacing),
+                             QStringLiteral("90"), Qt::EditRole));
     for (std::size_t k = 0; k < below.size(); ++k)
       QVERIFY2(o.Flow(below[k]) > before[k], w.Presenter().Design().Segments[below[k]].Id.c_str());
     QCOMPARE(o.Flow(beside), besideBefore);
@@ -124,8 +126,8 @@ class SystemWindowTest final : public QObject {
     QCOMPARE(w.model->index(static_cast<int>(below.back()), ScFlow).data().toString(),
              QString::number(o.Flow(below.back()), 'f', 3));
     // A refused value leaves the system alone and says why.
-    QVERIFY(!w.model->setData(w.model->index(static_cast<int>(lateral), ScSpacing), QStringLiteral("-5"),
-                              Qt::EditRole));
+    QVERIFY(!w.model->setData(w.model->index(static_cast<int>(lateral), ScSpacing),
+                              QStringLiteral("-5"), Qt::EditRole));
     QVERIFY(w.statusBar()->currentMessage().contains(QStringLiteral("spacing_ft")));
 
     w.actUndo->trigger();
@@ -179,7 +181,8 @@ class SystemWindowTest final : public QObject {
     const QString layers = dir.filePath("two.geojson");
     o.Docs.SaveAnswers = {layers};
     w.actExportGis->trigger();
-    QVERIFY2(o.Docs.Warnings.empty(), o.Docs.Warnings.empty() ? "" : qPrintable(o.Docs.Warnings.back()));
+    QVERIFY2(o.Docs.Warnings.empty(),
+             o.Docs.Warnings.empty() ? "" : qPrintable(o.Docs.Warnings.back()));
     QVERIFY(Bytes(layers).contains("FeatureCollection"));
     // A file that is no layout is refused with the companion's sentence, and nothing opens.
     const QString bogus = dir.filePath("bogus.geojson");

@@ -43,7 +43,7 @@ int Usage(const std::string& message) {
 }
 
 std::variant<BatchOptions, UsageError> ParseBatchArguments(std::span<const std::string> args) {
-  static constexpr std::string_view kValued[] = {"material", "n",   "dc",     "dc-value",
+  static constexpr std::string_view kValued[] = {"material", "n",    "dc",  "dc-value",
                                                  "sediment", "soil", "out", "format"};
   static constexpr std::string_view kFlags[] = {"review"};
   BatchOptions o;
@@ -103,8 +103,8 @@ class Output {
     if (!force && buffer_.size() < kChunk) return;
     if (file_) {
       file_->Append(buffer_);
-    } else if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) !=
-                               buffer_.size()) {
+    } else if (!failed_ &&
+               std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
       failed_ = true;
       error_ = errno;
     }
@@ -270,13 +270,14 @@ int RunBatchCommand(std::span<const std::string> args) {
   const bool fromStdin = options.Input == "-";
   std::FILE* in = fromStdin ? stdin : std::fopen(options.Input.c_str(), "rb");
   if (!in) {
-    PrintLine(stderr,
-              "tilewise-cli: cannot read " + ShownFileName(options.Input) + ": " + std::strerror(errno));
+    PrintLine(stderr, "tilewise-cli: cannot read " + ShownFileName(options.Input) + ": " +
+                          std::strerror(errno));
     return kExitUsage;
   }
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(
       fromStdin ? nullptr : in, [](std::FILE* f) { return std::fclose(f); });
-  const std::string where = fromStdin ? std::string("standard input") : ShownFileName(options.Input);
+  const std::string where =
+      fromStdin ? std::string("standard input") : ShownFileName(options.Input);
 
   Output out(options.OutPath);
   if (const auto failure = out.OpenFailure()) {
@@ -320,8 +321,8 @@ int RunBatchCommand(std::span<const std::string> args) {
     progress.Done(rows);
   } catch (const CsvError& e) {
     // The rows before it went out on standard output; a file is left as it was.
-    PrintLine(stderr, "tilewise-cli: " + where + " line " + std::to_string(e.Line()) + ": " +
-                          e.what());
+    PrintLine(stderr,
+              "tilewise-cli: " + where + " line " + std::to_string(e.Line()) + ": " + e.what());
     if (options.OutPath.empty()) out.Finish();
     return kExitUsage;
   }

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli/cli_options.h"
 
-#include "app/cli/batch_command.h"
-#include "app/cli/cli_values.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <map>
 #include <utility>
 #include <vector>
+
+#include "app/cli/batch_command.h"
+#include "app/cli/cli_values.h"
 
 namespace tilewise::cli {
 
@@ -35,9 +35,8 @@ std::optional<int> ParseScale(std::string_view s) {
   return v;
 }
 
-constexpr std::string_view kValued[] = {"material", "n",      "dc",  "dc-value",
-                                        "sediment", "sediment-inch", "soil", "out",
-                                        "scale",    "page"};
+constexpr std::string_view kValued[] = {"material",      "n",    "dc",  "dc-value", "sediment",
+                                        "sediment-inch", "soil", "out", "scale",    "page"};
 constexpr std::string_view kFlags[] = {"json", "review", "strict"};
 
 }  // namespace
@@ -304,7 +303,8 @@ std::string HelpText() {
       "                         [--catalog NAME|FILE] [--units us|si]\n"
       "       tilewise-cli system FILE [--json | --csv] [--out FILE]\n"
       "       tilewise-cli batch [FILE|-] [--out FILE] [--format csv|jsonl] [--review] [options]\n"
-      "       tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] [options]\n"
+      "       tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] "
+      "[options]\n"
       "       tilewise-cli import-layout LAYOUT [options] --out FILE.tilewise-system.json\n"
       "       tilewise-cli export-gis FILE.tilewise-system.json --out FILE.gpkg|.geojson|.kml|.shp|"
       ".dxf|.csv\n"

@@ -2,9 +2,9 @@
 #include "app/cli/cli_session.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <variant>
 #include <vector>
 
@@ -75,7 +75,8 @@ int PrintRun(const CliOptions& options, const Outcome& outcome, const DesignStat
   const bool gotText = result && !result->empty();
   if (options.Json) {
     const Review review = ReviewOfRun(options, outcome);
-    PrintLine(stdout, OutcomeJson(*options.Request, outcome, state, ReviewMembers(outcome, review)));
+    PrintLine(stdout,
+              OutcomeJson(*options.Request, outcome, state, ReviewMembers(outcome, review)));
   } else if (gotText) {
     PrintLine(stdout, *result);
     // The first line stays the bare result, so scripts that read it keep working.
@@ -113,8 +114,8 @@ std::string MessageLine(const RecordedMessage& m) { return OneLineMessage(m.Prom
 std::string JsonString(std::string_view s) {
   // Bytes that are not UTF-8 (a cell of FF FE) are written as U+FFFD, so every line stays
   // valid JSON, as the design file writes them.
-  return nlohmann::json(std::string(s)).dump(-1, ' ', false,
-                                            nlohmann::json::error_handler_t::replace);
+  return nlohmann::json(std::string(s))
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string JsonNumber(float v) {

@@ -16,12 +16,12 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
 #include "batch/csv.h"
+#include "catalog/catalog_file.h"
 #include "hydraulics/numbers.h"
 #include "mainline/design_file.h"
 #include "mainline/main_text.h"
 #include "review/review_json.h"
 #include "storage/json_text.h"
-#include "catalog/catalog_file.h"
 #include "units/units_json.h"
 
 namespace tilewise::cli {
@@ -38,8 +38,8 @@ struct MainOptions {
   std::string Path;
   MainOutput Output = MainOutput::Table;
   std::optional<MainReportRequest> Report;
-  std::optional<std::string> Catalog;     // --catalog NAME|FILE, over the file's own
-  std::optional<units::System> Units;     // --units us|si, over the file's own
+  std::optional<std::string> Catalog;  // --catalog NAME|FILE, over the file's own
+  std::optional<units::System> Units;  // --units us|si, over the file's own
 };
 
 bool EndsWithPdf(const std::string& path) {
@@ -226,10 +226,10 @@ std::string MainJsonText(const MainDesign& d, const MainResult& result) {
   o["sections"] = std::move(sections);
   Json bill = Json::array();
   for (const BillLine& b : result.Bill) {
-    Json line{{"size_in", ShortestDouble(b.SizeIn)},
-              {"length_ft", b.LengthFt},
-              {"checks", b.LargerThan42() && !pipes ? Json::array({kLargerThan42})
-                                                    : Json::array()}};
+    Json line{
+        {"size_in", ShortestDouble(b.SizeIn)},
+        {"length_ft", b.LengthFt},
+        {"checks", b.LargerThan42() && !pipes ? Json::array({kLargerThan42}) : Json::array()}};
     if (pipes) {
       const auto pipe = catalog::PipeOfInch(*pipes, b.SizeIn);
       line["pipe"] = pipe ? Json(catalog::PipeName(*pipes, *pipe)) : Json(nullptr);
@@ -308,17 +308,16 @@ std::string MainCsvText(const MainDesign& d, const MainResult& result) {
     std::optional<double> size = shown(single(r.SizeIn), Quantity::Diameter);
     if (si && pipes && pipes->SizeUnit == units::System::Si && r.Pipe)
       size = pipes->Pipes[*r.Pipe].Nominal;
-    const std::optional<double> values[] = {
-        shown(r.CumulativeAreaAcre, Quantity::Area),
-        shown(single(r.FlowCfs), Quantity::Flow),
-        shown(Hundredths(r.FallFt), Quantity::Length),
-        shown(single(r.RequiredIn), Quantity::Diameter),
-        size,
-        shown(single(r.CapacityCfs), Quantity::Flow),
-        r.CapacityUsedPercent,
-        shown(single(r.VelocityFtPerS), Quantity::Velocity),
-        shown(Hundredths(r.InvertUpperFt), Quantity::Length),
-        shown(Hundredths(r.InvertLowerFt), Quantity::Length)};
+    const std::optional<double> values[] = {shown(r.CumulativeAreaAcre, Quantity::Area),
+                                            shown(single(r.FlowCfs), Quantity::Flow),
+                                            shown(Hundredths(r.FallFt), Quantity::Length),
+                                            shown(single(r.RequiredIn), Quantity::Diameter),
+                                            size,
+                                            shown(single(r.CapacityCfs), Quantity::Flow),
+                                            r.CapacityUsedPercent,
+                                            shown(single(r.VelocityFtPerS), Quantity::Velocity),
+                                            shown(Hundredths(r.InvertUpperFt), Quantity::Length),
+                                            shown(Hundredths(r.InvertLowerFt), Quantity::Length)};
     std::vector<std::string> fields{r.Name};
     for (std::size_t c = 0; c < columns.size(); ++c) {
       fields.push_back(Cell(values[c]));

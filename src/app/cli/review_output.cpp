@@ -6,7 +6,8 @@
 namespace tilewise::cli {
 
 Review ReviewOfRun(const CliOptions& options, const Outcome& outcome) {
-  if (outcome.Calculation) return ReviewOutcome(*outcome.Calculation, options.Settings, options.SoilChoice);
+  if (outcome.Calculation)
+    return ReviewOutcome(*outcome.Calculation, options.Settings, options.SoilChoice);
   CalculationOutcome none;
   if (options.Request) {
     none.Kind = options.Request->Kind;

@@ -13,8 +13,8 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
 #include "spacing/spacing_design.h"
-#include "storage/json_text.h"
 #include "spacing/spacing_text.h"
+#include "storage/json_text.h"
 
 namespace tilewise::cli {
 

@@ -37,8 +37,8 @@ struct Options {
   std::string Path;
   Output Out = Output::Text;
   std::optional<std::string> OutFile;
-  std::optional<std::string> Catalog;   // --catalog NAME|FILE, over the file's own
-  std::optional<units::System> Units;   // --units us|si, over the file's own
+  std::optional<std::string> Catalog;  // --catalog NAME|FILE, over the file's own
+  std::optional<units::System> Units;  // --units us|si, over the file's own
   SystemReportRequest Report;
   bool ReportGiven = false;
 };
@@ -386,13 +386,29 @@ std::string SystemCsvText(const SystemResults& r) { return SystemCsvText(System{
 std::string SystemCsvText(const System& s, const SystemResults& r) {
   const catalog::Catalog* pipes = s.Pipes && !s.Pipes->CalculatorRule ? &*s.Pipes : nullptr;
   const bool si = s.Units == units::System::Si;
-  std::vector<std::string> head{
-      "id",           "line",          "kind",          "from",
-      "to",           "length_ft",     "area_acre",     "cumulative_area_acre",
-      "flow_cfs",     "slope_percent", "required_in",   "size_in",
-      "size_source",  "capacity_cfs",  "capacity_used_percent", "velocity_ft_per_s",
-      "ground_upper_ft", "ground_lower_ft", "invert_upper_ft", "invert_lower_ft",
-      "cover_min_ft", "depth_max_ft",  "checks"};
+  std::vector<std::string> head{"id",
+                                "line",
+                                "kind",
+                                "from",
+                                "to",
+                                "length_ft",
+                                "area_acre",
+                                "cumulative_area_acre",
+                                "flow_cfs",
+                                "slope_percent",
+                                "required_in",
+                                "size_in",
+                                "size_source",
+                                "capacity_cfs",
+                                "capacity_used_percent",
+                                "velocity_ft_per_s",
+                                "ground_upper_ft",
+                                "ground_lower_ft",
+                                "invert_upper_ft",
+                                "invert_lower_ft",
+                                "cover_min_ft",
+                                "depth_max_ft",
+                                "checks"};
   if (pipes) head.insert(head.begin() + 12, "pipe");
   std::vector<units::Quantity> quantity;
   for (std::string& key : head) {
@@ -406,18 +422,31 @@ std::string SystemCsvText(const System& s, const SystemResults& r) {
   for (const SegmentResult& x : r.Segments) {
     std::string codes;
     for (const Check& c : x.Checks) codes += (codes.empty() ? "" : ";") + c.Code;
-    std::vector<std::string> cells{
-        x.Id, x.Line, SegmentKindKey(x.Kind), x.From,
-        x.To, CsvNum(std::optional<double>(x.LengthFt)),
-        CsvNum(std::optional<double>(x.AreaAcre)),
-        CsvNum(std::optional<double>(x.CumulativeAreaAcre)), CsvNum(x.FlowCfs),
-        CsvNum(x.SlopePercent), CsvNum(x.RequiredIn), CsvNum(x.SizeIn), SizeSourceName(x.Source),
-        CsvNum(x.CapacityCfs), CsvNum(x.CapacityUsedPercent, 12), CsvNum(x.VelocityFtPerS),
-        CsvNum(x.GroundUpperFt, 2), CsvNum(x.GroundLowerFt, 2), CsvNum(x.InvertUpperFt, 2),
-        CsvNum(x.InvertLowerFt, 2), CsvNum(x.CoverMinFt, 2), CsvNum(x.DepthMaxFt, 2), codes};
+    std::vector<std::string> cells{x.Id,
+                                   x.Line,
+                                   SegmentKindKey(x.Kind),
+                                   x.From,
+                                   x.To,
+                                   CsvNum(std::optional<double>(x.LengthFt)),
+                                   CsvNum(std::optional<double>(x.AreaAcre)),
+                                   CsvNum(std::optional<double>(x.CumulativeAreaAcre)),
+                                   CsvNum(x.FlowCfs),
+                                   CsvNum(x.SlopePercent),
+                                   CsvNum(x.RequiredIn),
+                                   CsvNum(x.SizeIn),
+                                   SizeSourceName(x.Source),
+                                   CsvNum(x.CapacityCfs),
+                                   CsvNum(x.CapacityUsedPercent, 12),
+                                   CsvNum(x.VelocityFtPerS),
+                                   CsvNum(x.GroundUpperFt, 2),
+                                   CsvNum(x.GroundLowerFt, 2),
+                                   CsvNum(x.InvertUpperFt, 2),
+                                   CsvNum(x.InvertLowerFt, 2),
+                                   CsvNum(x.CoverMinFt, 2),
+                                   CsvNum(x.DepthMaxFt, 2),
+                                   codes};
     if (pipes)
-      cells.insert(cells.begin() + 12,
-                   x.Pipe ? catalog::PipeName(*pipes, *x.Pipe) : std::string());
+      cells.insert(cells.begin() + 12, x.Pipe ? catalog::PipeName(*pipes, *x.Pipe) : std::string());
     if (si) {
       // Each number in its SI unit, converted once from the US text written above.
       for (std::size_t c = 0; c < cells.size(); ++c) {

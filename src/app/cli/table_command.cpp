@@ -6,10 +6,10 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_session.h"
-#include "hydraulics/numbers.h"
-#include "units/units_json.h"
 #include "batch/capacity_table.h"
 #include "catalog/catalog_file.h"
+#include "hydraulics/numbers.h"
+#include "units/units_json.h"
 
 namespace tilewise::cli {
 
@@ -26,7 +26,7 @@ int Usage(const std::string& message) {
 
 // NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 int RunTableCommand(std::span<const std::string> args) {
-  static constexpr std::string_view kValued[] = {"sizes",  "slopes", "dc",     "material", "n",
+  static constexpr std::string_view kValued[] = {"sizes",    "slopes", "dc",      "material", "n",
                                                  "sediment", "format", "catalog", "units"};
   CapacityTableRequest request;
   request.Sizes = DefaultTableSizes();
@@ -45,8 +45,9 @@ int RunTableCommand(std::span<const std::string> args) {
       if (const auto* complaint = std::get_if<std::string>(&list)) return Usage(*complaint);
       auto& items = std::get<std::vector<std::string>>(list);
       sizesGiven = sizesGiven || name == "sizes";
-      (name == "sizes" ? request.Sizes : name == "slopes" ? request.Slopes : request.Coefficients) =
-          std::move(items);
+      (name == "sizes"    ? request.Sizes
+       : name == "slopes" ? request.Slopes
+                          : request.Coefficients) = std::move(items);
       continue;
     }
     if (name == "catalog") {
@@ -117,8 +118,7 @@ int RunTableCommand(std::span<const std::string> args) {
       text = CapacityTableJson(table) + "\n";
       break;
   }
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-      std::fflush(stdout) != 0) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     PrintLine(stderr, "tilewise-cli: cannot write the standard output");
     return kExitNoResult;
   }

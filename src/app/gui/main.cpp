@@ -11,13 +11,13 @@
 //                        image of the window to FILE (PNG) and quits;
 //   --export-chart FILE  calculates the worked example, runs File -> Export Chart to FILE (the
 //                        format by its ending) and quits: 1 and the message on any failure.
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
-#include <QAction>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
@@ -34,8 +34,8 @@
 #include "text/terminal_text.h"
 #include "window/calculator/frm_main.h"
 #include "window/common/dialogs.h"
-#include "window/system/system_window.h"
 #include "window/common/palette.h"
+#include "window/system/system_window.h"
 
 namespace {
 
@@ -203,8 +203,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parser.positionalArguments().size() > 1) {
-    std::fprintf(stderr, "tilewise: unexpected argument %s\n",
-                 tilewise::QuotedArgument(parser.positionalArguments().at(1).toStdString()).c_str());
+    std::fprintf(
+        stderr, "tilewise: unexpected argument %s\n",
+        tilewise::QuotedArgument(parser.positionalArguments().at(1).toStdString()).c_str());
     return 2;
   }
   const bool quitAfterPaint = parser.isSet(options.QuitAfterPaint);
@@ -259,8 +260,7 @@ int main(int argc, char** argv) {
       const auto png = tilewise::EncodeImage(window.grab().toImage(), "png", &error);
       const bool saved = png && tilewise::WriteBytes(screenshot, *png, &error);
       if (!saved) {
-        std::fprintf(stderr, "tilewise: %s\n",
-                     tilewise::TerminalText(error.toStdString()).c_str());
+        std::fprintf(stderr, "tilewise: %s\n", tilewise::TerminalText(error.toStdString()).c_str());
       }
       QCoreApplication::exit(saved ? 0 : 1);
     }

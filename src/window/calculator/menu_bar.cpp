@@ -119,15 +119,15 @@ void frmMain::CopyReviewClick() {
 }
 
 QString frmMain::AboutText() const {
-  const QString n = QStringLiteral(
-                        "<p><b>Manning's n</b><br>%1: %2<br>%3: %4<br>%5: %6<br>Other: as "
-                        "typed</p>")
-                        .arg(QString::fromLatin1(MaterialCaption(Material::Plastic)),
-                             NBySize(Material::Plastic),
-                             QString::fromLatin1(MaterialCaption(Material::ClayConcrete)),
-                             NBySize(Material::ClayConcrete),
-                             QString::fromLatin1(MaterialCaption(Material::SmoothWall)),
-                             NBySize(Material::SmoothWall));
+  const QString n =
+      QStringLiteral(
+          "<p><b>Manning's n</b><br>%1: %2<br>%3: %4<br>%5: %6<br>Other: as "
+          "typed</p>")
+          .arg(QString::fromLatin1(MaterialCaption(Material::Plastic)), NBySize(Material::Plastic),
+               QString::fromLatin1(MaterialCaption(Material::ClayConcrete)),
+               NBySize(Material::ClayConcrete),
+               QString::fromLatin1(MaterialCaption(Material::SmoothWall)),
+               NBySize(Material::SmoothWall));
   // One in/day taken off one acre (43,560 ft²) is 0.04201 cfs.
   const double acreInDay = 43560.0 * DrainageFactor();
   const QString constants =

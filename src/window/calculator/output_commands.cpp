@@ -8,10 +8,10 @@
 
 #include "render/chart_render.h"
 #include "render/report.h"
-#include "window/common/output_module.h"
 #include "window/calculator/frm_main.h"
 #include "window/calculator/notes_strip.h"
 #include "window/calculator/panels.h"
+#include "window/common/output_module.h"
 
 namespace tilewise {
 

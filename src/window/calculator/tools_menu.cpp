@@ -13,9 +13,9 @@
 #include "window/calculator/notes_strip.h"
 #include "window/calculator/panels.h"
 #include "window/mainline/main_line_window.h"
+#include "window/spacing/spacing_window.h"
 #include "window/system/system_window.h"
 #include "window/table/capacity_table_window.h"
-#include "window/spacing/spacing_window.h"
 
 namespace tilewise {
 

@@ -45,9 +45,10 @@ const OutputModule* LoadOutputModuleFrom(const QStringList& candidates, QString*
     reasons.append(QStringLiteral("%1: the module did not start").arg(path));
   }
   if (error) {
-    *error = candidates.isEmpty() ? QStringLiteral("no place to look for %1")
-                                        .arg(QString::fromLatin1(kOutputModuleFile))
-                                  : reasons.join(QLatin1Char('\n'));
+    *error =
+        candidates.isEmpty()
+            ? QStringLiteral("no place to look for %1").arg(QString::fromLatin1(kOutputModuleFile))
+            : reasons.join(QLatin1Char('\n'));
   }
   return nullptr;
 }

@@ -41,8 +41,7 @@ class OutputModule {
                            const std::function<void(QPrinter&)>& use) const = 0;
   // The complete chart of picture and its caption on one page of printer; false and the
   // reason when the picture cannot be drawn or the printer will not start.
-  virtual bool PrintChart(QPrinter& printer, const ChartPicture& picture,
-                          QString* error) const = 0;
+  virtual bool PrintChart(QPrinter& printer, const ChartPicture& picture, QString* error) const = 0;
   // Report pages one to a sheet of printer.
   virtual void PrintPages(QPrinter& printer, const std::vector<ReportPage>& pages) const = 0;
   // image scaled to the page with its aspect kept; false when the printer will not start.

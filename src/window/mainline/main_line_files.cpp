@@ -15,9 +15,9 @@
 #include "mainline/design_file.h"
 #include "render/main_line_report.h"
 #include "window/common/output_module.h"
+#include "window/common/table_text.h"
 #include "window/mainline/main_line_window.h"
 #include "window/mainline/sections_model.h"
-#include "window/common/table_text.h"
 
 namespace tilewise {
 

@@ -36,11 +36,12 @@ class QtOutputModule final : public OutputModule {
     return tilewise::SaveReport(path, report, paper, error);
   }
 
-  bool SaveReportPages(const QString& path, const std::vector<ReportPage>& pages,
-                       PaperSize paper, const QString& title, QString* error) const override {
+  bool SaveReportPages(const QString& path, const std::vector<ReportPage>& pages, PaperSize paper,
+                       const QString& title, QString* error) const override {
     const QByteArray bytes = RenderReportPdf(pages, paper, title);
     if (bytes.isEmpty()) {
-      if (error) *error = QStringLiteral("cannot write %1: the PDF painter did not start").arg(path);
+      if (error)
+        *error = QStringLiteral("cannot write %1: the PDF painter did not start").arg(path);
       return false;
     }
     return WriteBytes(path, bytes, error);
@@ -53,8 +54,7 @@ class QtOutputModule final : public OutputModule {
     use(printer);
   }
 
-  bool PrintChart(QPrinter& printer, const ChartPicture& picture,
-                  QString* error) const override {
+  bool PrintChart(QPrinter& printer, const ChartPicture& picture, QString* error) const override {
     return tilewise::PrintChart(printer, picture, error);
   }
 

@@ -123,7 +123,9 @@ SystemPresenter::Edit SystemPresenter::WithInput(std::size_t segment, SegmentInp
     slot->reset();
   } else {
     const auto v = PlainNumber(trimmed);
-    if (!v) return {std::nullopt, system::SegmentLabel(g.Id) + ": " + key + " must be a number, not \"" + text + "\""};
+    if (!v)
+      return {std::nullopt,
+              system::SegmentLabel(g.Id) + ": " + key + " must be a number, not \"" + text + "\""};
     if (const auto why = system::CheckValue(FieldOf(input), *v))
       return {std::nullopt, system::SegmentLabel(g.Id) + ": " + key + " " + *why};
     *slot = *v;
@@ -312,8 +314,8 @@ std::vector<std::vector<std::string>> SystemPresenter::TakeoffRows() const {
   for (const system::FittingLine& f : t.Fittings) {
     std::string sizes;
     for (float v : f.SizesIn) sizes += (sizes.empty() ? "" : "\u00d7") + PlainText(v);
-    rows.push_back({system::FittingKindKey(f.Kind), sizes + " in", std::to_string(f.Count),
-                    money(f.Cost)});
+    rows.push_back(
+        {system::FittingKindKey(f.Kind), sizes + " in", std::to_string(f.Count), money(f.Cost)});
   }
   if (t.TotalCost) {
     rows.push_back({"Total cost", "", "", money(t.TotalCost)});
@@ -332,8 +334,9 @@ std::string SystemPresenter::SegmentTip(std::size_t segment) const {
                   FormatFixed(r.LengthFt, 0) + " ft\n";
   t += "size " + (r.SizeIn ? PlainText(*r.SizeIn) + " in" : std::string("none")) + ", flow " +
        fixed(r.FlowCfs, 3, " cfs") + " of " + fixed(r.CapacityCfs, 3, " cfs") + "\n";
-  t += "slope " + fixed(r.SlopePercent, 3, " %") + ", velocity " + fixed(r.VelocityFtPerS, 2, " ft/s") +
-       ", area " + FormatFixed(r.CumulativeAreaAcre, 1) + " acre";
+  t += "slope " + fixed(r.SlopePercent, 3, " %") + ", velocity " +
+       fixed(r.VelocityFtPerS, 2, " ft/s") + ", area " + FormatFixed(r.CumulativeAreaAcre, 1) +
+       " acre";
   for (const Check& c : r.Checks) t += "\n" + std::string(SeverityWord(c.Severity)) + ": " + c.Text;
   return t;
 }
@@ -342,7 +345,8 @@ std::vector<std::size_t> SystemPresenter::Downstream(std::size_t segment) const 
   std::vector<std::size_t> out;
   if (segment >= design_.Segments.size()) return out;
   std::unordered_map<std::string, std::size_t> leaving;
-  for (std::size_t i = 0; i < design_.Segments.size(); ++i) leaving.emplace(design_.Segments[i].From, i);
+  for (std::size_t i = 0; i < design_.Segments.size(); ++i)
+    leaving.emplace(design_.Segments[i].From, i);
   std::size_t at = segment;
   for (std::size_t steps = 0; steps <= design_.Segments.size(); ++steps) {
     out.push_back(at);

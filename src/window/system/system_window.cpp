@@ -4,8 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGraphicsScene>
@@ -34,9 +34,9 @@
 #include "mainline/main_system.h"
 #include "render/main_line_report.h"
 #include "render/system_report.h"
-#include "window/common/output_module.h"
 #include "system/system_file.h"
 #include "window/common/number_delegate.h"
+#include "window/common/output_module.h"
 #include "window/common/table_text.h"
 
 namespace tilewise {
@@ -69,10 +69,14 @@ const QString kFilter = QStringLiteral(
 // session in one cell merge into one step.
 class SystemEdit final : public QUndoCommand {
  public:
-  SystemEdit(SystemWindow& window, const QString& text, system::System before,
-             system::System after, int key, int session, std::function<void(const system::System&)> apply)
-      : QUndoCommand(text), before_(std::move(before)), after_(std::move(after)), key_(key),
-        session_(session), apply_(std::move(apply)) {
+  SystemEdit(SystemWindow& window, const QString& text, system::System before, system::System after,
+             int key, int session, std::function<void(const system::System&)> apply)
+      : QUndoCommand(text),
+        before_(std::move(before)),
+        after_(std::move(after)),
+        key_(key),
+        session_(session),
+        apply_(std::move(apply)) {
     (void)window;
   }
   int id() const override { return key_ < 0 ? -1 : 7; }
@@ -96,7 +100,8 @@ class SystemEdit final : public QUndoCommand {
 // ---------------------------------------------------------------------------------------------
 // The table
 
-SystemTableModel::SystemTableModel(SystemWindow& window) : QAbstractTableModel(&window), window_(window) {}
+SystemTableModel::SystemTableModel(SystemWindow& window)
+    : QAbstractTableModel(&window), window_(window) {}
 
 int SystemTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(window_.presenter_.Design().Segments.size());
@@ -128,7 +133,8 @@ QVariant SystemTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SystemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal)
+    return QAbstractTableModel::headerData(section, orientation, role);
   if (role == Qt::DisplayRole) return SystemHeading(section);
   if (role == Qt::ToolTipRole) return SystemHeadingTip(section);
   return {};
@@ -185,8 +191,8 @@ void PlanView::SetGeometry(PlanGeometry g) {
   // The scene is the world with y to the south (the view's down), and room to pan past it.
   const QRectF b = geometry_.Bounds;
   const double pad = std::max({b.width(), b.height(), 1.0});
-  scene()->setSceneRect(QRectF(b.left() - pad, -b.bottom() - pad, b.width() + 2 * pad,
-                               b.height() + 2 * pad));
+  scene()->setSceneRect(
+      QRectF(b.left() - pad, -b.bottom() - pad, b.width() + 2 * pad, b.height() + 2 * pad));
   if (!sameWorld || fitted_) Fit();
   viewport()->update();
 }
@@ -285,8 +291,8 @@ void ProfileView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   ProfileStyle style;
   style.Selected = window_.Presenter().Selected();
-  RenderProfile(painter, QRectF(rect()), window_.Presenter().Design(), window_.Presenter().Results(),
-                Path(), style);
+  RenderProfile(painter, QRectF(rect()), window_.Presenter().Design(),
+                window_.Presenter().Results(), Path(), style);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -316,7 +322,8 @@ SystemWindow::SystemWindow(DocumentDialogs* dialogs, QWidget* parent)
   tblSegments->setSelectionBehavior(QAbstractItemView::SelectRows);
   tblSegments->setSelectionMode(QAbstractItemView::SingleSelection);
   tblSegments->verticalHeader()->setDefaultSectionSize(20);
-  tblSegments->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+  tblSegments->setEditTriggers(QAbstractItemView::DoubleClicked |
+                               QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
   numbers_ = new NumberDelegate(this);
   numbers_->OnEditStarted = [this] { ++session_; };
@@ -335,8 +342,8 @@ SystemWindow::SystemWindow(DocumentDialogs* dialogs, QWidget* parent)
   });
   tblTakeoff = new QTableWidget(0, 4);
   tblTakeoff->setObjectName(QStringLiteral("tblTakeoff"));
-  tblTakeoff->setHorizontalHeaderLabels(
-      {QStringLiteral("Item"), QStringLiteral("Sizes"), QStringLiteral("Amount"), QStringLiteral("Cost")});
+  tblTakeoff->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Sizes"),
+                                         QStringLiteral("Amount"), QStringLiteral("Cost")});
   tblTakeoff->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tblTakeoff->verticalHeader()->hide();
 
@@ -425,7 +432,8 @@ void SystemWindow::BuildMenus() {
   add(file, actNew, "actNew", "&New", QKeySequence::New, [this] { NewClick(); });
   add(file, actOpen, "actOpen", "&Open\u2026", QKeySequence::Open, [this] { OpenClick(); });
   add(file, actSave, "actSave", "&Save", QKeySequence::Save, [this] { SaveClick(); });
-  add(file, actSaveAs, "actSaveAs", "Save &As\u2026", QKeySequence::SaveAs, [this] { SaveAsClick(); });
+  add(file, actSaveAs, "actSaveAs", "Save &As\u2026", QKeySequence::SaveAs,
+      [this] { SaveAsClick(); });
   file->addSeparator();
   add(file, actImportLayout, "actImportLayout", "&Import Layout\u2026", QKeySequence(),
       [this] { ImportLayoutClick(); });
@@ -444,11 +452,14 @@ void SystemWindow::BuildMenus() {
   }
   SetGisCompanion(found);
   file->addSeparator();
-  add(file, actExportCsv, "actExportCsv", "Export &CSV\u2026", QKeySequence(), [this] { ExportCsvClick(); });
-  add(file, actExportPlan, "actExportPlan", "Export P&lan\u2026", QKeySequence(), [this] { ExportPlanClick(); });
+  add(file, actExportCsv, "actExportCsv", "Export &CSV\u2026", QKeySequence(),
+      [this] { ExportCsvClick(); });
+  add(file, actExportPlan, "actExportPlan", "Export P&lan\u2026", QKeySequence(),
+      [this] { ExportPlanClick(); });
   add(file, actExportProfile, "actExportProfile", "Export P&rofile\u2026", QKeySequence(),
       [this] { ExportProfileClick(); });
-  add(file, actSaveReport, "actSaveReport", "Save &Report\u2026", QKeySequence(), [this] { SaveReportClick(); });
+  add(file, actSaveReport, "actSaveReport", "Save &Report\u2026", QKeySequence(),
+      [this] { SaveReportClick(); });
   add(file, actPrint, "actPrint", "&Print\u2026", QKeySequence::Print, [this] { PrintClick(); });
   file->addSeparator();
   add(file, actClose, "actClose", "&Close", QKeySequence::Close, [this] { close(); });
@@ -464,15 +475,15 @@ void SystemWindow::BuildMenus() {
   edit->addAction(actRedo);
   edit->addSeparator();
   add(edit, actCopy, "actCopy", "&Copy Table", QKeySequence(), [this] { CopyClick(); });
-  add(edit, actAdd, "actAdd", "&Add Segment", QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { AddClick(); });
+  add(edit, actAdd, "actAdd", "&Add Segment", QKeySequence(Qt::CTRL | Qt::Key_Insert),
+      [this] { AddClick(); });
   add(edit, actRemove, "actRemove", "Re&move Segment", QKeySequence(), [this] { RemoveClick(); });
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-  add(view, actFit, "actFit", "&Fit Plan", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { plan->Fit(); });
+  add(view, actFit, "actFit", "&Fit Plan", QKeySequence(Qt::CTRL | Qt::Key_0),
+      [this] { plan->Fit(); });
 }
 
-void SystemWindow::Refuse(const std::string& sentence) {
-  statusBar()->showMessage(Q(sentence));
-}
+void SystemWindow::Refuse(const std::string& sentence) { statusBar()->showMessage(Q(sentence)); }
 
 void SystemWindow::PushSystem(const QString& text, system::System after, int key, int session) {
   undo_.push(new SystemEdit(*this, text, presenter_.Design(), std::move(after), key, session,
@@ -481,8 +492,8 @@ void SystemWindow::PushSystem(const QString& text, system::System after, int key
 
 void SystemWindow::Apply(const system::System& s) {
   const bool sameRows = s.Segments.size() == presenter_.Design().Segments.size();
-  const bool samePlaces = sameRows && s.Nodes == presenter_.Design().Nodes &&
-                          s.Coords == presenter_.Design().Coords;
+  const bool samePlaces =
+      sameRows && s.Nodes == presenter_.Design().Nodes && s.Coords == presenter_.Design().Coords;
   presenter_.Replace(s);
   if (sameRows) {
     model->Refresh();
@@ -500,13 +511,15 @@ void SystemWindow::ShowAll() {
   ShowTakeoff();
   const auto& r = presenter_.Results();
   lblSummary->setText(
-      r.Refused ? Q(*r.Refused)
-                : QStringLiteral("%1 segments, %2 ft, %3 acre; outlet flow %4 cfs; %5 warnings, %6 notes")
-                      .arg(r.Segments.size())
-                      .arg(QString::number(r.LengthFt, 'f', 0), QString::number(r.AreaAcre, 'f', 1),
-                           r.OutletFlowCfs ? QString::number(*r.OutletFlowCfs, 'f', 3) : QStringLiteral("-"))
-                      .arg(r.Warnings)
-                      .arg(r.Notes));
+      r.Refused
+          ? Q(*r.Refused)
+          : QStringLiteral("%1 segments, %2 ft, %3 acre; outlet flow %4 cfs; %5 warnings, %6 notes")
+                .arg(r.Segments.size())
+                .arg(QString::number(r.LengthFt, 'f', 0), QString::number(r.AreaAcre, 'f', 1),
+                     r.OutletFlowCfs ? QString::number(*r.OutletFlowCfs, 'f', 3)
+                                     : QStringLiteral("-"))
+                .arg(r.Warnings)
+                .arg(r.Notes));
   plan->viewport()->update();
   profile->update();
   UpdateTitle();
@@ -538,13 +551,14 @@ void SystemWindow::ShowTakeoff() {
   tblTakeoff->setRowCount(static_cast<int>(rows.size()));
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (std::size_t c = 0; c < rows[r].size() && c < 4; ++c)
-      tblTakeoff->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(Q(rows[r][c])));
+      tblTakeoff->setItem(static_cast<int>(r), static_cast<int>(c),
+                          new QTableWidgetItem(Q(rows[r][c])));
   tblTakeoff->resizeColumnsToContents();
 }
 
 void SystemWindow::UpdateTitle() {
   setWindowTitle(Q(presenter_.Title(path_.isEmpty() ? std::string()
-                                                     : QFileInfo(path_).fileName().toStdString())));
+                                                    : QFileInfo(path_).fileName().toStdString())));
 }
 
 std::optional<std::size_t> SystemWindow::TableSegment() const {
@@ -606,7 +620,8 @@ bool SystemWindow::OpenFile(const QString& path) {
 
 bool SystemWindow::MayDiscard() {
   if (!presenter_.Modified()) return true;
-  switch (dialogs_.AskUnsaved(path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName())) {
+  switch (dialogs_.AskUnsaved(path_.isEmpty() ? QStringLiteral("Untitled")
+                                              : QFileInfo(path_).fileName())) {
     case UnsavedChoice::Save:
       return SaveClick();
     case UnsavedChoice::Discard:
@@ -632,7 +647,8 @@ bool SystemWindow::SaveTo(const QString& path) {
     dialogs_.ShowWarning(QStringLiteral("Save"), Q(*presenter_.Results().Refused));
     return false;
   }
-  if (const auto error = system::SaveSystemFile(QFile::encodeName(path).toStdString(), presenter_.Design())) {
+  if (const auto error =
+          system::SaveSystemFile(QFile::encodeName(path).toStdString(), presenter_.Design())) {
     dialogs_.ShowWarning(QStringLiteral("Save"), Q(*error));
     return false;
   }
@@ -653,13 +669,12 @@ bool SystemWindow::SaveAsClick() {
                                : path_;
   QString path = dialogs_.SaveFileName(QStringLiteral("Save Drainage System"), kFilter, proposed);
   if (path.isEmpty()) return false;
-  if (!path.endsWith(QStringLiteral(".json"))) path += QString::fromLatin1(system::kSystemFileExtension);
+  if (!path.endsWith(QStringLiteral(".json")))
+    path += QString::fromLatin1(system::kSystemFileExtension);
   return SaveTo(path);
 }
 
-void SystemWindow::ExportCsvClick() {
-  ExportCsv(*model, QStringLiteral("segments.csv"), dialogs_);
-}
+void SystemWindow::ExportCsvClick() { ExportCsv(*model, QStringLiteral("segments.csv"), dialogs_); }
 
 void SystemWindow::ExportPlanClick() {
   const QString path = dialogs_.SaveFileName(QStringLiteral("Export Plan"),
@@ -673,15 +688,16 @@ void SystemWindow::ExportPlanClick() {
     return;
   }
   const PlanGeometry geometry = PlanGeometryOf(presenter_.Design());
-  if (!output->ExportDrawing(path, 1, PlanContent(presenter_.Design(), presenter_.Results(), geometry),
-                             &error))
+  if (!output->ExportDrawing(
+          path, 1, PlanContent(presenter_.Design(), presenter_.Results(), geometry), &error))
     dialogs_.ShowWarning(QStringLiteral("Export Plan"), error);
 }
 
 void SystemWindow::ExportProfileClick() {
   if (!presenter_.Selected()) {
-    dialogs_.ShowWarning(QStringLiteral("Export Profile"),
-                         QStringLiteral("Select a segment first: the profile runs from it to the outlet."));
+    dialogs_.ShowWarning(
+        QStringLiteral("Export Profile"),
+        QStringLiteral("Select a segment first: the profile runs from it to the outlet."));
     return;
   }
   const QString path = dialogs_.SaveFileName(QStringLiteral("Export Profile"),
@@ -696,22 +712,22 @@ void SystemWindow::ExportProfileClick() {
   }
   const ProfilePath profile =
       ProfileOf(presenter_.Design(), presenter_.Results(), *presenter_.Selected());
-  if (!output->ExportDrawing(path, 1,
-                             ProfileContent(presenter_.Design(), presenter_.Results(), profile),
-                             &error))
+  if (!output->ExportDrawing(
+          path, 1, ProfileContent(presenter_.Design(), presenter_.Results(), profile), &error))
     dialogs_.ShowWarning(QStringLiteral("Export Profile"), error);
 }
 
 void SystemWindow::SaveReportClick() {
-  const QString path = dialogs_.SaveFileName(QStringLiteral("Save Report"),
-                                             QStringLiteral("PDF (*.pdf)"), QStringLiteral("system.pdf"));
+  const QString path = dialogs_.SaveFileName(
+      QStringLiteral("Save Report"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("system.pdf"));
   if (path.isEmpty()) return;
   SystemReport report;
   report.Design = presenter_.Design();
   report.Results = presenter_.Results();
   QString error;
-  if (!SaveSystemReport(path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + ".pdf",
-                        report, PaperForLocale(QLocale()), &error))
+  if (!SaveSystemReport(
+          path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + ".pdf", report,
+          PaperForLocale(QLocale()), &error))
     dialogs_.ShowWarning(QStringLiteral("Save Report"), error);
 }
 
@@ -761,9 +777,10 @@ void SystemWindow::SetGisCompanion(const QString& path) {
   gis_ = path;
   for (QAction* a : {actImportLayout, actExportGis}) {
     a->setEnabled(!gis_.isEmpty());
-    a->setStatusTip(gis_.isEmpty()
-                        ? QStringLiteral("Needs the GIS companion, tilewise-gis, which is not installed")
-                        : QString());
+    a->setStatusTip(
+        gis_.isEmpty()
+            ? QStringLiteral("Needs the GIS companion, tilewise-gis, which is not installed")
+            : QString());
   }
 }
 
@@ -791,11 +808,12 @@ void SystemWindow::ImportLayoutClick() {
   const QString dem = dialogs_.OpenFileName(
       QStringLiteral("Elevation Model (cancel for none)"),
       QStringLiteral("Elevation models (*.tif *.tiff *.asc *.img *.vrt);;All files (*)"));
-  QString out = dialogs_.SaveFileName(QStringLiteral("Save Imported System"), kFilter,
-                                      QFileInfo(layout).completeBaseName() +
-                                          QString::fromLatin1(system::kSystemFileExtension));
+  QString out = dialogs_.SaveFileName(
+      QStringLiteral("Save Imported System"), kFilter,
+      QFileInfo(layout).completeBaseName() + QString::fromLatin1(system::kSystemFileExtension));
   if (out.isEmpty()) return;
-  if (!out.endsWith(QStringLiteral(".json"))) out += QString::fromLatin1(system::kSystemFileExtension);
+  if (!out.endsWith(QStringLiteral(".json")))
+    out += QString::fromLatin1(system::kSystemFileExtension);
   QStringList args{QStringLiteral("import-layout"), layout};
   if (dem.isEmpty())
     args << QStringLiteral("--allow-missing-ground");
@@ -820,7 +838,8 @@ void SystemWindow::ExportGisClick() {
       QFileInfo(path_).completeBaseName().remove(QStringLiteral(".tilewise-system")) +
           QStringLiteral(".gpkg"));
   if (out.isEmpty()) return;
-  const auto [code, err] = RunGis({QStringLiteral("export-gis"), path_, QStringLiteral("--out"), out});
+  const auto [code, err] =
+      RunGis({QStringLiteral("export-gis"), path_, QStringLiteral("--out"), out});
   if (code != 0) dialogs_.ShowWarning(QStringLiteral("Export to GIS"), err);
 }
 

@@ -5,10 +5,10 @@
 // plan, a row of the table or a check selects it everywhere.
 // File: New, Open..., Save, Save As... (.tilewise-system.json; a main design opens as a system
 // of one line), Import Layout... and Export to GIS... (through the GIS companion, off where it
-// is not installed), Export CSV..., Export Plan..., Export Profile... (PNG, SVG, PDF), Save Report...,
-// Print..., Close. Edit: Undo, Redo, Copy Table, Add Segment, Remove Segment. Every edit is a
-// step on the window's undo stack; the title shows the file and a "*" while it differs from the
-// file, and closing, New or Open ask first about unsaved changes.
+// is not installed), Export CSV..., Export Plan..., Export Profile... (PNG, SVG, PDF), Save
+// Report..., Print..., Close. Edit: Undo, Redo, Copy Table, Add Segment, Remove Segment. Every edit
+// is a step on the window's undo stack; the title shows the file and a "*" while it differs from
+// the file, and closing, New or Open ask first about unsaved changes.
 #pragma once
 
 #include <QAbstractTableModel>

@@ -110,9 +110,11 @@ QVariant CapacityTableModel::data(const QModelIndex& index, int role) const {
   const auto size = static_cast<std::size_t>(index.row());
   if (index.column() == 0) {
     if (role == Qt::DisplayRole) {
-      if (table_.Catalog) return QString::fromStdString(catalog::NominalText(*table_.Catalog, size));
+      if (table_.Catalog)
+        return QString::fromStdString(catalog::NominalText(*table_.Catalog, size));
       if (units_ == units::System::Si)
-        return Shortest(units::Tidy(units::ToSi(units::Quantity::Diameter, table_.SizesInch[size])));
+        return Shortest(
+            units::Tidy(units::ToSi(units::Quantity::Diameter, table_.SizesInch[size])));
       return QString::fromStdString(table_.Sizes[size]);
     }
     if (role == Qt::ToolTipRole && table_.Catalog)
@@ -156,8 +158,7 @@ QVariant CapacityTableModel::headerData(int section, Qt::Orientation orientation
   if (orientation == Qt::Vertical) return QVariant();
   // The first heading names the cells' quantity in full for a copy of the grid.
   if (section == 0 && role == Qt::UserRole)
-    return unit_.isEmpty() ? QVariant()
-                           : QVariant(FirstHeading() + QStringLiteral(" \\ ") + unit_);
+    return unit_.isEmpty() ? QVariant() : QVariant(FirstHeading() + QStringLiteral(" \\ ") + unit_);
   if (role != Qt::DisplayRole) return QVariant();
   if (section == 0) return FirstHeading();
   if (section < 1 || section > static_cast<int>(table_.Slopes.size())) return QVariant();

@@ -24,8 +24,8 @@
 #include "hydraulics/hydraulics.h"
 #include "hydraulics/numbers.h"
 #include "render/report.h"
-#include "window/table/capacity_table_model.h"
 #include "window/common/table_text.h"
+#include "window/table/capacity_table_model.h"
 
 namespace tilewise {
 
@@ -239,9 +239,9 @@ void CapacityTableWindow::FillPicker() {
   for (std::size_t k = 0; k < coefficients_.size() && k < values.size(); ++k) {
     if (si) {
       const double mm = units::Tidy(units::ToSi(units::Quantity::Coefficient, values[k]));
-      cboQuantity->addItem(
-          QStringLiteral("Area drained, ha, at %1 mm/day").arg(QString::fromStdString(PlainText(mm))),
-          static_cast<int>(k));
+      cboQuantity->addItem(QStringLiteral("Area drained, ha, at %1 mm/day")
+                               .arg(QString::fromStdString(PlainText(mm))),
+                           static_cast<int>(k));
       continue;
     }
     const QString text = k < 4 ? QString::fromLatin1(kNamedCoefficients[k])
@@ -276,7 +276,7 @@ QString CapacityTableWindow::QuantityUnit() const {
 
 units::System CapacityTableWindow::Units() const {
   return cboUnits->currentData().toString() == QStringLiteral("si") ? units::System::Si
-                                                                     : units::System::Us;
+                                                                    : units::System::Us;
 }
 
 void CapacityTableWindow::UnitsChanged() {
@@ -296,9 +296,9 @@ void CapacityTableWindow::UnitsChanged() {
         break;
       }
       const double v = ReadNumber(item);
-      converted << QString::fromStdString(PlainText(
-          units::Tidy(si ? units::ToSi(units::Quantity::Diameter, v)
-                         : units::ToUs(units::Quantity::Diameter, v))));
+      converted << QString::fromStdString(
+          PlainText(units::Tidy(si ? units::ToSi(units::Quantity::Diameter, v)
+                                   : units::ToUs(units::Quantity::Diameter, v))));
     }
     if (fine) txtSizes->setText(converted.join(QStringLiteral(", ")));
   }
