@@ -31,6 +31,31 @@ std::optional<std::string> VerticalUnit(std::string text) {
   return std::nullopt;
 }
 
+// The unit of the heights: as --z-unit says, else as the band states, else the horizontal unit
+// with a note. Empty, with why said, when none can be taken.
+std::string HeightUnit(GDALRasterBand& band, const std::optional<std::string>& zUnit,
+                       const std::optional<std::string>& horizontalUnit, const std::string& shown,
+                       std::vector<std::string>& notes, std::string& why) {
+  if (zUnit) return *zUnit;
+  const std::string stated = band.GetUnitType() ? band.GetUnitType() : "";
+  if (!stated.empty()) {
+    const auto known = VerticalUnit(stated);
+    if (!known)
+      why = "the heights of " + shown + " are in " + Quoted(stated) +
+            ", a unit not known here; give --z-unit ft|m|us-ft";
+    return known.value_or("");
+  }
+  if (horizontalUnit) {
+    notes.push_back(
+        "the elevation model states no unit for its heights; they are taken in its horizontal "
+        "unit (" +
+        UnitForMessages(*horizontalUnit) + "); give --z-unit to say otherwise");
+    return *horizontalUnit;
+  }
+  why = "the elevation model states no unit for its heights; give --z-unit ft|m|us-ft";
+  return "";
+}
+
 }  // namespace
 
 std::variant<ElevationModel, std::string> ElevationModel::Open(
@@ -88,27 +113,9 @@ std::variant<ElevationModel, std::string> ElevationModel::Open(
   }
 
   GDALRasterBand* band = ds.GetRasterBand(1);
-  std::string unit;
-  if (zUnit) {
-    unit = *zUnit;
-  } else {
-    const std::string stated = band->GetUnitType() ? band->GetUnitType() : "";
-    if (!stated.empty()) {
-      const auto known = VerticalUnit(stated);
-      if (!known)
-        return "the heights of " + shown + " are in " + Quoted(stated) +
-               ", a unit not known here; give --z-unit ft|m|us-ft";
-      unit = *known;
-    } else if (horizontalUnit) {
-      unit = *horizontalUnit;
-      notes.push_back(
-          "the elevation model states no unit for its heights; they are taken in its horizontal "
-          "unit (" +
-          UnitForMessages(unit) + "); give --z-unit to say otherwise");
-    } else {
-      return "the elevation model states no unit for its heights; give --z-unit ft|m|us-ft";
-    }
-  }
+  std::string why;
+  const std::string unit = HeightUnit(*band, zUnit, horizontalUnit, shown, notes, why);
+  if (unit.empty()) return why;
   model.toFeet_ = MetresPerUnit(unit) / kFootMetres;
   int has = 0;
   const double scale = band->GetScale(&has);

@@ -468,17 +468,12 @@ std::string ShortFieldName(std::string_view name) {
   return std::string(name.substr(0, 10));
 }
 
-std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s,
-                                                       const sys::SystemResults& results,
-                                                       const nlohmann::ordered_json& report,
-                                                       const std::string& path) {
-  InitGdal();
-  const auto format = FormatOf(path);
-  if (!format) {
-    return ExportFailure{"export-gis writes .gpkg, .geojson, .kml, .csv, .shp or .dxf, not " +
-                             QuotedArgument(fs::path(path).extension().string()),
-                         true};
-  }
+namespace {
+
+// Why the system cannot be put on a map as it stands, if it cannot: refused, a report that
+// does not list it whole, or a node without coordinates.
+std::optional<ExportFailure> Unexportable(const sys::System& s, const sys::SystemResults& results,
+                                          const nlohmann::ordered_json& report) {
   if (results.Refused) return ExportFailure{*results.Refused, true};
   if (!report.contains("segments") || !report["segments"].is_array() ||
       report["segments"].size() != results.Segments.size() || !report.contains("nodes") ||
@@ -492,6 +487,23 @@ std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s,
                            true};
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<ExportResult, ExportFailure> ExportSystem(const sys::System& s,
+                                                       const sys::SystemResults& results,
+                                                       const nlohmann::ordered_json& report,
+                                                       const std::string& path) {
+  InitGdal();
+  const auto format = FormatOf(path);
+  if (!format) {
+    return ExportFailure{"export-gis writes .gpkg, .geojson, .kml, .csv, .shp or .dxf, not " +
+                             QuotedArgument(fs::path(path).extension().string()),
+                         true};
+  }
+  if (auto refused = Unexportable(s, results, report)) return *refused;
   ExportResult result;
   std::unique_ptr<OGRSpatialReference> srs;
   if (s.Coords && !s.Coords->Crs.empty()) {
