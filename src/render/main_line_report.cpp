@@ -126,14 +126,12 @@ units::Quantity ColumnQuantity(int column) {
 
 // The report's heading of a column in the design's units: "Length m", "Flow L/s".
 QString ReportHeading(const mainline::MainDesign& d, int column) {
-  const QString us = MainLineHeading(column);
+  QString us = MainLineHeading(column);
   if (d.Units != units::System::Si) {
     if (column == MlSize && PipesOf(d)) return QStringLiteral("Pipe size");
-    // NOLINTNEXTLINE(performance-no-automatic-move): to be fixed
     return us;
   }
   const units::Quantity q = ColumnQuantity(column);
-  // NOLINTNEXTLINE(performance-no-automatic-move): to be fixed
   if (q == units::Quantity::None) return us;
   const int at = us.lastIndexOf(QLatin1Char(' '));
   if (column == MlSize && PipesOf(d)) return QStringLiteral("Pipe size");
@@ -225,46 +223,28 @@ std::vector<std::string> SettingsLines(const mainline::MainDesign& d) {
   return lines;
 }
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
-Layout LayOut(const MainLineReport& report, PaperSize paper) {
-  const QSizeF sheet = Sheet(paper);
-  const double width = sheet.width() - 2 * kMargin;
-  const double bottom = sheet.height() - kMargin - 2 * kBodySize;  // room for the page line
-  const mainline::MainDesign& d = report.Design;
-  const mainline::MainResult& line = report.Line;
-
-  Layout out;
-  // The columns as wide as their widest text, then spread over the line.
+// The table's columns as wide as their widest text, then spread over the line's width.
+std::vector<double> ColumnWidths(const mainline::MainDesign& d, const mainline::MainResult& line,
+                                 double width) {
+  std::vector<double> widths;
   const QFontMetricsF bold(Face(kTableSize, true)), plain(Face(kTableSize));
-  out.Widths.assign(MainLineColumnCount, 0);
+  widths.assign(MainLineColumnCount, 0);
   for (int c = 0; c < MainLineColumnCount; ++c) {
     for (const QString& part : HeadingLines(ReportHeading(d, c)))
-      out.Widths[c] = std::max(out.Widths[c], bold.horizontalAdvance(part));
+      widths[c] = std::max(widths[c], bold.horizontalAdvance(part));
     for (std::size_t r = 0; r < d.Sections.size(); ++r)
-      out.Widths[c] = std::max(out.Widths[c], plain.horizontalAdvance(ReportCell(d, line, r, c)));
-    out.Widths[c] += 2 * kCellPad;
+      widths[c] = std::max(widths[c], plain.horizontalAdvance(ReportCell(d, line, r, c)));
+    widths[c] += 2 * kCellPad;
   }
   double total = 0;
-  for (double w : out.Widths) total += w;
-  for (double& w : out.Widths) w *= width / total;
+  for (double w : widths) total += w;
+  for (double& w : widths) w *= width / total;
+  return widths;
+}
 
-  std::vector<Block> blocks;
-  const double text = kBodySize * 1.45, row = kTableSize * 1.7;
-  blocks.push_back({Block::Title,
-                    {Q("Main line: " + (d.Name.empty() ? std::string("untitled") : d.Name))},
-                    kTitleSize * 1.6});
-  for (const std::string& s : SettingsLines(d)) blocks.push_back({Block::Text, {Q(s)}, text});
-  blocks.push_back({Block::Subheading, {QStringLiteral("Sections, upper end first")}, text + kGap});
-  QStringList headings;
-  for (int c = 0; c < MainLineColumnCount; ++c) headings << ReportHeading(d, c);
-  const Block head{Block::TableHead, headings, row * 2};
-  blocks.push_back(head);
-  for (std::size_t r = 0; r < d.Sections.size(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < MainLineColumnCount; ++c) cells << ReportCell(d, line, r, c);
-    blocks.push_back({Block::TableRow, cells, row});
-  }
-  blocks.push_back({Block::Subheading, {QStringLiteral("Bill of materials")}, text + kGap});
+// Appends the bill of materials' rows, each a line of the given height.
+void AppendBill(std::vector<Block>& blocks, const mainline::MainDesign& d,
+                const mainline::MainResult& line, double text) {
   if (d.Units != units::System::Si && !PipesOf(d)) {
     for (const mainline::BillLine& b : line.Bill)
       blocks.push_back(
@@ -286,14 +266,12 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
                              : QString()},
                         text});
   }
-  blocks.push_back({Block::Text,
-                    {!line.OutletFlowCfs ? QStringLiteral("Outlet flow: not computed")
-                     : d.Units == units::System::Si
-                         ? Q(mainline::OutletFlowLine(d, line))
-                         : QStringLiteral("Outlet flow: %1 cfs")
-                               .arg(Fixed(static_cast<double>(*line.OutletFlowCfs), 3))},
-                    text});
-  // A check's sentence wraps at words onto lines of its own.
+}
+
+// Appends the checks in words, a run of sections with the same one on one line, each sentence
+// wrapped at words onto lines of its own no wider than the given width.
+void AppendChecks(std::vector<Block>& blocks, const mainline::MainResult& line, double width,
+                  double text) {
   const QFontMetricsF body(Face(kBodySize));
   auto wrapped = [&](const QString& sentence) {
     QString current;
@@ -308,7 +286,6 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
     }
     if (!current.isEmpty()) blocks.push_back({Block::Text, {current}, text});
   };
-  // The checks in words, a run of sections with the same one on one line.
   const std::vector<mainline::CheckGroup> checks = mainline::GroupedChecks(line);
   if (!checks.empty())
     blocks.push_back({Block::Subheading, {QStringLiteral("Checks")}, text + kGap});
@@ -316,28 +293,74 @@ Layout LayOut(const MainLineReport& report, PaperSize paper) {
     wrapped(QStringLiteral("%1, %2: %3")
                 .arg(QString::fromLatin1(SeverityWord(c.Severity)), Q(c.Sections), Q(c.Text)));
   }
+}
 
-  // Onto pages; a table that runs on repeats its heading, and a heading never ends a page.
-  out.Pages.emplace_back();
+// The blocks onto pages; a table that runs on repeats its heading, and a heading never ends a
+// page.
+std::vector<std::vector<Block>> Paginate(const std::vector<Block>& blocks, const Block& head,
+                                         double bottom) {
+  std::vector<std::vector<Block>> pages;
+  pages.emplace_back();
   double y = kMargin;
   bool inTable = false;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const Block& b = blocks[i];
     const bool lastOnPage = b.What == Block::Subheading || b.What == Block::TableHead;
     const double need = b.Height + (lastOnPage && i + 1 < blocks.size() ? blocks[i + 1].Height : 0);
-    if (y + need > bottom && !out.Pages.back().empty()) {
-      out.Pages.emplace_back();
+    if (y + need > bottom && !pages.back().empty()) {
+      pages.emplace_back();
       y = kMargin;
       if (inTable && b.What == Block::TableRow) {
-        out.Pages.back().push_back(head);
+        pages.back().push_back(head);
         y += head.Height;
       }
     }
     if (b.What == Block::TableHead) inTable = true;
     if (b.What == Block::Subheading) inTable = false;
-    out.Pages.back().push_back(b);
+    pages.back().push_back(b);
     y += b.Height;
   }
+  return pages;
+}
+
+Layout LayOut(const MainLineReport& report, PaperSize paper) {
+  const QSizeF sheet = Sheet(paper);
+  const double width = sheet.width() - 2 * kMargin;
+  const double bottom = sheet.height() - kMargin - 2 * kBodySize;  // room for the page line
+  const mainline::MainDesign& d = report.Design;
+  const mainline::MainResult& line = report.Line;
+
+  Layout out;
+  out.Widths = ColumnWidths(d, line, width);
+
+  std::vector<Block> blocks;
+  const double text = kBodySize * 1.45, row = kTableSize * 1.7;
+  blocks.push_back({Block::Title,
+                    {Q("Main line: " + (d.Name.empty() ? std::string("untitled") : d.Name))},
+                    kTitleSize * 1.6});
+  for (const std::string& s : SettingsLines(d)) blocks.push_back({Block::Text, {Q(s)}, text});
+  blocks.push_back({Block::Subheading, {QStringLiteral("Sections, upper end first")}, text + kGap});
+  QStringList headings;
+  for (int c = 0; c < MainLineColumnCount; ++c) headings << ReportHeading(d, c);
+  const Block head{Block::TableHead, headings, row * 2};
+  blocks.push_back(head);
+  for (std::size_t r = 0; r < d.Sections.size(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < MainLineColumnCount; ++c) cells << ReportCell(d, line, r, c);
+    blocks.push_back({Block::TableRow, cells, row});
+  }
+  blocks.push_back({Block::Subheading, {QStringLiteral("Bill of materials")}, text + kGap});
+  AppendBill(blocks, d, line, text);
+  blocks.push_back({Block::Text,
+                    {!line.OutletFlowCfs ? QStringLiteral("Outlet flow: not computed")
+                     : d.Units == units::System::Si
+                         ? Q(mainline::OutletFlowLine(d, line))
+                         : QStringLiteral("Outlet flow: %1 cfs")
+                               .arg(Fixed(static_cast<double>(*line.OutletFlowCfs), 3))},
+                    text});
+  AppendChecks(blocks, line, width, text);
+
+  out.Pages = Paginate(blocks, head, bottom);
   return out;
 }
 
