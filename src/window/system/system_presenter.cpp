@@ -67,8 +67,7 @@ std::string Unused(const System& s, const std::string& stem, bool node) {
   else
     for (const auto& g : s.Segments) ids.insert(g.Id);
   for (std::size_t k = (node ? s.Nodes.size() : s.Segments.size()) + 1;; ++k) {
-    const std::string id = stem + std::to_string(k);
-    // NOLINTNEXTLINE(performance-no-automatic-move): to be fixed
+    std::string id = stem + std::to_string(k);
     if (!ids.count(id)) return id;
   }
 }

@@ -422,8 +422,7 @@ QWidget* SystemWindow::BuildSettings() {
 void SystemWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   auto add = [this](QMenu* menu, QAction*& into, const char* name, const char* text,
-                    // NOLINTNEXTLINE(performance-unnecessary-value-param): to be fixed
-                    QKeySequence key, auto slot) {
+                    const QKeySequence& key, auto slot) {
     into = menu->addAction(QString::fromUtf8(text));
     into->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) into->setShortcut(key);
