@@ -57,7 +57,6 @@ QLabel* Swatch(QWidget* parent, const QColor& color) {
 
 }  // namespace
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, DocumentDialogs* dialogs,
                                          QWidget* parent)
     : QMainWindow(parent),
@@ -74,34 +73,7 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   lblSettings->setObjectName(QStringLiteral("lblSettings"));
   column->addWidget(lblSettings);
 
-  auto* form = new QFormLayout;
-  cboCatalog = new QComboBox(central);
-  cboCatalog->setObjectName(QStringLiteral("cboCatalog"));
-  cboCatalog->addItem(QStringLiteral("The calculator's sizes and material"), QString());
-  for (const std::string& name : catalog::BuiltInNames()) {
-    if (name == catalog::kCalculatorCatalog) continue;
-    const auto c = catalog::BuiltIn(name, settings_);
-    cboCatalog->addItem(QString::fromStdString(c->Series + " (" + name + ")"),
-                        QString::fromStdString(name));
-  }
-  cboUnits = new QComboBox(central);
-  cboUnits->setObjectName(QStringLiteral("cboUnits"));
-  cboUnits->addItem(QStringLiteral("US customary (inch, acre, cfs, ft/s)"), QStringLiteral("us"));
-  cboUnits->addItem(QStringLiteral("SI (mm, ha, L/s, m/s)"), QStringLiteral("si"));
-  cboQuantity = new QComboBox(central);
-  cboQuantity->setObjectName(QStringLiteral("cboQuantity"));
-  txtSizes = new QLineEdit(Join(DefaultTableSizes()), central);
-  txtSizes->setObjectName(QStringLiteral("txtSizes"));
-  txtSizes->setToolTip(QStringLiteral("Tile sizes, inch, separated by commas; Enter applies"));
-  txtSlopes = new QLineEdit(Join(DefaultTableSlopes()), central);
-  txtSlopes->setObjectName(QStringLiteral("txtSlopes"));
-  txtSlopes->setToolTip(QStringLiteral("Slopes, percent, separated by commas; Enter applies"));
-  form->addRow(QStringLiteral("&Pipes"), cboCatalog);
-  form->addRow(QStringLiteral("&Units"), cboUnits);
-  form->addRow(QStringLiteral("&Show"), cboQuantity);
-  form->addRow(QStringLiteral("Si&zes in"), txtSizes);
-  form->addRow(QStringLiteral("Sl&opes %"), txtSlopes);
-  column->addLayout(form);
+  column->addLayout(BuildForm(central));
 
   tblCapacity = new QTableView(central);
   tblCapacity->setObjectName(QStringLiteral("tblCapacity"));
@@ -112,18 +84,7 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   tblCapacity->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   column->addWidget(tblCapacity, 1);
 
-  auto* legend = new QHBoxLayout;
-  legend->addWidget(Swatch(central, CapacityTableModel::SlowShade()));
-  lblSlowLegend = new QLabel(QStringLiteral("below 0.5 ft/s: sediment settles"), central);
-  lblSlowLegend->setObjectName(QStringLiteral("lblSlowLegend"));
-  legend->addWidget(lblSlowLegend);
-  legend->addSpacing(16);
-  legend->addWidget(Swatch(central, CapacityTableModel::FastShade()));
-  lblLegend = new QLabel(QStringLiteral("above 3.5 ft/s: too fast for most soils"), central);
-  lblLegend->setObjectName(QStringLiteral("lblLegend"));
-  legend->addWidget(lblLegend);
-  legend->addStretch(1);
-  column->addLayout(legend);
+  column->addLayout(BuildLegend(central));
   setCentralWidget(central);
   BuildMenus();
 
@@ -154,6 +115,52 @@ CapacityTableWindow::CapacityTableWindow(const DesignSettings& settings, Documen
   cboQuantity->setCurrentIndex(cboQuantity->findData(first));
   model_->ShowQuantity(first, QuantityUnit());
   resize(760, 520);
+}
+
+QFormLayout* CapacityTableWindow::BuildForm(QWidget* central) {
+  auto* form = new QFormLayout;
+  cboCatalog = new QComboBox(central);
+  cboCatalog->setObjectName(QStringLiteral("cboCatalog"));
+  cboCatalog->addItem(QStringLiteral("The calculator's sizes and material"), QString());
+  for (const std::string& name : catalog::BuiltInNames()) {
+    if (name == catalog::kCalculatorCatalog) continue;
+    const auto c = catalog::BuiltIn(name, settings_);
+    cboCatalog->addItem(QString::fromStdString(c->Series + " (" + name + ")"),
+                        QString::fromStdString(name));
+  }
+  cboUnits = new QComboBox(central);
+  cboUnits->setObjectName(QStringLiteral("cboUnits"));
+  cboUnits->addItem(QStringLiteral("US customary (inch, acre, cfs, ft/s)"), QStringLiteral("us"));
+  cboUnits->addItem(QStringLiteral("SI (mm, ha, L/s, m/s)"), QStringLiteral("si"));
+  cboQuantity = new QComboBox(central);
+  cboQuantity->setObjectName(QStringLiteral("cboQuantity"));
+  txtSizes = new QLineEdit(Join(DefaultTableSizes()), central);
+  txtSizes->setObjectName(QStringLiteral("txtSizes"));
+  txtSizes->setToolTip(QStringLiteral("Tile sizes, inch, separated by commas; Enter applies"));
+  txtSlopes = new QLineEdit(Join(DefaultTableSlopes()), central);
+  txtSlopes->setObjectName(QStringLiteral("txtSlopes"));
+  txtSlopes->setToolTip(QStringLiteral("Slopes, percent, separated by commas; Enter applies"));
+  form->addRow(QStringLiteral("&Pipes"), cboCatalog);
+  form->addRow(QStringLiteral("&Units"), cboUnits);
+  form->addRow(QStringLiteral("&Show"), cboQuantity);
+  form->addRow(QStringLiteral("Si&zes in"), txtSizes);
+  form->addRow(QStringLiteral("Sl&opes %"), txtSlopes);
+  return form;
+}
+
+QHBoxLayout* CapacityTableWindow::BuildLegend(QWidget* central) {
+  auto* legend = new QHBoxLayout;
+  legend->addWidget(Swatch(central, CapacityTableModel::SlowShade()));
+  lblSlowLegend = new QLabel(QStringLiteral("below 0.5 ft/s: sediment settles"), central);
+  lblSlowLegend->setObjectName(QStringLiteral("lblSlowLegend"));
+  legend->addWidget(lblSlowLegend);
+  legend->addSpacing(16);
+  legend->addWidget(Swatch(central, CapacityTableModel::FastShade()));
+  lblLegend = new QLabel(QStringLiteral("above 3.5 ft/s: too fast for most soils"), central);
+  lblLegend->setObjectName(QStringLiteral("lblLegend"));
+  legend->addWidget(lblLegend);
+  legend->addStretch(1);
+  return legend;
 }
 
 CapacityTableWindow::~CapacityTableWindow() {

@@ -17,6 +17,8 @@
 
 class QAction;
 class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -57,6 +59,10 @@ class CapacityTableWindow final : public QMainWindow {
   QAction* actCopy = nullptr;
 
  private:
+  // The form of the pipes, units, quantity shown, sizes and slopes.
+  QFormLayout* BuildForm(QWidget* central);
+  // The legend of the two shades under the table.
+  QHBoxLayout* BuildLegend(QWidget* central);
   void BuildMenus();
   // The picker's entries for the coefficients of the table, keeping the choice made.
   void FillPicker();
