@@ -299,7 +299,40 @@ Prices ReadPrices(const Json& v) {
   return p;
 }
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
+// The drawing's reference system and unit, from the "coordinates" object.
+Coordinates ReadCoordinates(const Json& c) {
+  const ObjectReader cr(c, "coordinates: ");
+  Coordinates coords;
+  coords.Crs = cr.OptionalText("crs");
+  if (const Json* u = cr.Find("unit")) {
+    const std::string unit = u->is_string() ? u->get<std::string>() : std::string();
+    if (unit == "ft")
+      coords.Unit = CoordinateUnit::Ft;
+    else if (unit == "us-ft")
+      coords.Unit = CoordinateUnit::UsFt;
+    else if (unit == "m")
+      coords.Unit = CoordinateUnit::M;
+    else
+      cr.Refuse("unit", "must be \"ft\", \"us-ft\" or \"m\", not " + Shown(*u));
+  }
+  coords.Unknown = cr.Unknown(kCoordinateKeys);
+  return coords;
+}
+
+// The owner, farm, field, designer, date and notes, from the "project" object.
+Project ReadProject(const Json& p) {
+  const ObjectReader pr(p, "project: ");
+  Project proj;
+  proj.Owner = pr.OptionalText("owner");
+  proj.Farm = pr.OptionalText("farm");
+  proj.Field = pr.OptionalText("field");
+  proj.Designer = pr.OptionalText("designer");
+  proj.Date = pr.OptionalText("date");
+  proj.Notes = pr.OptionalText("notes");
+  proj.Unknown = pr.Unknown(kProjectKeys);
+  return proj;
+}
+
 System ReadSystem(const Json& root) {
   if (!root.is_object()) throw Refusal{"the file must hold one JSON object, not " + Shown(root)};
   const ObjectReader r(root, "");
@@ -326,42 +359,14 @@ System ReadSystem(const Json& root) {
     if (!soil) r.Refuse("soil", "must be one of " + SoilNameList("\"", ' ') + ", not " + Shown(*v));
     s.Soil = *soil;
   }
-  if (const Json* c = r.OptionalObject("coordinates")) {
-    const ObjectReader cr(*c, "coordinates: ");
-    Coordinates coords;
-    coords.Crs = cr.OptionalText("crs");
-    if (const Json* u = cr.Find("unit")) {
-      const std::string unit = u->is_string() ? u->get<std::string>() : std::string();
-      if (unit == "ft")
-        coords.Unit = CoordinateUnit::Ft;
-      else if (unit == "us-ft")
-        coords.Unit = CoordinateUnit::UsFt;
-      else if (unit == "m")
-        coords.Unit = CoordinateUnit::M;
-      else
-        cr.Refuse("unit", "must be \"ft\", \"us-ft\" or \"m\", not " + Shown(*u));
-    }
-    coords.Unknown = cr.Unknown(kCoordinateKeys);
-    s.Coords = std::move(coords);
-  }
+  if (const Json* c = r.OptionalObject("coordinates")) s.Coords = ReadCoordinates(*c);
   if (const Json* b = r.OptionalObject("burying")) s.Bury = ReadBurying(*b);
   if (const Json* o = r.OptionalObject("outlet")) {
     const ObjectReader orr(*o, "outlet: ");
     s.Out.PipeLengthFt = orr.Optional(SystemField::PipeLengthFt).value_or(s.Out.PipeLengthFt);
     s.Out.Unknown = orr.Unknown(kOutletKeys);
   }
-  if (const Json* p = r.OptionalObject("project")) {
-    const ObjectReader pr(*p, "project: ");
-    Project proj;
-    proj.Owner = pr.OptionalText("owner");
-    proj.Farm = pr.OptionalText("farm");
-    proj.Field = pr.OptionalText("field");
-    proj.Designer = pr.OptionalText("designer");
-    proj.Date = pr.OptionalText("date");
-    proj.Notes = pr.OptionalText("notes");
-    proj.Unknown = pr.Unknown(kProjectKeys);
-    s.Proj = std::move(proj);
-  }
+  if (const Json* p = r.OptionalObject("project")) s.Proj = ReadProject(*p);
   if (const Json* p = r.OptionalObject("prices")) s.Price = ReadPrices(*p);
 
   if (const Json* designs = r.Find("spacing_designs")) {
@@ -425,6 +430,68 @@ Json PriceListJson(const std::vector<std::pair<std::string, double>>& list) {
   return o;
 }
 
+// One spacing design as the file holds it.
+Json SpacingDesignJson(const SpacingDesign& d) {
+  Json j;
+  j["name"] = d.Name;
+  const spacing::SpacingInputs& in = d.Soil;
+  j["k_in_per_hr"] = NumberJson(in.KAbove);
+  PutOptional(j, "k_below_in_per_hr", in.KBelow);
+  j["drain_depth_ft"] = NumberJson(in.DrainDepth);
+  PutOptional(j, "barrier_depth_ft", in.BarrierDepth);
+  PutOptional(j, "equivalent_depth_ft", in.EquivalentDepth);
+  PutOptional(j, "radius_in", in.Radius);
+  PutOptional(j, "water_table_ft", in.WaterTable);
+  PutOptional(j, "head_ft", in.Head);
+  PutUnknown(j, d.Unknown, kSpacingDesignKeys);
+  return j;
+}
+
+// One node as the file holds it.
+Json NodeJson(const Node& n) {
+  Json j;
+  j["id"] = n.Id;
+  PutOptional(j, "x", n.X);
+  PutOptional(j, "y", n.Y);
+  PutOptional(j, "ground_ft", n.GroundFt);
+  PutOptional(j, "invert_ft", n.InvertFt);
+  if (n.InflowCfs != 0) j["inflow_cfs"] = NumberJson(n.InflowCfs);
+  if (n.AreaAcre != 0) j["area_acre"] = NumberJson(n.AreaAcre);
+  PutUnknown(j, n.Unknown, kNodeKeys);
+  return j;
+}
+
+// One segment as the file holds it.
+Json SegmentJson(const Segment& g) {
+  Json j;
+  j["id"] = g.Id;
+  j["line"] = g.Line;
+  j["kind"] = SegmentKindKey(g.Kind);
+  j["from"] = g.From;
+  j["to"] = g.To;
+  PutOptional(j, "length_ft", g.LengthFt);
+  if (!g.Path.empty()) {
+    std::vector<std::pair<double, double>> pairs;
+    for (const Point& p : g.Path) pairs.emplace_back(p.X, p.Y);
+    j["path"] = PairsJson(pairs);
+  }
+  PutOptional(j, "area_acre", g.AreaAcre);
+  PutOptional(j, "spacing_ft", g.SpacingFt);
+  if (!g.GroundProfile.empty()) {
+    std::vector<std::pair<double, double>> pairs;
+    for (const ProfilePoint& p : g.GroundProfile) pairs.emplace_back(p.StationFt, p.GroundFt);
+    j["ground_profile"] = PairsJson(pairs);
+  }
+  PutOptional(j, "slope_percent", g.SlopePercent);
+  PutOptional(j, "size_in", g.SizeIn);
+  if (g.Mat) j["material"] = MaterialKey(*g.Mat);
+  PutOptional(j, "n", g.N);
+  if (g.Burying) j["burying"] = BuryingMethodKey(*g.Burying);
+  if (g.SpacingDesign) j["spacing_design"] = *g.SpacingDesign;
+  PutUnknown(j, g.Unknown, kSegmentKeys);
+  return j;
+}
+
 }  // namespace
 
 bool IsSystemKey(std::string_view name) { return Known(kSystemKeys, std::string(name)); }
@@ -460,7 +527,6 @@ std::variant<System, std::string> ParseSystemFile(std::string_view bytes,
   return s;
 }
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::string SystemFileText(const System& s) {
   Json o;
   o["format"] = kSystemFormat;
@@ -522,67 +588,14 @@ std::string SystemFileText(const System& s) {
   }
   if (!s.SpacingDesigns.empty()) {
     Json designs = Json::array();
-    for (const SpacingDesign& d : s.SpacingDesigns) {
-      Json j;
-      j["name"] = d.Name;
-      const spacing::SpacingInputs& in = d.Soil;
-      j["k_in_per_hr"] = NumberJson(in.KAbove);
-      PutOptional(j, "k_below_in_per_hr", in.KBelow);
-      j["drain_depth_ft"] = NumberJson(in.DrainDepth);
-      PutOptional(j, "barrier_depth_ft", in.BarrierDepth);
-      PutOptional(j, "equivalent_depth_ft", in.EquivalentDepth);
-      PutOptional(j, "radius_in", in.Radius);
-      PutOptional(j, "water_table_ft", in.WaterTable);
-      PutOptional(j, "head_ft", in.Head);
-      PutUnknown(j, d.Unknown, kSpacingDesignKeys);
-      designs.push_back(std::move(j));
-    }
+    for (const SpacingDesign& d : s.SpacingDesigns) designs.push_back(SpacingDesignJson(d));
     o["spacing_designs"] = std::move(designs);
   }
   Json nodes = Json::array();
-  for (const Node& n : s.Nodes) {
-    Json j;
-    j["id"] = n.Id;
-    PutOptional(j, "x", n.X);
-    PutOptional(j, "y", n.Y);
-    PutOptional(j, "ground_ft", n.GroundFt);
-    PutOptional(j, "invert_ft", n.InvertFt);
-    if (n.InflowCfs != 0) j["inflow_cfs"] = NumberJson(n.InflowCfs);
-    if (n.AreaAcre != 0) j["area_acre"] = NumberJson(n.AreaAcre);
-    PutUnknown(j, n.Unknown, kNodeKeys);
-    nodes.push_back(std::move(j));
-  }
+  for (const Node& n : s.Nodes) nodes.push_back(NodeJson(n));
   o["nodes"] = std::move(nodes);
   Json segments = Json::array();
-  for (const Segment& g : s.Segments) {
-    Json j;
-    j["id"] = g.Id;
-    j["line"] = g.Line;
-    j["kind"] = SegmentKindKey(g.Kind);
-    j["from"] = g.From;
-    j["to"] = g.To;
-    PutOptional(j, "length_ft", g.LengthFt);
-    if (!g.Path.empty()) {
-      std::vector<std::pair<double, double>> pairs;
-      for (const Point& p : g.Path) pairs.emplace_back(p.X, p.Y);
-      j["path"] = PairsJson(pairs);
-    }
-    PutOptional(j, "area_acre", g.AreaAcre);
-    PutOptional(j, "spacing_ft", g.SpacingFt);
-    if (!g.GroundProfile.empty()) {
-      std::vector<std::pair<double, double>> pairs;
-      for (const ProfilePoint& p : g.GroundProfile) pairs.emplace_back(p.StationFt, p.GroundFt);
-      j["ground_profile"] = PairsJson(pairs);
-    }
-    PutOptional(j, "slope_percent", g.SlopePercent);
-    PutOptional(j, "size_in", g.SizeIn);
-    if (g.Mat) j["material"] = MaterialKey(*g.Mat);
-    PutOptional(j, "n", g.N);
-    if (g.Burying) j["burying"] = BuryingMethodKey(*g.Burying);
-    if (g.SpacingDesign) j["spacing_design"] = *g.SpacingDesign;
-    PutUnknown(j, g.Unknown, kSegmentKeys);
-    segments.push_back(std::move(j));
-  }
+  for (const Segment& g : s.Segments) segments.push_back(SegmentJson(g));
   o["segments"] = std::move(segments);
   PutUnknown(o, s.Unknown, kSystemKeys);
   return JsonText(o, 2) + "\n";
