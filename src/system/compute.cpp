@@ -116,14 +116,25 @@ class Engine {
   void BuildTree();
   void ComputeFlows();
   void Bury();
+  // A segment's upper invert: its node's fixed one, else by the junction rule from the
+  // segments arriving there, at most the target depth when it follows the ground.
+  std::optional<double> UpperInvert(std::size_t g, bool follow) const;
+  // The bottom-up sweep of the burying: given grades with nothing above, and the outlet.
+  void BuryFromBelow();
   void SizeAll();
   void SizeOne(std::size_t g);
   void SizeFromCatalog(Sizing& z, float flow, float slope, std::optional<float> above,
                        const Segment& seg);
   void FinishSegment(std::size_t g);
+  // The checks of a segment's grade: adverse, below the least slope, a fixed invert missed.
+  void GradeChecks(std::size_t g);
   void Profile(std::size_t g);
   void BuildLines();
   void BuildTakeoff();
+  // The fittings of every node, counted by kind and sizes: end caps, reducers, wyes and the
+  // outlet pipe.
+  using FittingCounts = std::map<std::tuple<int, std::vector<float>>, int>;
+  FittingCounts CountFittings();
 
   Hydraulics& HydraulicsOf(std::size_t g) { return *hydraulics_[hydraulicsOf_[g]]; }
   double GuessFt(std::size_t g) const { return guess_[g] ? *guess_[g] / 12.0 : 0.0; }
@@ -312,7 +323,6 @@ void Engine::ComputeFlows() {
 // Top down: each segment's upper invert from its node (fixed, the junction rule, or the ground
 // at an upper end), its lower invert from its grade. Then bottom up, for given grades that had
 // nothing above to start from: from the invert below them.
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 void Engine::Bury() {
   const std::size_t count = s_.Segments.size();
   upper_.assign(count, std::nullopt);
@@ -322,28 +332,11 @@ void Engine::Bury() {
   nodeInvert_.assign(s_.Nodes.size(), std::nullopt);
   const Burying& b = s_.Bury;
   for (std::size_t g : order_) {
-    const std::size_t u = from_[g];
     const std::size_t w = to_[g];
     const double length = length_[g];
     const bool follow = method_[g] == BuryingMethod::FollowGround;
     // The upper invert.
-    std::optional<double> upper;
-    if (fixed_[u]) {
-      upper = fixed_[u];
-    } else {
-      std::optional<double> rule;
-      for (std::size_t in : Incoming(from_[g]))
-        if (lower_[in]) {
-          const double v = *lower_[in] - Drop(in, g);
-          rule = rule ? std::min(*rule, v) : v;
-        }
-      if (follow) {
-        const double target = *ground_[u] - b.TargetDepthFt;
-        upper = rule ? std::min(*rule, target) : target;
-      } else {
-        upper = rule;
-      }
-    }
+    std::optional<double> upper = UpperInvert(g, follow);
     if (upper && !std::isfinite(*upper)) upper.reset();  // beyond what any field holds
     if (upper) nodeInvert_[from_[g]] = upper;
     upper_[g] = upper;
@@ -402,6 +395,24 @@ void Engine::Bury() {
     lower_[g] = x;
     slope_[g] = slope;
   }
+  BuryFromBelow();
+}
+
+std::optional<double> Engine::UpperInvert(std::size_t g, bool follow) const {
+  const std::size_t u = from_[g];
+  if (fixed_[u]) return fixed_[u];
+  std::optional<double> rule;
+  for (std::size_t in : Incoming(from_[g]))
+    if (lower_[in]) {
+      const double v = *lower_[in] - Drop(in, g);
+      rule = rule ? std::min(*rule, v) : v;
+    }
+  if (!follow) return rule;
+  const double target = *ground_[u] - s_.Bury.TargetDepthFt;
+  return rule ? std::min(*rule, target) : target;
+}
+
+void Engine::BuryFromBelow() {
   // The outlet's invert: fixed, or the lowest arriving.
   if (fixed_[outlet_]) nodeInvert_[outlet_] = fixed_[outlet_];
   // Bottom up, for given grades that started from nothing.
@@ -600,7 +611,6 @@ void Engine::Profile(std::size_t g) {
                                      Ft(*b.MaxDepthFt) + " allowed."));
 }
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 void Engine::FinishSegment(std::size_t g) {
   SegmentResult& r = r_.Segments[g];
   const Segment& seg = s_.Segments[g];
@@ -679,7 +689,13 @@ void Engine::FinishSegment(std::size_t g) {
                                      " cfs at " + PlainText(*r.SlopePercent) + " %."));
   }
 
-  // The checks of the grade.
+  GradeChecks(g);
+  Profile(g);
+}
+
+void Engine::GradeChecks(std::size_t g) {
+  SegmentResult& r = r_.Segments[g];
+  const Segment& seg = s_.Segments[g];
   const Node& u = s_.Nodes[from_[g]];
   const Node& w = s_.Nodes[to_[g]];
   if (method_[g] == BuryingMethod::Given && !seg.SlopePercent && r.SlopePercent &&
@@ -709,7 +725,6 @@ void Engine::FinishSegment(std::size_t g) {
                                    "Node \"" + w.Id + "\" is fixed at " + Ft(wanted) +
                                        " but the tile arrives at " + Ft(arrives) + "."));
   }
-  Profile(g);
 }
 
 void Engine::BuildLines() {
@@ -765,7 +780,60 @@ std::string NormalKey(std::string_view key) {
   return out;
 }
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
+Engine::FittingCounts Engine::CountFittings() {
+  Takeoff& t = r_.Bill;
+  FittingCounts fittings;
+  const auto add = [&fittings](FittingKind k, std::vector<float> sizes) {
+    ++fittings[{static_cast<int>(k), std::move(sizes)}];
+  };
+  for (std::size_t n = 0; n < s_.Nodes.size(); ++n) {
+    const auto in = Incoming(n);
+    const std::size_t out = leaving_[n];
+    std::optional<float> outSize;
+    if (out != kNone) {
+      outSize = r_.Segments[out].SizeIn;
+    } else {  // the outlet pipe: of the largest size arriving
+      for (std::size_t g : in)
+        if (r_.Segments[g].SizeIn && (!outSize || *r_.Segments[g].SizeIn > *outSize))
+          outSize = r_.Segments[g].SizeIn;
+      if (outSize && s_.Out.PipeLengthFt > 0) {
+        add(FittingKind::OutletPipe, {*outSize});
+        t.OutletPipeLengthFt = s_.Out.PipeLengthFt;
+      }
+    }
+    if (in.empty()) {
+      if (outSize) add(FittingKind::EndCap, {*outSize});
+      continue;
+    }
+    if (!outSize) continue;
+    // The run through the node: the incoming segment of the outgoing one's line, else the
+    // largest incoming one (the first of equals).
+    std::size_t through = kNone;
+    if (out != kNone)
+      for (std::size_t g : in)
+        if (s_.Segments[g].Line == s_.Segments[out].Line) {
+          through = g;
+          break;
+        }
+    if (through == kNone)
+      for (std::size_t g : in)
+        if (through == kNone ||
+            r_.Segments[g].SizeIn.value_or(0) > r_.Segments[through].SizeIn.value_or(0))
+          through = g;
+    for (std::size_t g : in) {
+      const std::optional<float> size = r_.Segments[g].SizeIn;
+      if (!size) continue;
+      if (g == through) {
+        if (*size != *outSize)
+          add(FittingKind::Reducer, {std::max(*size, *outSize), std::min(*size, *outSize)});
+      } else {
+        add(FittingKind::Wye, {*outSize, *size});
+      }
+    }
+  }
+  return fittings;
+}
+
 void Engine::BuildTakeoff() {
   Takeoff& t = r_.Bill;
   const Prices* prices = s_.Price ? &*s_.Price : nullptr;
@@ -815,55 +883,7 @@ void Engine::BuildTakeoff() {
     t.Bill.push_back(line);
   }
 
-  std::map<std::tuple<int, std::vector<float>>, int> fittings;
-  const auto add = [&fittings](FittingKind k, std::vector<float> sizes) {
-    ++fittings[{static_cast<int>(k), std::move(sizes)}];
-  };
-  for (std::size_t n = 0; n < s_.Nodes.size(); ++n) {
-    const auto in = Incoming(n);
-    const std::size_t out = leaving_[n];
-    std::optional<float> outSize;
-    if (out != kNone) {
-      outSize = r_.Segments[out].SizeIn;
-    } else {  // the outlet pipe: of the largest size arriving
-      for (std::size_t g : in)
-        if (r_.Segments[g].SizeIn && (!outSize || *r_.Segments[g].SizeIn > *outSize))
-          outSize = r_.Segments[g].SizeIn;
-      if (outSize && s_.Out.PipeLengthFt > 0) {
-        add(FittingKind::OutletPipe, {*outSize});
-        t.OutletPipeLengthFt = s_.Out.PipeLengthFt;
-      }
-    }
-    if (in.empty()) {
-      if (outSize) add(FittingKind::EndCap, {*outSize});
-      continue;
-    }
-    if (!outSize) continue;
-    // The run through the node: the incoming segment of the outgoing one's line, else the
-    // largest incoming one (the first of equals).
-    std::size_t through = kNone;
-    if (out != kNone)
-      for (std::size_t g : in)
-        if (s_.Segments[g].Line == s_.Segments[out].Line) {
-          through = g;
-          break;
-        }
-    if (through == kNone)
-      for (std::size_t g : in)
-        if (through == kNone ||
-            r_.Segments[g].SizeIn.value_or(0) > r_.Segments[through].SizeIn.value_or(0))
-          through = g;
-    for (std::size_t g : in) {
-      const std::optional<float> size = r_.Segments[g].SizeIn;
-      if (!size) continue;
-      if (g == through) {
-        if (*size != *outSize)
-          add(FittingKind::Reducer, {std::max(*size, *outSize), std::min(*size, *outSize)});
-      } else {
-        add(FittingKind::Wye, {*outSize, *size});
-      }
-    }
-  }
+  const FittingCounts fittings = CountFittings();
   for (const auto& [key, count] : fittings) {
     FittingLine f;
     f.Kind = static_cast<FittingKind>(std::get<0>(key));
