@@ -156,44 +156,55 @@ SpacingWindow::SpacingWindow(std::unique_ptr<DocumentDialogs> dialogs, QWidget* 
 
 SpacingWindow::~SpacingWindow() = default;
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
-void SpacingWindow::BuildForm(QWidget* form) {
-  auto* grid = new QGridLayout(form);
-  int row = 0;
-  const auto label = [&](const QString& text) {
-    auto* l = new QLabel(text, form);
-    grid->addWidget(l, row, 0);
+// The grid of the form's rows as they are added, each a label or a choice, a box and its unit.
+struct SpacingWindow::FormRows {
+  SpacingWindow* Window;
+  QWidget* Form;
+  QGridLayout* Grid;
+  int Row = 0;
+
+  // A label in the first column of the current row.
+  QLabel* Label(const QString& text) {
+    auto* l = new QLabel(text, Form);
+    Grid->addWidget(l, Row, 0);
     return l;
-  };
-  const auto box = [&](const char* name, Kind kind, Field field, const QString& message,
-                       int column = 1) {
-    auto* edit = new QLineEdit(form);
+  }
+  // A box and its unit in the current row, read again whenever it is edited.
+  QLineEdit* Entry(const char* name, Kind kind, Field field, const QString& message,
+                   int column = 1) {
+    auto* edit = new QLineEdit(Form);
     edit->setObjectName(QString::fromLatin1(name));
-    auto* unit = new QLabel(form);
+    auto* unit = new QLabel(Form);
     unit->setObjectName(QStringLiteral("lblUnit_") + QString::fromLatin1(name).mid(3));
-    grid->addWidget(edit, row, column);
-    grid->addWidget(unit, row, column + 1);
-    boxes_.push_back({edit, unit, kind, field, message});
-    connect(edit, &QLineEdit::textChanged, this, [this] { Recompute(); });
+    Grid->addWidget(edit, Row, column);
+    Grid->addWidget(unit, Row, column + 1);
+    Window->boxes_.push_back({edit, unit, kind, field, message});
+    SpacingWindow* window = Window;
+    QObject::connect(edit, &QLineEdit::textChanged, window, [window] { window->Recompute(); });
     return edit;
-  };
-  const auto choice = [&](const char* name, const QString& text) {
-    auto* b = new QRadioButton(text, form);
+  }
+  // A choice in the first column of the current row, read again whenever it is switched on.
+  QRadioButton* Choice(const char* name, const QString& text) {
+    auto* b = new QRadioButton(text, Form);
     b->setObjectName(QString::fromLatin1(name));
-    grid->addWidget(b, row, 0);
-    connect(b, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) Recompute();
+    Grid->addWidget(b, Row, 0);
+    SpacingWindow* window = Window;
+    QObject::connect(b, &QRadioButton::toggled, window, [window](bool on) {
+      if (on) window->Recompute();
     });
     return b;
-  };
+  }
+};
 
-  QLabel* unitsLabel = label(QStringLiteral("&Units"));
-  cboUnits = new QComboBox(form);
+void SpacingWindow::BuildForm(QWidget* form) {
+  FormRows rows{this, form, new QGridLayout(form)};
+  QLabel* unitsLabel = rows.Label(QStringLiteral("&Units"));
+  cboUnits = new QComboBox(rows.Form);
   unitsLabel->setBuddy(cboUnits);
   cboUnits->setObjectName(QStringLiteral("cboUnits"));
   cboUnits->addItem(QStringLiteral("US (in/hr, ft, inch, in/day)"));
   cboUnits->addItem(QStringLiteral("SI (m/day, m, mm/day)"));
-  grid->addWidget(cboUnits, row++, 1, 1, 2);
+  rows.Grid->addWidget(cboUnits, rows.Row++, 1, 1, 2);
   connect(cboUnits, &QComboBox::currentIndexChanged, this, [this] {
     const spacing::Units to = CurrentUnits();
     ConvertUnits(shownUnits_, to);
@@ -202,72 +213,76 @@ void SpacingWindow::BuildForm(QWidget* form) {
     Recompute();
   });
 
-  label(QStringLiteral("Conductivity above drains"));
-  txtK =
-      box("txtK", Kind::Conductivity, Field::KAbove, QStringLiteral("Conductivity above drains"));
-  ++row;
-  label(QStringLiteral("Conductivity below drains"));
-  txtKBelow = box("txtKBelow", Kind::Conductivity, Field::KBelow,
-                  QStringLiteral("Conductivity below drains"));
+  rows.Label(QStringLiteral("Conductivity above drains"));
+  txtK = rows.Entry("txtK", Kind::Conductivity, Field::KAbove,
+                    QStringLiteral("Conductivity above drains"));
+  ++rows.Row;
+  rows.Label(QStringLiteral("Conductivity below drains"));
+  txtKBelow = rows.Entry("txtKBelow", Kind::Conductivity, Field::KBelow,
+                         QStringLiteral("Conductivity below drains"));
   txtKBelow->setPlaceholderText(QStringLiteral("as above"));
-  ++row;
-  label(QStringLiteral("Drain depth"));
+  ++rows.Row;
+  rows.Label(QStringLiteral("Drain depth"));
   txtDrainDepth =
-      box("txtDrainDepth", Kind::Depth, Field::DrainDepth, QStringLiteral("Drain depth"));
-  ++row;
-  optBarrier = choice("optBarrier", QStringLiteral("Impermeable layer at"));
-  txtBarrierDepth =
-      box("txtBarrierDepth", Kind::Depth, Field::BarrierDepth, QStringLiteral("Impermeable layer"));
-  ++row;
-  label(QStringLiteral("    effective drain radius"));
-  txtRadius =
-      box("txtRadius", Kind::Radius, Field::Radius, QStringLiteral("Effective drain radius"));
+      rows.Entry("txtDrainDepth", Kind::Depth, Field::DrainDepth, QStringLiteral("Drain depth"));
+  ++rows.Row;
+  optBarrier = rows.Choice("optBarrier", QStringLiteral("Impermeable layer at"));
+  txtBarrierDepth = rows.Entry("txtBarrierDepth", Kind::Depth, Field::BarrierDepth,
+                               QStringLiteral("Impermeable layer"));
+  ++rows.Row;
+  rows.Label(QStringLiteral("    effective drain radius"));
+  txtRadius = rows.Entry("txtRadius", Kind::Radius, Field::Radius,
+                         QStringLiteral("Effective drain radius"));
   txtRadius->setToolTip(QStringLiteral(
       "The radius of a drain without entry resistance that takes in as much: smaller than the "
       "pipe for few perforations, larger with a sock or gravel envelope"));
-  ++row;
-  optEquivalent = choice("optEquivalent", QStringLiteral("Equivalent depth given"));
-  txtEquivalentDepth = box("txtEquivalentDepth", Kind::Depth, Field::EquivalentDepth,
-                           QStringLiteral("Equivalent depth"));
-  ++row;
-  auto* below = new QButtonGroup(form);
+  ++rows.Row;
+  optEquivalent = rows.Choice("optEquivalent", QStringLiteral("Equivalent depth given"));
+  txtEquivalentDepth = rows.Entry("txtEquivalentDepth", Kind::Depth, Field::EquivalentDepth,
+                                  QStringLiteral("Equivalent depth"));
+  ++rows.Row;
+  auto* below = new QButtonGroup(rows.Form);
   below->addButton(optBarrier);
   below->addButton(optEquivalent);
   optBarrier->setChecked(true);
 
-  optWaterTable = choice("optWaterTable", QStringLiteral("Water table midway at"));
+  BuildTargetRows(rows);
+  ++rows.Row;
+  rows.Grid->setRowStretch(rows.Row, 1);
+  setStyleSheet(QStringLiteral("QLineEdit[invalid=\"true\"] { background: #ffe0e0; }"));
+}
+
+void SpacingWindow::BuildTargetRows(FormRows& rows) {
+  optWaterTable = rows.Choice("optWaterTable", QStringLiteral("Water table midway at"));
   txtWaterTable =
-      box("txtWaterTable", Kind::Depth, Field::WaterTable, QStringLiteral("Water table"));
-  ++row;
-  optHead = choice("optHead", QStringLiteral("Head above drains"));
-  txtHead = box("txtHead", Kind::Depth, Field::Head, QStringLiteral("Head above drains"));
-  ++row;
-  auto* table = new QButtonGroup(form);
+      rows.Entry("txtWaterTable", Kind::Depth, Field::WaterTable, QStringLiteral("Water table"));
+  ++rows.Row;
+  optHead = rows.Choice("optHead", QStringLiteral("Head above drains"));
+  txtHead = rows.Entry("txtHead", Kind::Depth, Field::Head, QStringLiteral("Head above drains"));
+  ++rows.Row;
+  auto* table = new QButtonGroup(rows.Form);
   table->addButton(optWaterTable);
   table->addButton(optHead);
   optWaterTable->setChecked(true);
 
-  optRate = choice("optRate", QStringLiteral("Drainage rate"));
-  txtRate = box("txtRate", Kind::Rate, Field::Rate, QStringLiteral("Drainage rate"));
-  ++row;
-  optSpacing = choice("optSpacing", QStringLiteral("Spacing"));
-  txtSpacing = box("txtSpacing", Kind::Spacing, Field::Spacing, QStringLiteral("Spacing"));
-  ++row;
-  auto* known = new QButtonGroup(form);
+  optRate = rows.Choice("optRate", QStringLiteral("Drainage rate"));
+  txtRate = rows.Entry("txtRate", Kind::Rate, Field::Rate, QStringLiteral("Drainage rate"));
+  ++rows.Row;
+  optSpacing = rows.Choice("optSpacing", QStringLiteral("Spacing"));
+  txtSpacing = rows.Entry("txtSpacing", Kind::Spacing, Field::Spacing, QStringLiteral("Spacing"));
+  ++rows.Row;
+  auto* known = new QButtonGroup(rows.Form);
   known->addButton(optRate);
   known->addButton(optSpacing);
   optRate->setChecked(true);
 
-  label(QStringLiteral("Drainage coefficient"));
-  txtCoefficient =
-      box("txtCoefficient", Kind::Rate, Field::Coefficient, QStringLiteral("Drainage coefficient"));
+  rows.Label(QStringLiteral("Drainage coefficient"));
+  txtCoefficient = rows.Entry("txtCoefficient", Kind::Rate, Field::Coefficient,
+                              QStringLiteral("Drainage coefficient"));
   txtCoefficient->setText(QStringLiteral("0.375"));
   txtCoefficient->setToolTip(
       QStringLiteral("What the tile is sized for; a given spacing's intensity is checked "
                      "against it"));
-  ++row;
-  grid->setRowStretch(row, 1);
-  setStyleSheet(QStringLiteral("QLineEdit[invalid=\"true\"] { background: #ffe0e0; }"));
 }
 
 void SpacingWindow::BuildMenus() {
@@ -307,7 +322,6 @@ void SpacingWindow::ConvertUnits(spacing::Units from, spacing::Units to) {
   }
 }
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 void SpacingWindow::Recompute() {
   if (!built_) return;
   const spacing::Units u = CurrentUnits();
@@ -382,6 +396,11 @@ void SpacingWindow::Recompute() {
     UpdateLateralButton();
     return;
   }
+  ShowResult(in);
+}
+
+void SpacingWindow::ShowResult(const SpacingInputs& in) {
+  const spacing::Units u = in.UnitSystem;
   const SpacingResult& r = *result_;
   lblResult->setText(QString::fromStdString(spacing::ResultText(in, r)).trimmed());
   const QString rate = UnitOf(Kind::Rate, u), sp = UnitOf(Kind::Spacing, u),

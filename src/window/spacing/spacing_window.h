@@ -82,10 +82,15 @@ class SpacingWindow final : public QMainWindow {
 
  private:
   struct Box;
+  struct FormRows;
   void BuildForm(QWidget* form);
+  // The rows of the water table or head, the rate or spacing and the coefficient.
+  void BuildTargetRows(FormRows& rows);
   void BuildMenus();
   void ConvertUnits(spacing::Units from, spacing::Units to);
   void ShowUnits();
+  // The design just made, in words and in the two plots, in the units of the boxes.
+  void ShowResult(const spacing::SpacingInputs& in);
   void UpdateLateralButton();
   spacing::Units CurrentUnits() const;
 
