@@ -69,6 +69,58 @@ double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
 
 bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
+// Lays out the schematic, from the outlet up: each segment's upper end lies its length along the
+// direction of its line; a line that joins another leaves it square, alternating sides.
+void LayOutSchematic(const System& s, const std::vector<std::size_t>& from,
+                     const std::vector<std::size_t>& to, PlanGeometry& g) {
+  g.Schematic = true;
+  std::vector<std::vector<std::size_t>> into(s.Nodes.size());
+  std::vector<std::optional<std::size_t>> out(s.Nodes.size());
+  for (std::size_t i = 0; i < s.Segments.size(); ++i) {
+    into[to[i]].push_back(i);
+    if (!out[from[i]]) out[from[i]] = i;
+  }
+  std::vector<QPointF> upward(s.Nodes.size(), QPointF(1, 0));  // the direction away from it
+  std::vector<std::size_t> stack;
+  std::vector<bool> seen(s.Nodes.size(), false);
+  if (g.Outlet) {
+    stack.push_back(*g.Outlet);
+    seen[*g.Outlet] = true;
+  }
+  while (!stack.empty()) {
+    const std::size_t n = stack.back();
+    stack.pop_back();
+    const QPointF dir = upward[n];
+    // The line that leaves n continues straight through it; at the outlet, the first line.
+    std::optional<std::size_t> straight;
+    if (out[n])
+      for (std::size_t i : into[n])
+        if (s.Segments[i].Line == s.Segments[*out[n]].Line) {
+          straight = i;
+          break;
+        }
+    if (!straight && !into[n].empty() && (!out[n] || into[n].size() == 1))
+      straight = into[n].front();
+    int side = 0;
+    for (std::size_t i : into[n]) {
+      const std::size_t up = from[i];
+      if (seen[up]) continue;
+      seen[up] = true;
+      const QPointF d = straight && *straight == i ? dir
+                        : (side++ % 2 == 0)        ? QPointF(-dir.y(), dir.x())
+                                                   : QPointF(dir.y(), -dir.x());
+      const auto len = system::SegmentLengthFt(s, s.Segments[i]);
+      const double length = len && *len > 0 && std::isfinite(*len) ? *len : 100;
+      g.NodeAt[up] = g.NodeAt[n] + d * length;
+      upward[up] = d;
+      g.Paths[i] = {g.NodeAt[up], g.NodeAt[n]};
+      stack.push_back(up);
+    }
+  }
+  for (std::size_t i = 0; i < s.Segments.size(); ++i)
+    if (g.Paths[i].empty()) g.Paths[i] = {g.NodeAt[from[i]], g.NodeAt[to[i]]};
+}
+
 }  // namespace
 
 SegmentTone ToneOf(const SegmentResult& segment) {
@@ -100,7 +152,6 @@ QColor ToneColor(SegmentTone tone) {
 // ---------------------------------------------------------------------------------------------
 // The plan
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 PlanGeometry PlanGeometryOf(const System& s) {
   PlanGeometry g;
   const auto at = NodeIndex(s);
@@ -139,54 +190,7 @@ PlanGeometry PlanGeometryOf(const System& s) {
       path.push_back(g.NodeAt[to[i]]);
     }
   } else {
-    // The schematic, from the outlet up: each segment's upper end lies its length along the
-    // direction of its line; a line that joins another leaves it square, alternating sides.
-    g.Schematic = true;
-    std::vector<std::vector<std::size_t>> into(s.Nodes.size());
-    std::vector<std::optional<std::size_t>> out(s.Nodes.size());
-    for (std::size_t i = 0; i < s.Segments.size(); ++i) {
-      into[to[i]].push_back(i);
-      if (!out[from[i]]) out[from[i]] = i;
-    }
-    std::vector<QPointF> upward(s.Nodes.size(), QPointF(1, 0));  // the direction away from it
-    std::vector<std::size_t> stack;
-    std::vector<bool> seen(s.Nodes.size(), false);
-    if (g.Outlet) {
-      stack.push_back(*g.Outlet);
-      seen[*g.Outlet] = true;
-    }
-    while (!stack.empty()) {
-      const std::size_t n = stack.back();
-      stack.pop_back();
-      const QPointF dir = upward[n];
-      // The line that leaves n continues straight through it; at the outlet, the first line.
-      std::optional<std::size_t> straight;
-      if (out[n])
-        for (std::size_t i : into[n])
-          if (s.Segments[i].Line == s.Segments[*out[n]].Line) {
-            straight = i;
-            break;
-          }
-      if (!straight && !into[n].empty() && (!out[n] || into[n].size() == 1))
-        straight = into[n].front();
-      int side = 0;
-      for (std::size_t i : into[n]) {
-        const std::size_t up = from[i];
-        if (seen[up]) continue;
-        seen[up] = true;
-        const QPointF d = straight && *straight == i ? dir
-                          : (side++ % 2 == 0)        ? QPointF(-dir.y(), dir.x())
-                                                     : QPointF(dir.y(), -dir.x());
-        const auto len = system::SegmentLengthFt(s, s.Segments[i]);
-        const double length = len && *len > 0 && std::isfinite(*len) ? *len : 100;
-        g.NodeAt[up] = g.NodeAt[n] + d * length;
-        upward[up] = d;
-        g.Paths[i] = {g.NodeAt[up], g.NodeAt[n]};
-        stack.push_back(up);
-      }
-    }
-    for (std::size_t i = 0; i < s.Segments.size(); ++i)
-      if (g.Paths[i].empty()) g.Paths[i] = {g.NodeAt[from[i]], g.NodeAt[to[i]]};
+    LayOutSchematic(s, from, to, g);
   }
 
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
@@ -313,7 +317,75 @@ void PaintNorthArrow(QPainter& painter, const QRectF& target) {
 
 }  // namespace
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
+namespace {
+
+// Paints the junctions, a junction on the pixel of the one before it once, and the outlet.
+void PaintJunctionsAndOutlet(QPainter& painter, const PlanGeometry& g, const QTransform& t) {
+  QList<QPointF> junctions;
+  std::unordered_set<long long> dots;
+  for (std::size_t n = 0; n < g.NodeAt.size(); ++n) {
+    if (!g.Junction[n]) continue;
+    const QPointF p = t.map(g.NodeAt[n]);
+    if (!Finite(p)) continue;
+    const long long key = (static_cast<long long>(std::lround(p.x())) << 32) ^
+                          static_cast<long long>(std::lround(p.y()) & 0xffffffff);
+    if (dots.insert(key).second) junctions.append(p);
+  }
+  painter.setPen(QPen(kInk, 5.6, Qt::SolidLine, Qt::RoundCap));
+  painter.drawPoints(junctions.data(), static_cast<int>(junctions.size()));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(kInk);
+  if (g.Outlet) {
+    const QPointF o = t.map(g.NodeAt[*g.Outlet]);
+    painter.drawRect(QRectF(o - QPointF(5, 5), QSizeF(10, 10)));
+    painter.setPen(kInk);
+    painter.setFont(Face(11, true));
+    painter.drawText(QRectF(o.x() - 40, o.y() + 6, 80, 14), Qt::AlignCenter,
+                     QStringLiteral("Outlet"));
+  }
+}
+
+// Paints the labels along the longest piece of each segment that has room for its size and
+// flow.
+void PaintSegmentLabels(QPainter& painter, const std::vector<QPolygonF>& mapped,
+                        const SystemResults& r) {
+  const QFont labelFont = Face(10);
+  const QFontMetricsF metrics(labelFont);
+  const double roughChar = metrics.averageCharWidth();
+  painter.setFont(labelFont);
+  painter.setPen(kInk);
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    const QPolygonF& poly = mapped[i];
+    std::size_t best = 0;
+    double bestLength = 0;
+    for (qsizetype k = 0; k + 1 < poly.size(); ++k) {
+      const double l = Distance(poly[k], poly[k + 1]);
+      if (l > bestLength) {
+        bestLength = l;
+        best = static_cast<std::size_t>(k);
+      }
+    }
+    if (bestLength < 12 * roughChar) continue;  // no label this short fits
+    const SegmentResult& seg = r.Segments[i];
+    QString text = seg.SizeIn ? Inch(*seg.SizeIn) : QStringLiteral("unsized");
+    if (seg.FlowCfs) text += QStringLiteral("  ") + Fixed(*seg.FlowCfs, 3) + QStringLiteral(" cfs");
+    const double need = metrics.horizontalAdvance(text) + 8;
+    if (bestLength < need) continue;
+    QPointF a = poly[static_cast<qsizetype>(best)], b = poly[static_cast<qsizetype>(best) + 1];
+    if (b.x() < a.x()) std::swap(a, b);  // read left to right
+    const double angle = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180 / M_PI;
+    painter.save();
+    painter.translate((a + b) / 2);
+    painter.rotate(angle);
+    painter.drawText(
+        QRectF(-need / 2, -WidthOf(seg) / 2 - metrics.height() - 1, need, metrics.height()),
+        Qt::AlignCenter, text);
+    painter.restore();
+  }
+}
+
+}  // namespace
+
 void RenderPlan(QPainter& painter, const QRectF& target, const System& s, const SystemResults& r,
                 const PlanGeometry& g, const PlanStyle& style) {
   painter.save();
@@ -378,65 +450,9 @@ void RenderPlan(QPainter& painter, const QRectF& target, const System& s, const 
     painter.drawLines(k.Lines);
   }
 
-  // Junctions and the outlet.
-  // A junction on the pixel of the one before it is drawn once.
-  QList<QPointF> junctions;
-  std::unordered_set<long long> dots;
-  for (std::size_t n = 0; n < g.NodeAt.size(); ++n) {
-    if (!g.Junction[n]) continue;
-    const QPointF p = t.map(g.NodeAt[n]);
-    if (!Finite(p)) continue;
-    const long long key = (static_cast<long long>(std::lround(p.x())) << 32) ^
-                          static_cast<long long>(std::lround(p.y()) & 0xffffffff);
-    if (dots.insert(key).second) junctions.append(p);
-  }
-  painter.setPen(QPen(kInk, 5.6, Qt::SolidLine, Qt::RoundCap));
-  painter.drawPoints(junctions.data(), static_cast<int>(junctions.size()));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(kInk);
-  if (g.Outlet) {
-    const QPointF o = t.map(g.NodeAt[*g.Outlet]);
-    painter.drawRect(QRectF(o - QPointF(5, 5), QSizeF(10, 10)));
-    painter.setPen(kInk);
-    painter.setFont(Face(11, true));
-    painter.drawText(QRectF(o.x() - 40, o.y() + 6, 80, 14), Qt::AlignCenter,
-                     QStringLiteral("Outlet"));
-  }
+  PaintJunctionsAndOutlet(painter, g, t);
 
-  // Labels along the longest piece of each segment that has room for its size and flow.
-  const QFont labelFont = Face(10);
-  const QFontMetricsF metrics(labelFont);
-  const double roughChar = metrics.averageCharWidth();
-  painter.setFont(labelFont);
-  painter.setPen(kInk);
-  for (std::size_t i = 0; i < mapped.size(); ++i) {
-    const QPolygonF& poly = mapped[i];
-    std::size_t best = 0;
-    double bestLength = 0;
-    for (qsizetype k = 0; k + 1 < poly.size(); ++k) {
-      const double l = Distance(poly[k], poly[k + 1]);
-      if (l > bestLength) {
-        bestLength = l;
-        best = static_cast<std::size_t>(k);
-      }
-    }
-    if (bestLength < 12 * roughChar) continue;  // no label this short fits
-    const SegmentResult& seg = r.Segments[i];
-    QString text = seg.SizeIn ? Inch(*seg.SizeIn) : QStringLiteral("unsized");
-    if (seg.FlowCfs) text += QStringLiteral("  ") + Fixed(*seg.FlowCfs, 3) + QStringLiteral(" cfs");
-    const double need = metrics.horizontalAdvance(text) + 8;
-    if (bestLength < need) continue;
-    QPointF a = poly[static_cast<qsizetype>(best)], b = poly[static_cast<qsizetype>(best) + 1];
-    if (b.x() < a.x()) std::swap(a, b);  // read left to right
-    const double angle = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180 / M_PI;
-    painter.save();
-    painter.translate((a + b) / 2);
-    painter.rotate(angle);
-    painter.drawText(
-        QRectF(-need / 2, -WidthOf(seg) / 2 - metrics.height() - 1, need, metrics.height()),
-        Qt::AlignCenter, text);
-    painter.restore();
-  }
+  PaintSegmentLabels(painter, mapped, r);
 
   if (style.Legend) PaintLegend(painter, target, g.Schematic);
   const double scale = std::abs(t.m11());
@@ -612,30 +628,10 @@ QPolygonF Thinned(const QPolygonF& line) {
   return out;
 }
 
-}  // namespace
-
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
-void RenderProfile(QPainter& painter, const QRectF& target, const System& s, const SystemResults& r,
-                   const ProfilePath& path, const ProfileStyle& style) {
-  painter.save();
-  painter.fillRect(target, Qt::white);
-  painter.setClipRect(target, Qt::IntersectClip);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setRenderHint(QPainter::TextAntialiasing, true);
-  if (r.Refused || path.Segments.empty()) {
-    painter.setPen(kInk);
-    painter.setFont(Face(13));
-    painter.drawText(
-        target.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
-        r.Refused ? Q(*r.Refused) : QStringLiteral("Select a segment to see its profile"));
-    painter.restore();
-    return;
-  }
-  const ProfileFrame f = ProfileFrameOf(s, r, path, target);
-  const QFont small = Face(10), axis = Face(11, true);
-  const QFontMetricsF sm(small);
-
-  // Title and the exaggeration.
+// Paints the title line, when wanted, and the vertical exaggeration and minimum cover.
+void PaintProfileHeading(QPainter& painter, const QRectF& target, const System& s,
+                         const SystemResults& r, const ProfilePath& path, const ProfileFrame& f,
+                         const ProfileStyle& style) {
   if (style.Title) {
     painter.setPen(kInk);
     painter.setFont(Face(13, true));
@@ -651,8 +647,12 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s, con
                    Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("Vertical exaggeration %1×, minimum cover %2 ft")
                        .arg(Q(PlainText(f.Exaggeration)), Q(PlainText(s.Bury.MinCoverFt))));
+}
 
-  // Grid and axes.
+// Paints the grid, the axes with their ticks and titles, and a note when nothing has an
+// elevation.
+void PaintProfileGrid(QPainter& painter, const QRectF& target, const ProfileFrame& f,
+                      const QFont& small, const QFont& axis) {
   const std::vector<double> xs = Ticks(f.StationMin, f.StationMax, 8);
   const std::vector<double> ys = Ticks(f.ElevationMin, f.ElevationMax, 6);
   painter.setFont(small);
@@ -688,9 +688,11 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s, con
                      QStringLiteral("No elevations along this path: give the ground or a fixed "
                                     "invert at a node"));
   }
-  painter.setClipRect(f.Plot.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+}
 
-  // The minimum-cover band below the ground, and too little cover shaded over the tile.
+// Paints the minimum-cover band below the ground, and too little cover shaded over the tile.
+void PaintCoverBand(QPainter& painter, const ProfileFrame& f, const System& s,
+                    const SystemResults& r, const ProfilePath& path) {
   const double cover = s.Bury.MinCoverFt;
   for (std::size_t k = 0; k < path.Segments.size(); ++k) {
     const SegmentResult& seg = r.Segments[path.Segments[k]];
@@ -732,86 +734,91 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s, con
       painter.drawPolygon(quad);
     }
   }
+}
 
-  // The tile: invert and crown, filled between, as runs of segments with known inverts (one
-  // drawing call a run, however many segments it has); the selected segment over them.
-  {
-    QPolygonF invert, crown;
-    auto flush = [&] {
-      if (invert.size() > 1) {
-        invert = Thinned(invert);
-        crown = Thinned(crown);
-        QPolygonF fill = invert;
-        for (auto it = crown.rbegin(); it != crown.rend(); ++it) fill << *it;
-        // The fill under its own outlines: unsmoothed, which its edges do not show.
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kPipeFill);
-        painter.drawPolygon(fill);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(kPipe, 1.6));
-        painter.drawPolyline(invert);
-        painter.setPen(QPen(kPipe, 0.8));
-        painter.drawPolyline(crown);
-      }
-      invert.clear();
-      crown.clear();
-    };
-    for (std::size_t k = 0; k < path.Segments.size(); ++k) {
-      const SegmentResult& seg = r.Segments[path.Segments[k]];
-      if (!seg.InvertUpperFt || !seg.InvertLowerFt) {
-        flush();
-        continue;
-      }
-      const double up = path.LowerStationFt[k] + seg.LengthFt, low = path.LowerStationFt[k];
-      const double d = CrownOffsetFt(seg);
-      invert << f.At(up, *seg.InvertUpperFt) << f.At(low, *seg.InvertLowerFt);
-      crown << f.At(up, *seg.InvertUpperFt + d) << f.At(low, *seg.InvertLowerFt + d);
-    }
-    flush();
-    for (std::size_t k = 0; k < path.Segments.size(); ++k) {
-      const SegmentResult& seg = r.Segments[path.Segments[k]];
-      if (!style.Selected || *style.Selected != path.Segments[k] || !seg.InvertUpperFt ||
-          !seg.InvertLowerFt)
-        continue;
-      const double up = path.LowerStationFt[k] + seg.LengthFt, low = path.LowerStationFt[k];
-      const double d = CrownOffsetFt(seg);
-      const QPointF iu = f.At(up, *seg.InvertUpperFt), il = f.At(low, *seg.InvertLowerFt);
-      const QPointF cu = f.At(up, *seg.InvertUpperFt + d), cl = f.At(low, *seg.InvertLowerFt + d);
+// Paints the tile: invert and crown, filled between, as runs of segments with known inverts
+// (one drawing call a run, however many segments it has); the selected segment over them.
+void PaintTile(QPainter& painter, const ProfileFrame& f, const SystemResults& r,
+               const ProfilePath& path, const ProfileStyle& style) {
+  QPolygonF invert, crown;
+  auto flush = [&] {
+    if (invert.size() > 1) {
+      invert = Thinned(invert);
+      crown = Thinned(crown);
+      QPolygonF fill = invert;
+      for (auto it = crown.rbegin(); it != crown.rend(); ++it) fill << *it;
+      // The fill under its own outlines: unsmoothed, which its edges do not show.
+      painter.setRenderHint(QPainter::Antialiasing, false);
       painter.setPen(Qt::NoPen);
-      painter.setBrush(QColor(255, 225, 120));
-      painter.drawPolygon(QPolygonF() << iu << il << cl << cu);
-      painter.setPen(QPen(kPipe, 2.6));
-      painter.drawLine(iu, il);
-      painter.setPen(QPen(kPipe, 1.8, Qt::DashLine));
-      painter.drawLine(cu, cl);
+      painter.setBrush(kPipeFill);
+      painter.drawPolygon(fill);
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(QPen(kPipe, 1.6));
+      painter.drawPolyline(invert);
+      painter.setPen(QPen(kPipe, 0.8));
+      painter.drawPolyline(crown);
     }
+    invert.clear();
+    crown.clear();
+  };
+  for (std::size_t k = 0; k < path.Segments.size(); ++k) {
+    const SegmentResult& seg = r.Segments[path.Segments[k]];
+    if (!seg.InvertUpperFt || !seg.InvertLowerFt) {
+      flush();
+      continue;
+    }
+    const double up = path.LowerStationFt[k] + seg.LengthFt, low = path.LowerStationFt[k];
+    const double d = CrownOffsetFt(seg);
+    invert << f.At(up, *seg.InvertUpperFt) << f.At(low, *seg.InvertLowerFt);
+    crown << f.At(up, *seg.InvertUpperFt + d) << f.At(low, *seg.InvertLowerFt + d);
   }
+  flush();
+  for (std::size_t k = 0; k < path.Segments.size(); ++k) {
+    const SegmentResult& seg = r.Segments[path.Segments[k]];
+    if (!style.Selected || *style.Selected != path.Segments[k] || !seg.InvertUpperFt ||
+        !seg.InvertLowerFt)
+      continue;
+    const double up = path.LowerStationFt[k] + seg.LengthFt, low = path.LowerStationFt[k];
+    const double d = CrownOffsetFt(seg);
+    const QPointF iu = f.At(up, *seg.InvertUpperFt), il = f.At(low, *seg.InvertLowerFt);
+    const QPointF cu = f.At(up, *seg.InvertUpperFt + d), cl = f.At(low, *seg.InvertLowerFt + d);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 225, 120));
+    painter.drawPolygon(QPolygonF() << iu << il << cl << cu);
+    painter.setPen(QPen(kPipe, 2.6));
+    painter.drawLine(iu, il);
+    painter.setPen(QPen(kPipe, 1.8, Qt::DashLine));
+    painter.drawLine(cu, cl);
+  }
+}
 
-  // The ground over everything, one line.
-  {
-    QPolygonF line;
-    for (std::size_t k = 0; k < path.Segments.size(); ++k) {
-      const std::vector<QPointF> ground =
-          GroundOf(s, r.Segments[path.Segments[k]], path.LowerStationFt[k]);
-      if (ground.empty()) {
-        if (line.size() > 1) {
-          painter.setPen(QPen(kGround, 2));
-          painter.drawPolyline(line);
-        }
-        line.clear();
-        continue;
+// Paints the ground over everything, one line.
+void PaintGroundLine(QPainter& painter, const ProfileFrame& f, const System& s,
+                     const SystemResults& r, const ProfilePath& path) {
+  QPolygonF line;
+  for (std::size_t k = 0; k < path.Segments.size(); ++k) {
+    const std::vector<QPointF> ground =
+        GroundOf(s, r.Segments[path.Segments[k]], path.LowerStationFt[k]);
+    if (ground.empty()) {
+      if (line.size() > 1) {
+        painter.setPen(QPen(kGround, 2));
+        painter.drawPolyline(line);
       }
-      for (const QPointF& p : ground) line << f.At(p.x(), p.y());
+      line.clear();
+      continue;
     }
-    painter.setPen(QPen(kGround, 2));
-    painter.setBrush(Qt::NoBrush);
-    if (line.size() > 1) painter.drawPolyline(Thinned(line));
+    for (const QPointF& p : ground) line << f.At(p.x(), p.y());
   }
+  painter.setPen(QPen(kGround, 2));
+  painter.setBrush(Qt::NoBrush);
+  if (line.size() > 1) painter.drawPolyline(Thinned(line));
+}
 
-  // Each segment's size and slope below its invert, and its warnings above its crown (a mark
-  // within 8 px of the last one is left out: a run of segments with one warning shows a row).
+// Paints each segment's size and slope below its invert, and its warnings above its crown (a
+// mark within 8 px of the last one is left out: a run of segments with one warning shows a row).
+void PaintSegmentMarks(QPainter& painter, const ProfileFrame& f, const SystemResults& r,
+                       const ProfilePath& path, const QFont& small, const QFontMetricsF& sm) {
   painter.setFont(small);
   double lastMark = -std::numeric_limits<double>::infinity(), lastMarkText = lastMark;
   for (std::size_t k = 0; k < path.Segments.size(); ++k) {
@@ -859,9 +866,12 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s, con
       }
     }
   }
+}
 
-  // Junctions: a tick at each node where other segments enter, with their inverts. Ticks
-  // closer than 3 px to the last one drawn are left out, labels closer than two lines.
+// Paints a tick at each node where other segments enter, with their inverts. Ticks closer
+// than 3 px to the last one drawn are left out, labels closer than two lines.
+void PaintJunctionTicks(QPainter& painter, const ProfileFrame& f, const System& s,
+                        const SystemResults& r, const ProfilePath& path, const QFontMetricsF& sm) {
   std::unordered_map<std::string_view, std::vector<std::size_t>> into;
   into.reserve(s.Segments.size());
   for (std::size_t i = 0; i < s.Segments.size(); ++i) into[s.Segments[i].To].push_back(i);
@@ -906,6 +916,44 @@ void RenderProfile(QPainter& painter, const QRectF& target, const System& s, con
                      sm.elidedText(label, Qt::ElideRight, f.Plot.height() * 0.45));
     painter.restore();
   }
+}
+
+}  // namespace
+
+void RenderProfile(QPainter& painter, const QRectF& target, const System& s, const SystemResults& r,
+                   const ProfilePath& path, const ProfileStyle& style) {
+  painter.save();
+  painter.fillRect(target, Qt::white);
+  painter.setClipRect(target, Qt::IntersectClip);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  if (r.Refused || path.Segments.empty()) {
+    painter.setPen(kInk);
+    painter.setFont(Face(13));
+    painter.drawText(
+        target.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+        r.Refused ? Q(*r.Refused) : QStringLiteral("Select a segment to see its profile"));
+    painter.restore();
+    return;
+  }
+  const ProfileFrame f = ProfileFrameOf(s, r, path, target);
+  const QFont small = Face(10), axis = Face(11, true);
+  const QFontMetricsF sm(small);
+
+  PaintProfileHeading(painter, target, s, r, path, f, style);
+
+  PaintProfileGrid(painter, target, f, small, axis);
+  painter.setClipRect(f.Plot.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+
+  PaintCoverBand(painter, f, s, r, path);
+
+  PaintTile(painter, f, r, path, style);
+
+  PaintGroundLine(painter, f, s, r, path);
+
+  PaintSegmentMarks(painter, f, r, path, small, sm);
+
+  PaintJunctionTicks(painter, f, s, r, path, sm);
   painter.restore();
 }
 
