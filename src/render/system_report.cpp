@@ -248,9 +248,260 @@ std::vector<std::string> SettingsLines(const System& s) {
   return lines;
 }
 
+// The report's blocks as they are added, with the steps that add lines of text to them.
+struct ReportBlocks {
+  std::vector<Block> List;
+  double Width = 0;  // of the text, points
+  QFontMetricsF Body{Face(kBodySize)};
+
+  // A line of text, elided where it is wider than the page.
+  void TextLine(const QString& t, bool bold = false, double size = kBodySize) {
+    List.push_back(
+        {size * 1.45, [t, bold, size](QPainter& p, const QRectF& at) {
+           p.setFont(Face(size, bold));
+           p.setPen(kInk);
+           p.drawText(at, Qt::AlignLeft | Qt::AlignVCenter,
+                      p.fontMetrics().elidedText(t, Qt::ElideRight, static_cast<int>(at.width())));
+         }});
+  }
+  // A sentence wrapped at words onto lines of its own, the lines after the first indented.
+  void Wrapped(const QString& sentence) {
+    QString current;
+    for (const QString& word : sentence.split(QLatin1Char(' '))) {
+      const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+      if (!current.isEmpty() && Body.horizontalAdvance(longer) > Width) {
+        TextLine(current);
+        current = QStringLiteral("    ") + word;
+      } else {
+        current = longer;
+      }
+    }
+    if (!current.isEmpty()) TextLine(current);
+  }
+  // A heading kept with the block after it; newPage starts a page with it.
+  void Subheading(const QString& t, bool newPage = false) {
+    const double text = kBodySize * 1.45;
+    List.push_back({text + 6,
+                    [t](QPainter& p, const QRectF& at) {
+                      p.setFont(Face(kBodySize + 2, true));
+                      p.setPen(kInk);
+                      p.drawText(at.adjusted(0, 6, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, t);
+                    },
+                    -1, true, newPage});
+  }
+};
+
+// Adds the project, the settings, the summary and the checks.
+void AppendFirstPage(ReportBlocks& rb, const System& s, const SystemResults& r) {
+  if (s.Proj) {
+    rb.Subheading(QStringLiteral("Project"));
+    const system::Project& pr = *s.Proj;
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"Owner", &pr.Owner},       {"Farm", &pr.Farm}, {"Field", &pr.Field},
+        {"Designer", &pr.Designer}, {"Date", &pr.Date}, {"Notes", &pr.Notes}};
+    for (const auto& [label, value] : fields)
+      if (!value->empty())
+        rb.Wrapped(QString::fromLatin1(label) + QStringLiteral(": ") + Q(*value));
+  }
+  rb.Subheading(QStringLiteral("Settings"));
+  for (const std::string& l : SettingsLines(s)) rb.TextLine(Q(l));
+  rb.Subheading(QStringLiteral("Summary"));
+  if (r.Refused) {
+    rb.Wrapped(QStringLiteral("The system is refused: ") + Q(*r.Refused));
+  } else {
+    rb.TextLine(QStringLiteral("%1 segments in %2 lines, %3 ft of tile, %4 acre drained")
+                    .arg(r.Segments.size())
+                    .arg(r.Lines.size())
+                    .arg(Fixed(r.LengthFt, 0), Fixed(r.AreaAcre, 1)));
+    rb.TextLine(QStringLiteral("Outlet flow: %1 cfs; %2; %3 warnings, %4 notes")
+                    .arg(Known(r.OutletFlowCfs, 3),
+                         r.AllSized() ? QStringLiteral("every segment sized")
+                                      : QStringLiteral("not every segment is sized"))
+                    .arg(r.Warnings)
+                    .arg(r.Notes));
+  }
+  const std::vector<SystemCheckGroup> checks = GroupedSystemChecks(r);
+  if (!checks.empty()) {
+    rb.Subheading(QStringLiteral("Checks"));
+    for (const SystemCheckGroup& g : checks) rb.Wrapped(Q(LineOf(g)));
+  }
+}
+
+// Adds the plan on a page of its own, fitted, with its scale, then one profile per main and
+// submain, two to a page.
+void AppendPlanAndProfiles(ReportBlocks& rb, const std::shared_ptr<const SystemReport>& data,
+                           double top, double bottom) {
+  const System& s = data->Design;
+  const SystemResults& r = data->Results;
+  const double text = kBodySize * 1.45;
+  auto geometry = std::make_shared<const PlanGeometry>(PlanGeometryOf(s));
+  const double planHeight = bottom - top - (text + 6) - text - 4;
+  rb.Subheading(QStringLiteral("Plan"), true);
+  rb.List.push_back({planHeight, [data, geometry, text](QPainter& p, const QRectF& at) {
+                       RenderPlan(p, at, data->Design, data->Results, *geometry);
+                       const QTransform t = PlanTransform(*geometry, at);
+                       const double perPoint = geometry->FeetPerUnit / std::abs(t.m11());
+                       p.setPen(kInk);
+                       p.setFont(Face(kBodySize));
+                       p.drawText(QRectF(at.left(), at.bottom() + 2, at.width(), text),
+                                  Qt::AlignRight | Qt::AlignVCenter,
+                                  QStringLiteral("Scale: 1 in = %1 ft on the printed page")
+                                      .arg(Fixed(perPoint * 72, 0)));
+                     }});
+  rb.List.push_back({text + 4, [](QPainter&, const QRectF&) {}});
+
+  // One profile per main and submain, two to a page.
+  const double profileHeight = (bottom - top) / 2 - text - 10;
+  bool first = true;
+  for (std::size_t seg : ProfiledSegments(s, r, data->Laterals)) {
+    const SegmentResult& x = r.Segments[seg];
+    rb.Subheading(QStringLiteral("Profile of %1 %2, from %3 to the outlet")
+                      .arg(QString::fromLatin1(system::SegmentKindKey(x.Kind)), Q(x.Line), Q(x.Id)),
+                  first);
+    first = false;
+    auto path = std::make_shared<const ProfilePath>(ProfileOf(s, r, seg));
+    rb.List.push_back({profileHeight, [data, path](QPainter& p, const QRectF& at) {
+                         ProfileStyle style;
+                         style.Title = false;
+                         // The drawing's own units are logical pixels; the page's are points.
+                         p.save();
+                         p.translate(at.topLeft());
+                         const double k = 0.75;
+                         p.scale(k, k);
+                         RenderProfile(p, QRectF(0, 0, at.width() / k, at.height() / k),
+                                       data->Design, data->Results, *path, style);
+                         p.restore();
+                       }});
+  }
+}
+
+// Adds the segment table, from the outlet up, its heading repeated on every page it runs onto.
+void AppendSegmentTable(ReportBlocks& rb, const System& s, const SystemResults& r) {
+  const double row = kTableSize * 1.75;
+  rb.Subheading(QStringLiteral("Segments from the outlet up"), true);
+  const int columns[] = {ScId,        ScLine,     ScKind,        ScFrom,        ScTo,    ScLength,
+                         ScTotalArea, ScFlow,     ScSlope,       ScRequired,    ScSize,  ScCapacity,
+                         ScUsed,      ScVelocity, ScInvertUpper, ScInvertLower, ScCover, ScDepth};
+  constexpr std::size_t kCount = std::size(columns);
+  const QFontMetricsF bold(Face(kTableSize, true)), plain(Face(kTableSize));
+  auto widths = std::make_shared<std::vector<double>>(kCount, 0.0);
+  std::vector<QStringList> rows;
+  for (std::size_t g : r.OutletUp) {
+    QStringList cells;
+    for (std::size_t c = 0; c < kCount; ++c) {
+      cells << SystemCell(s, r, g, columns[c]);
+      (*widths)[c] = std::max((*widths)[c], plain.horizontalAdvance(cells.back()));
+    }
+    rows.push_back(cells);
+  }
+  QStringList heads;
+  for (std::size_t c = 0; c < kCount; ++c) {
+    heads << SystemHeading(columns[c]);
+    for (const QString& part : HeadingLines(heads.back()))
+      (*widths)[c] = std::max((*widths)[c], bold.horizontalAdvance(part));
+  }
+  double total = 0;
+  for (double& w : *widths) total += (w += 2 * kCellPad);
+  for (double& w : *widths) w *= rb.Width / total;
+  auto paintCells = [widths](QPainter& p, const QRectF& at, const QStringList& cells,
+                             bool heading) {
+    double x = at.left();
+    for (int c = 0; c < cells.size(); ++c) {
+      const double w = (*widths)[static_cast<std::size_t>(c)];
+      const QRectF box(x + kCellPad, at.top(), w - 2 * kCellPad, at.height());
+      const Qt::Alignment across = c < 5 ? Qt::AlignLeft : Qt::AlignRight;
+      if (heading) {
+        const QStringList parts = HeadingLines(cells[c]);
+        p.drawText(QRectF(box.x(), box.y(), box.width(), box.height() / 2),
+                   across | Qt::AlignBottom, parts[0]);
+        p.drawText(QRectF(box.x(), box.y() + box.height() / 2, box.width(), box.height() / 2),
+                   across | Qt::AlignVCenter, parts[1]);
+      } else {
+        p.drawText(box, across | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(cells[c], Qt::ElideRight,
+                                              static_cast<int>(box.width() + 1)));
+      }
+      x += w;
+    }
+  };
+  const int heading = static_cast<int>(rb.List.size());
+  rb.List.push_back({row * 2,
+                     [heads, paintCells](QPainter& p, const QRectF& at) {
+                       p.fillRect(at, kShade);
+                       p.setPen(kInk);
+                       p.setFont(Face(kTableSize, true));
+                       paintCells(p, at, heads, true);
+                     },
+                     -1, true});
+  for (const QStringList& cells : rows)
+    rb.List.push_back({row,
+                       [cells, paintCells](QPainter& p, const QRectF& at) {
+                         p.setPen(kInk);
+                         p.setFont(Face(kTableSize));
+                         paintCells(p, at, cells, false);
+                         p.setPen(QPen(kRule, 0.3));
+                         p.drawLine(at.bottomLeft(), at.bottomRight());
+                       },
+                       heading});
+}
+
+// Adds the takeoff: the tile by size and material, the fittings, and the cost.
+void AppendTakeoff(ReportBlocks& rb, const SystemResults& r) {
+  const double text = kBodySize * 1.45;
+  const system::Takeoff& t = r.Bill;
+  const QString currency = t.Currency.empty() ? QString() : QStringLiteral(" ") + Q(t.Currency);
+  rb.Subheading(QStringLiteral("Takeoff"));
+  auto billRow = [&](const QStringList& cells, bool strong = false) {
+    rb.List.push_back({text, [cells, strong](QPainter& p, const QRectF& at) {
+                         p.setPen(kInk);
+                         p.setFont(Face(kBodySize, strong));
+                         const double stops[] = {0, 90, 190, 260, 360};
+                         for (int c = 0; c < cells.size() && c < 4; ++c)
+                           p.drawText(QRectF(at.left() + stops[c], at.top(),
+                                             stops[c + 1] - stops[c] - 6, at.height()),
+                                      (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                                      cells[c]);
+                       }});
+  };
+  billRow({QStringLiteral("Tile"), QStringLiteral("Material"), QStringLiteral("Length"),
+           QStringLiteral("Cost")},
+          true);
+  for (const system::BillLine& b : t.Bill)
+    billRow({Shortest(static_cast<double>(b.SizeIn)) + QStringLiteral(" inch"),
+             QString::fromLatin1(MaterialName(b.Mat)), Fixed(b.LengthFt, 0) + QStringLiteral(" ft"),
+             b.Cost ? Fixed(*b.Cost, 2) + currency : QString()});
+  billRow({QStringLiteral("Total length"), QString(),
+           Fixed(t.TotalLengthFt, 0) + QStringLiteral(" ft"), QString()},
+          true);
+  billRow({QStringLiteral("Fitting"), QStringLiteral("Sizes"), QStringLiteral("Count"),
+           QStringLiteral("Cost")},
+          true);
+  for (const system::FittingLine& f : t.Fittings) {
+    QString sizes;
+    for (float v : f.SizesIn)
+      sizes +=
+          (sizes.isEmpty() ? QString() : QStringLiteral("×")) + Shortest(static_cast<double>(v));
+    QString what = QString::fromLatin1(system::FittingKindKey(f.Kind));
+    if (f.Kind == system::FittingKind::OutletPipe)
+      what += QStringLiteral(" (%1 ft)").arg(Fixed(t.OutletPipeLengthFt, 0));
+    billRow({what, sizes + QStringLiteral(" in"), QString::number(f.Count),
+             f.Cost ? Fixed(*f.Cost, 2) + currency : QString()});
+  }
+  if (t.TotalCost) {
+    QString cost = QStringLiteral("Total cost: ") + Fixed(*t.TotalCost, 2) + currency;
+    if (t.CostPerAcre)
+      cost += QStringLiteral(", ") + Fixed(*t.CostPerAcre, 2) + currency +
+              QStringLiteral(" per acre drained");
+    if (t.UnpricedLines > 0)
+      cost += QStringLiteral(" (%1 lines have no price)").arg(t.UnpricedLines);
+    rb.TextLine(cost, true);
+  } else {
+    rb.TextLine(QStringLiteral("No prices in the file: no cost"));
+  }
+}
+
 }  // namespace
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize paper) {
   auto data = std::make_shared<const SystemReport>(report);
   const System& s = data->Design;
@@ -258,251 +509,30 @@ std::vector<ReportPage> SystemReportPages(const SystemReport& report, PaperSize 
   const QSizeF sheet = Sheet(paper);
   const double width = sheet.width() - 2 * kMargin;
   const double top = kMargin, bottom = sheet.height() - kMargin - 2 * kBodySize;
-  const double text = kBodySize * 1.45, row = kTableSize * 1.75;
-  const QFontMetricsF body(Face(kBodySize));
 
-  std::vector<Block> blocks;
-  auto textLine = [&](const QString& t, bool bold = false, double size = kBodySize) {
-    blocks.push_back(
-        {size * 1.45, [t, bold, size](QPainter& p, const QRectF& at) {
-           p.setFont(Face(size, bold));
-           p.setPen(kInk);
-           p.drawText(at, Qt::AlignLeft | Qt::AlignVCenter,
-                      p.fontMetrics().elidedText(t, Qt::ElideRight, static_cast<int>(at.width())));
-         }});
-  };
-  auto wrapped = [&](const QString& sentence) {
-    QString current;
-    for (const QString& word : sentence.split(QLatin1Char(' '))) {
-      const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-      if (!current.isEmpty() && body.horizontalAdvance(longer) > width) {
-        textLine(current);
-        current = QStringLiteral("    ") + word;
-      } else {
-        current = longer;
-      }
-    }
-    if (!current.isEmpty()) textLine(current);
-  };
-  auto subheading = [&](const QString& t, bool newPage = false) {
-    blocks.push_back({text + 6,
-                      [t](QPainter& p, const QRectF& at) {
-                        p.setFont(Face(kBodySize + 2, true));
-                        p.setPen(kInk);
-                        p.drawText(at.adjusted(0, 6, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, t);
-                      },
-                      -1, true, newPage});
-  };
+  ReportBlocks rb;
+  rb.Width = width;
 
   // The first page: the project, the settings, the summary and the checks.
   const QString name = s.Name.empty() ? QStringLiteral("untitled") : Q(s.Name);
   const QString date =
       data->Date.empty() ? QDate::currentDate().toString(Qt::ISODate) : Q(data->Date);
-  blocks.push_back({kTitleSize * 1.7, [name, date](QPainter& p, const QRectF& at) {
-                      p.setPen(kInk);
-                      p.setFont(Face(kTitleSize, true));
-                      p.drawText(at, Qt::AlignLeft | Qt::AlignTop,
-                                 QStringLiteral("Drainage system: ") + name);
-                      p.setFont(Face(kBodySize));
-                      p.drawText(at, Qt::AlignRight | Qt::AlignTop, date);
-                    }});
-  if (s.Proj) {
-    subheading(QStringLiteral("Project"));
-    const system::Project& pr = *s.Proj;
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"Owner", &pr.Owner},       {"Farm", &pr.Farm}, {"Field", &pr.Field},
-        {"Designer", &pr.Designer}, {"Date", &pr.Date}, {"Notes", &pr.Notes}};
-    for (const auto& [label, value] : fields)
-      if (!value->empty()) wrapped(QString::fromLatin1(label) + QStringLiteral(": ") + Q(*value));
-  }
-  subheading(QStringLiteral("Settings"));
-  for (const std::string& l : SettingsLines(s)) textLine(Q(l));
-  subheading(QStringLiteral("Summary"));
-  if (r.Refused) {
-    wrapped(QStringLiteral("The system is refused: ") + Q(*r.Refused));
-  } else {
-    textLine(QStringLiteral("%1 segments in %2 lines, %3 ft of tile, %4 acre drained")
-                 .arg(r.Segments.size())
-                 .arg(r.Lines.size())
-                 .arg(Fixed(r.LengthFt, 0), Fixed(r.AreaAcre, 1)));
-    textLine(QStringLiteral("Outlet flow: %1 cfs; %2; %3 warnings, %4 notes")
-                 .arg(Known(r.OutletFlowCfs, 3), r.AllSized()
-                                                     ? QStringLiteral("every segment sized")
-                                                     : QStringLiteral("not every segment is sized"))
-                 .arg(r.Warnings)
-                 .arg(r.Notes));
-  }
-  const std::vector<SystemCheckGroup> checks = GroupedSystemChecks(r);
-  if (!checks.empty()) {
-    subheading(QStringLiteral("Checks"));
-    for (const SystemCheckGroup& g : checks) wrapped(Q(LineOf(g)));
-  }
-
+  rb.List.push_back({kTitleSize * 1.7, [name, date](QPainter& p, const QRectF& at) {
+                       p.setPen(kInk);
+                       p.setFont(Face(kTitleSize, true));
+                       p.drawText(at, Qt::AlignLeft | Qt::AlignTop,
+                                  QStringLiteral("Drainage system: ") + name);
+                       p.setFont(Face(kBodySize));
+                       p.drawText(at, Qt::AlignRight | Qt::AlignTop, date);
+                     }});
+  AppendFirstPage(rb, s, r);
   if (!r.Refused) {
-    // The plan on a page of its own, fitted, with its scale.
-    auto geometry = std::make_shared<const PlanGeometry>(PlanGeometryOf(s));
-    const double planHeight = bottom - top - (text + 6) - text - 4;
-    subheading(QStringLiteral("Plan"), true);
-    blocks.push_back({planHeight, [data, geometry, text](QPainter& p, const QRectF& at) {
-                        RenderPlan(p, at, data->Design, data->Results, *geometry);
-                        const QTransform t = PlanTransform(*geometry, at);
-                        const double perPoint = geometry->FeetPerUnit / std::abs(t.m11());
-                        p.setPen(kInk);
-                        p.setFont(Face(kBodySize));
-                        p.drawText(QRectF(at.left(), at.bottom() + 2, at.width(), text),
-                                   Qt::AlignRight | Qt::AlignVCenter,
-                                   QStringLiteral("Scale: 1 in = %1 ft on the printed page")
-                                       .arg(Fixed(perPoint * 72, 0)));
-                      }});
-    blocks.push_back({text + 4, [](QPainter&, const QRectF&) {}});
-
-    // One profile per main and submain, two to a page.
-    const double profileHeight = (bottom - top) / 2 - text - 10;
-    bool first = true;
-    for (std::size_t seg : ProfiledSegments(s, r, data->Laterals)) {
-      const SegmentResult& x = r.Segments[seg];
-      subheading(QStringLiteral("Profile of %1 %2, from %3 to the outlet")
-                     .arg(QString::fromLatin1(system::SegmentKindKey(x.Kind)), Q(x.Line), Q(x.Id)),
-                 first);
-      first = false;
-      auto path = std::make_shared<const ProfilePath>(ProfileOf(s, r, seg));
-      blocks.push_back({profileHeight, [data, path](QPainter& p, const QRectF& at) {
-                          ProfileStyle style;
-                          style.Title = false;
-                          // The drawing's own units are logical pixels; the page's are points.
-                          p.save();
-                          p.translate(at.topLeft());
-                          const double k = 0.75;
-                          p.scale(k, k);
-                          RenderProfile(p, QRectF(0, 0, at.width() / k, at.height() / k),
-                                        data->Design, data->Results, *path, style);
-                          p.restore();
-                        }});
-    }
-
-    // The segment table, from the outlet up.
-    subheading(QStringLiteral("Segments from the outlet up"), true);
-    const int columns[] = {ScId,          ScLine,      ScKind, ScFrom,     ScTo,
-                           ScLength,      ScTotalArea, ScFlow, ScSlope,    ScRequired,
-                           ScSize,        ScCapacity,  ScUsed, ScVelocity, ScInvertUpper,
-                           ScInvertLower, ScCover,     ScDepth};
-    constexpr std::size_t kCount = std::size(columns);
-    const QFontMetricsF bold(Face(kTableSize, true)), plain(Face(kTableSize));
-    auto widths = std::make_shared<std::vector<double>>(kCount, 0.0);
-    std::vector<QStringList> rows;
-    for (std::size_t g : r.OutletUp) {
-      QStringList cells;
-      for (std::size_t c = 0; c < kCount; ++c) {
-        cells << SystemCell(s, r, g, columns[c]);
-        (*widths)[c] = std::max((*widths)[c], plain.horizontalAdvance(cells.back()));
-      }
-      rows.push_back(cells);
-    }
-    QStringList heads;
-    for (std::size_t c = 0; c < kCount; ++c) {
-      heads << SystemHeading(columns[c]);
-      for (const QString& part : HeadingLines(heads.back()))
-        (*widths)[c] = std::max((*widths)[c], bold.horizontalAdvance(part));
-    }
-    double total = 0;
-    for (double& w : *widths) total += (w += 2 * kCellPad);
-    for (double& w : *widths) w *= width / total;
-    auto paintCells = [widths](QPainter& p, const QRectF& at, const QStringList& cells,
-                               bool heading) {
-      double x = at.left();
-      for (int c = 0; c < cells.size(); ++c) {
-        const double w = (*widths)[static_cast<std::size_t>(c)];
-        const QRectF box(x + kCellPad, at.top(), w - 2 * kCellPad, at.height());
-        const Qt::Alignment across = c < 5 ? Qt::AlignLeft : Qt::AlignRight;
-        if (heading) {
-          const QStringList parts = HeadingLines(cells[c]);
-          p.drawText(QRectF(box.x(), box.y(), box.width(), box.height() / 2),
-                     across | Qt::AlignBottom, parts[0]);
-          p.drawText(QRectF(box.x(), box.y() + box.height() / 2, box.width(), box.height() / 2),
-                     across | Qt::AlignVCenter, parts[1]);
-        } else {
-          p.drawText(box, across | Qt::AlignVCenter,
-                     p.fontMetrics().elidedText(cells[c], Qt::ElideRight,
-                                                static_cast<int>(box.width() + 1)));
-        }
-        x += w;
-      }
-    };
-    const int heading = static_cast<int>(blocks.size());
-    blocks.push_back({row * 2,
-                      [heads, paintCells](QPainter& p, const QRectF& at) {
-                        p.fillRect(at, kShade);
-                        p.setPen(kInk);
-                        p.setFont(Face(kTableSize, true));
-                        paintCells(p, at, heads, true);
-                      },
-                      -1, true});
-    for (const QStringList& cells : rows)
-      blocks.push_back({row,
-                        [cells, paintCells](QPainter& p, const QRectF& at) {
-                          p.setPen(kInk);
-                          p.setFont(Face(kTableSize));
-                          paintCells(p, at, cells, false);
-                          p.setPen(QPen(kRule, 0.3));
-                          p.drawLine(at.bottomLeft(), at.bottomRight());
-                        },
-                        heading});
-
-    // The takeoff and its cost.
-    const system::Takeoff& t = r.Bill;
-    const QString currency = t.Currency.empty() ? QString() : QStringLiteral(" ") + Q(t.Currency);
-    subheading(QStringLiteral("Takeoff"));
-    auto billRow = [&](const QStringList& cells, bool strong = false) {
-      blocks.push_back({text, [cells, strong](QPainter& p, const QRectF& at) {
-                          p.setPen(kInk);
-                          p.setFont(Face(kBodySize, strong));
-                          const double stops[] = {0, 90, 190, 260, 360};
-                          for (int c = 0; c < cells.size() && c < 4; ++c)
-                            p.drawText(QRectF(at.left() + stops[c], at.top(),
-                                              stops[c + 1] - stops[c] - 6, at.height()),
-                                       (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
-                                       cells[c]);
-                        }});
-    };
-    billRow({QStringLiteral("Tile"), QStringLiteral("Material"), QStringLiteral("Length"),
-             QStringLiteral("Cost")},
-            true);
-    for (const system::BillLine& b : t.Bill)
-      billRow({Shortest(static_cast<double>(b.SizeIn)) + QStringLiteral(" inch"),
-               QString::fromLatin1(MaterialName(b.Mat)),
-               Fixed(b.LengthFt, 0) + QStringLiteral(" ft"),
-               b.Cost ? Fixed(*b.Cost, 2) + currency : QString()});
-    billRow({QStringLiteral("Total length"), QString(),
-             Fixed(t.TotalLengthFt, 0) + QStringLiteral(" ft"), QString()},
-            true);
-    billRow({QStringLiteral("Fitting"), QStringLiteral("Sizes"), QStringLiteral("Count"),
-             QStringLiteral("Cost")},
-            true);
-    for (const system::FittingLine& f : t.Fittings) {
-      QString sizes;
-      for (float v : f.SizesIn)
-        sizes +=
-            (sizes.isEmpty() ? QString() : QStringLiteral("×")) + Shortest(static_cast<double>(v));
-      QString what = QString::fromLatin1(system::FittingKindKey(f.Kind));
-      if (f.Kind == system::FittingKind::OutletPipe)
-        what += QStringLiteral(" (%1 ft)").arg(Fixed(t.OutletPipeLengthFt, 0));
-      billRow({what, sizes + QStringLiteral(" in"), QString::number(f.Count),
-               f.Cost ? Fixed(*f.Cost, 2) + currency : QString()});
-    }
-    if (t.TotalCost) {
-      QString cost = QStringLiteral("Total cost: ") + Fixed(*t.TotalCost, 2) + currency;
-      if (t.CostPerAcre)
-        cost += QStringLiteral(", ") + Fixed(*t.CostPerAcre, 2) + currency +
-                QStringLiteral(" per acre drained");
-      if (t.UnpricedLines > 0)
-        cost += QStringLiteral(" (%1 lines have no price)").arg(t.UnpricedLines);
-      textLine(cost, true);
-    } else {
-      textLine(QStringLiteral("No prices in the file: no cost"));
-    }
+    AppendPlanAndProfiles(rb, data, top, bottom);
+    AppendSegmentTable(rb, s, r);
+    AppendTakeoff(rb, r);
   }
 
-  auto pages = std::make_shared<const Pages>(Paginate(blocks, top, bottom));
+  auto pages = std::make_shared<const Pages>(Paginate(rb.List, top, bottom));
   std::vector<ReportPage> out;
   const int count = static_cast<int>(pages->Sheets.size());
   for (int n = 0; n < count; ++n)
