@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "storage/json_reader.h"
+#include "text/terminal_text.h"
 
 namespace tilewise::catalog {
 
@@ -39,7 +40,7 @@ class Members {
       for (const char* k : keys) known = known || it.key() == k;
       if (known) continue;
       if (auto foreign = units::ForeignKey(it.key(), system_)) throw Refusal{where_ + *foreign};
-      throw Refusal{where_ + "\"" + it.key() + "\" is not a member of a catalog" +
+      throw Refusal{where_ + "\"" + TerminalText(it.key()) + "\" is not a member of a catalog" +
                     (where_.empty() ? "" : " pipe")};
     }
   }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "text/terminal_text.h"
+
 namespace tilewise::units {
 
 namespace {
@@ -111,11 +113,11 @@ double Tidy(double v) {
 std::optional<std::string> ForeignKey(std::string_view key, System system) {
   const KeyUnit u = UnitOfKey(key);
   if (u.What == Quantity::None || u.In == system) return std::nullopt;
-  const std::string own = KeyIn(key, system);
+  const std::string own = TerminalText(KeyIn(key, system));
   if (system == System::Us)
-    return std::string(key) + " is a metric key in a file in US units; write " + own +
+    return TerminalText(key) + " is a metric key in a file in US units; write " + own +
            ", or set \"units\": \"si\"";
-  return std::string(key) + " is a US key in a file in SI units; write " + own +
+  return TerminalText(key) + " is a US key in a file in SI units; write " + own +
          ", or set \"units\": \"us\"";
 }
 

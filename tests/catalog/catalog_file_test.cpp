@@ -84,6 +84,13 @@ TEST(CatalogFile, RefusedWithOneSentence) {
       {"unknown member",
        head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "prize_per_ft": 2}]})",
        "pipe 1: \"prize_per_ft\" is not a member of a catalog pipe"},
+      {"unknown member with a line break in its name",
+       head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "a\nb": 2}]})",
+       "pipe 1: \"a\\nb\" is not a member of a catalog pipe"},
+      {"metric key with a line break in its name",
+       head + R"("pipes": [{"size_in": 4, "inside_in": 4, "n": 0.01, "a\nb_mm": 2}]})",
+       "pipe 1: a\\nb_mm is a metric key in a file in US units; write a\\nb_in, or set "
+       "\"units\": \"si\""},
       {"bad units", head + R"("units": "metric", "pipes": []})",
        "units must be \"us\" or \"si\", not \"metric\""},
       {"zero diameter", head + R"("pipes": [{"size_in": 4, "inside_in": 0, "n": 0.01}]})",
