@@ -144,7 +144,46 @@ std::variant<std::vector<std::string>, std::string> SplitList(std::string_view t
   return items;
 }
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
+namespace {
+
+// The full flow of cell's tile at cell's slope; left empty, with the table's fault set, when it
+// cannot run.
+void FillFullFlow(const FixedSettings& settings, CapacityTable& table, CapacityCell& cell) {
+  try {
+    const FullFlow full = FullFlowAt(cell.TileInch, cell.SlopePercent, settings);
+    cell.N = full.N;
+    cell.Cfs = full.Cfs;
+    cell.Gpm = CfsToGpm(full.Cfs);
+    cell.LPerS = CfsToLitresPerSecond(full.Cfs);
+    cell.Fps = full.Fps;
+    cell.Checks = VelocityChecks(full.Fps, Soil::NotGiven);
+  } catch (const ArithmeticFault&) {
+    // Left empty: this tile cannot run at this slope with these settings.
+    if (table.Fault.empty()) table.Fault = OneLineMessage(kCheckInputPrompt, kWarningTitle);
+  }
+}
+
+// The drainage area the tile of inchText drains at slopeText under settings, as the calculator
+// gives it; nothing, with the table's fault set, when the calculator refuses.
+std::optional<float> AreaServed(BatchRunner& runner, const FixedSettings& settings,
+                                const std::string& inchText, const std::string& slopeText,
+                                CapacityTable& table) {
+  BatchRequest row;
+  row.Request.Kind = ResultKind::DrainageArea;
+  row.Request.Combination = 0;
+  row.Request.InValue[static_cast<std::size_t>(FirstRowBox(ResultKind::DrainageArea))] = inchText;
+  row.Request.InValue[static_cast<std::size_t>(SecondRowBox(ResultKind::DrainageArea))] = slopeText;
+  row.Settings = settings;
+  const RowRun run = runner.Run(row, false);
+  if (run.Status != RowStatus::Ok && table.Fault.empty()) {
+    table.Fault =
+        run.Message.empty() ? OneLineMessage(kCheckInputPrompt, kWarningTitle) : run.Message;
+  }
+  return run.Status == RowStatus::Ok ? run.Outcome->Value : std::nullopt;
+}
+
+}  // namespace
+
 std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableRequest& request) {
   CapacityTable table;
   table.Sizes = request.Sizes;
@@ -199,34 +238,10 @@ std::variant<CapacityTable, std::string> BuildCapacityTable(const CapacityTableR
         table.Cells.push_back(std::move(cell));
         continue;
       }
-      try {
-        const FullFlow full = FullFlowAt(sizes[i], slopes[j], request.Settings);
-        cell.N = full.N;
-        cell.Cfs = full.Cfs;
-        cell.Gpm = CfsToGpm(full.Cfs);
-        cell.LPerS = CfsToLitresPerSecond(full.Cfs);
-        cell.Fps = full.Fps;
-        cell.Checks = VelocityChecks(full.Fps, Soil::NotGiven);
-      } catch (const ArithmeticFault&) {
-        // Left empty: this tile cannot run at this slope with these settings.
-        if (table.Fault.empty()) table.Fault = OneLineMessage(kCheckInputPrompt, kWarningTitle);
-      }
-      for (const FixedSettings& settings : withCoefficient) {
-        BatchRequest row;
-        row.Request.Kind = ResultKind::DrainageArea;
-        row.Request.Combination = 0;
-        row.Request.InValue[static_cast<std::size_t>(FirstRowBox(ResultKind::DrainageArea))] =
-            inchTexts[i];
-        row.Request.InValue[static_cast<std::size_t>(SecondRowBox(ResultKind::DrainageArea))] =
-            request.Slopes[j];
-        row.Settings = settings;
-        const RowRun run = runner.Run(row, false);
-        if (run.Status != RowStatus::Ok && table.Fault.empty()) {
-          table.Fault =
-              run.Message.empty() ? OneLineMessage(kCheckInputPrompt, kWarningTitle) : run.Message;
-        }
-        cell.AreaAcre.push_back(run.Status == RowStatus::Ok ? run.Outcome->Value : std::nullopt);
-      }
+      FillFullFlow(request.Settings, table, cell);
+      for (const FixedSettings& settings : withCoefficient)
+        cell.AreaAcre.push_back(
+            AreaServed(runner, settings, inchTexts[i], request.Slopes[j], table));
       table.Cells.push_back(std::move(cell));
     }
   }

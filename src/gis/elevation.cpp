@@ -18,6 +18,54 @@ namespace {
 
 constexpr double kFootMetres = 0.3048;
 
+// The cells read from the raster's band 1, row by row, with where they start in the raster.
+struct CellBlock {
+  const std::vector<double>& Cells;
+  int X0;
+  int Y0;
+  long long Width;  // of the block, in cells
+  int RasterWidth;
+  int RasterHeight;
+};
+
+// Whether a cell's value is a gap: not a number, or the band's no-data value.
+bool IsMissing(double v, const std::optional<double>& noData) {
+  if (std::isnan(v)) return true;
+  if (!noData) return false;
+  return v == *noData || static_cast<float>(v) == static_cast<float>(*noData);
+}
+
+// The bilinear blend of the four cells around cell coordinates (fx, fy); nothing when a cell
+// that carries weight is a gap.
+std::optional<double> Bilinear(const CellBlock& block, double fx, double fy,
+                               const std::optional<double>& noData) {
+  int ix = static_cast<int>(std::floor(fx));
+  int iy = static_cast<int>(std::floor(fy));
+  ix = std::min(ix, std::max(0, block.RasterWidth - 2));
+  iy = std::min(iy, std::max(0, block.RasterHeight - 2));
+  const double tx = std::clamp(fx - ix, 0.0, 1.0);
+  const double ty = std::clamp(fy - iy, 0.0, 1.0);
+  double sum = 0;
+  bool gap = false;
+  for (int dy = 0; dy <= 1; ++dy) {
+    for (int dx = 0; dx <= 1; ++dx) {
+      const double weight = (dx ? tx : 1 - tx) * (dy ? ty : 1 - ty);
+      if (weight == 0) continue;
+      const int cx = ix + dx - block.X0, cy = iy + dy - block.Y0;
+      const double v =
+          block.Cells[static_cast<std::size_t>(cy) * static_cast<std::size_t>(block.Width) +
+                      static_cast<std::size_t>(cx)];
+      if (IsMissing(v, noData)) {
+        gap = true;
+        continue;
+      }
+      sum += weight * v;
+    }
+  }
+  if (gap) return std::nullopt;
+  return sum;
+}
+
 // "ft", "m" or "us-ft" for a raster's unit text, nothing for one not known.
 std::optional<std::string> VerticalUnit(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -127,7 +175,6 @@ std::variant<ElevationModel, std::string> ElevationModel::Open(
   return model;
 }
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::variant<std::vector<GroundSample>, std::string> ElevationModel::Sample(
     const std::vector<Point>& points) const {
   GDALDataset& ds = *dataset_;
@@ -181,40 +228,15 @@ std::variant<std::vector<GroundSample>, std::string> ElevationModel::Sample(
                                     GDT_Float64, 0, 0) != CE_None) {
     return "cannot read " + TerminalText(path_) + GdalReason();
   }
-  auto missing = [&](double v) {
-    if (std::isnan(v)) return true;
-    if (!noData_) return false;
-    return v == *noData_ || static_cast<float>(v) == static_cast<float>(*noData_);
-  };
+  const CellBlock block{cells, x0, y0, w, width, height};
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (out[i].State == GroundState::Off) continue;
-    int ix = static_cast<int>(std::floor(fx[i]));
-    int iy = static_cast<int>(std::floor(fy[i]));
-    ix = std::min(ix, std::max(0, width - 2));
-    iy = std::min(iy, std::max(0, height - 2));
-    const double tx = std::clamp(fx[i] - ix, 0.0, 1.0);
-    const double ty = std::clamp(fy[i] - iy, 0.0, 1.0);
-    double sum = 0;
-    bool gap = false;
-    for (int dy = 0; dy <= 1; ++dy) {
-      for (int dx = 0; dx <= 1; ++dx) {
-        const double weight = (dx ? tx : 1 - tx) * (dy ? ty : 1 - ty);
-        if (weight == 0) continue;
-        const int cx = ix + dx - x0, cy = iy + dy - y0;
-        const double v = cells[static_cast<std::size_t>(cy) * static_cast<std::size_t>(w) +
-                               static_cast<std::size_t>(cx)];
-        if (missing(v)) {
-          gap = true;
-          continue;
-        }
-        sum += weight * v;
-      }
-    }
-    if (gap) {
+    const std::optional<double> sum = Bilinear(block, fx[i], fy[i], noData_);
+    if (!sum) {
       out[i].State = GroundState::NoData;
       continue;
     }
-    out[i].Ft = (sum * scale_ + offset_) * toFeet_;
+    out[i].Ft = (*sum * scale_ + offset_) * toFeet_;
     if (!std::isfinite(out[i].Ft)) out[i].State = GroundState::NoData;
   }
   return out;

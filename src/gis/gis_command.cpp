@@ -53,15 +53,60 @@ struct ImportArguments {
   bool Help = false;
 };
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
+// A field option's name and the field name it sets.
+struct FieldOption {
+  const char* Name;
+  std::string* Into;
+};
+
+// Stores option name's value v in a; the refusal when v does not suit the option.
+std::optional<std::string> SetImportOption(ImportArguments& a, const std::string& name,
+                                           const std::string& v,
+                                           std::span<const FieldOption> fieldOptions) {
+  if (name == "--layer") {
+    a.Options.Read.Layer = v;
+  } else if (name == "--dem") {
+    a.Options.Dem = v;
+  } else if (name == "--outlet") {
+    const auto comma = v.find(',');
+    const auto x = comma == std::string::npos ? std::nullopt : StrictNumber(v.substr(0, comma));
+    const auto y = comma == std::string::npos ? std::nullopt : StrictNumber(v.substr(comma + 1));
+    if (!x || !y) return "--outlet takes X,Y in the layout's coordinates, not " + QuotedArgument(v);
+    a.Options.Outlet = Point{*x, *y};
+  } else if (name == "--snap") {
+    const auto d = StrictNumber(v);
+    if (!d || *d <= 0)
+      return "--snap takes a distance greater than 0 in the layout's unit, not " +
+             QuotedArgument(v);
+    a.Options.Snap = *d;
+  } else if (name == "--assume-crs") {
+    a.Options.Read.AssumeCrs = v;
+  } else if (name == "--z-unit") {
+    if (v != "ft" && v != "m" && v != "us-ft")
+      return "--z-unit takes ft, m or us-ft, not " + QuotedArgument(v);
+    a.Options.ZUnit = v;
+  } else if (name == "--settings") {
+    a.Options.SettingsPath = v;
+  } else if (name == "--out") {
+    if (!EndsWith(v, kSystemExtension))
+      return std::string("the output is a system file: name it NAME") + kSystemExtension +
+             ", not " + QuotedArgument(v);
+    a.Out = v;
+  } else {
+    for (const auto& f : fieldOptions) {
+      if (name == f.Name) {
+        if (v.empty()) return std::string(f.Name) + " needs a field name";
+        *f.Into = v;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::variant<ImportArguments, std::string> ParseImport(std::span<const std::string> args) {
   ImportArguments a;
   bool layoutGiven = false;
   FieldNames& fields = a.Options.Read.Fields;
-  struct FieldOption {
-    const char* Name;
-    std::string* Into;
-  };
   const FieldOption fieldOptions[] = {
       {"--name-field", &fields.Name},       {"--kind-field", &fields.Kind},
       {"--spacing-field", &fields.Spacing}, {"--size-field", &fields.Size},
@@ -100,45 +145,7 @@ std::variant<ImportArguments, std::string> ParseImport(std::span<const std::stri
       if (i + 1 >= args.size()) return "option " + name + " needs a value";
       value = args[++i];
     }
-    const std::string& v = *value;
-    if (name == "--layer") {
-      a.Options.Read.Layer = v;
-    } else if (name == "--dem") {
-      a.Options.Dem = v;
-    } else if (name == "--outlet") {
-      const auto comma = v.find(',');
-      const auto x = comma == std::string::npos ? std::nullopt : StrictNumber(v.substr(0, comma));
-      const auto y = comma == std::string::npos ? std::nullopt : StrictNumber(v.substr(comma + 1));
-      if (!x || !y)
-        return "--outlet takes X,Y in the layout's coordinates, not " + QuotedArgument(v);
-      a.Options.Outlet = Point{*x, *y};
-    } else if (name == "--snap") {
-      const auto d = StrictNumber(v);
-      if (!d || *d <= 0)
-        return "--snap takes a distance greater than 0 in the layout's unit, not " +
-               QuotedArgument(v);
-      a.Options.Snap = *d;
-    } else if (name == "--assume-crs") {
-      a.Options.Read.AssumeCrs = v;
-    } else if (name == "--z-unit") {
-      if (v != "ft" && v != "m" && v != "us-ft")
-        return "--z-unit takes ft, m or us-ft, not " + QuotedArgument(v);
-      a.Options.ZUnit = v;
-    } else if (name == "--settings") {
-      a.Options.SettingsPath = v;
-    } else if (name == "--out") {
-      if (!EndsWith(v, kSystemExtension))
-        return std::string("the output is a system file: name it NAME") + kSystemExtension +
-               ", not " + QuotedArgument(v);
-      a.Out = v;
-    } else {
-      for (const auto& f : fieldOptions) {
-        if (name == f.Name) {
-          if (v.empty()) return std::string(f.Name) + " needs a field name";
-          *f.Into = v;
-        }
-      }
-    }
+    if (auto e = SetImportOption(a, name, *value, fieldOptions)) return *e;
   }
   if (!layoutGiven) return std::string("import-layout needs a LAYOUT (any vector file GDAL reads)");
   if (a.Out.empty()) return std::string("import-layout needs --out FILE") + kSystemExtension;

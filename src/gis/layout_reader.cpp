@@ -98,83 +98,75 @@ struct SourceLine {
   LayoutLine Attributes;  // the attribute members only
 };
 
-}  // namespace
+// The layers a layout's lines and outlet point are read from.
+struct LayerChoice {
+  std::vector<OGRLayer*> Lines;
+  OGRLayer* Outlet = nullptr;
+};
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
-std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
-  InitGdal();
-  ClearGdalError();
-  const std::string shown = TerminalText(options.Path);
-  GDALDatasetUniquePtr ds(
-      GDALDataset::Open(options.Path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
-  if (!ds) return "cannot open " + shown + " as a vector layout" + GdalReason();
-  const std::string driver = ds->GetDriver() ? ds->GetDriver()->GetDescription() : "";
-  const bool dxf = driver == "DXF";
-
-  Layout layout;
-  std::unique_ptr<OGRSpatialReference> assumed;
-  if (options.AssumeCrs) {
-    assumed = SpatialReferenceFrom(*options.AssumeCrs);
-    if (!assumed)
-      return "--assume-crs " + Quoted(*options.AssumeCrs) +
-             " is not a coordinate system GDAL knows";
-  }
-
-  // Which layers hold the lines.
-  std::vector<OGRLayer*> lineLayers;
-  OGRLayer* outletLayer = nullptr;
+// The layers of ds that hold the lines (the one --layer names, else all but the outlet layer)
+// and the outlet layer, or the sentence refusing them.
+std::variant<LayerChoice, std::string> ChooseLayers(GDALDataset& ds, const ReadOptions& options,
+                                                    const std::string& shown) {
+  LayerChoice choice;
   std::vector<std::string> names;
-  for (int i = 0; i < ds->GetLayerCount(); ++i) {
-    OGRLayer* layer = ds->GetLayer(i);
+  for (int i = 0; i < ds.GetLayerCount(); ++i) {
+    OGRLayer* layer = ds.GetLayer(i);
     const std::string name = layer->GetName();
     names.push_back(Quoted(name));
     if (Lower(name) == "outlet") {
-      outletLayer = layer;
+      choice.Outlet = layer;
       continue;
     }
-    if (!options.Layer || name == *options.Layer) lineLayers.push_back(layer);
+    if (!options.Layer || name == *options.Layer) choice.Lines.push_back(layer);
   }
-  if (options.Layer && lineLayers.empty()) {
+  if (options.Layer && choice.Lines.empty()) {
     return shown + " has no layer " + Quoted(*options.Layer) +
            (names.empty() ? std::string() : "; its layers are " + JoinWithAnd(names));
   }
-  if (lineLayers.empty()) return shown + " has no layer of lines";
+  if (choice.Lines.empty()) return shown + " has no layer of lines";
+  return choice;
+}
 
-  // The layout's coordinate system: the first layer's, or the one assumed.
-  auto layerSystem =
-      [&](OGRLayer* layer) -> std::variant<std::unique_ptr<OGRSpatialReference>, std::string> {
+// Reads the features of a layout's layers into its source lines and outlet points.
+class LayerReader {
+ public:
+  LayerReader(const ReadOptions& options, const std::string& shown, bool dxf,
+              const OGRSpatialReference* assumed, OGRLayer* firstLines, Layout& layout)
+      : options_(options),
+        shown_(shown),
+        dxf_(dxf),
+        assumed_(assumed),
+        firstLines_(firstLines),
+        layout_(layout) {}
+
+  // A layer's coordinate system: its own, or the one assumed (noting when it replaces the first
+  // line layer's own).
+  std::variant<std::unique_ptr<OGRSpatialReference>, std::string> LayerSystem(
+      OGRLayer* layer) const {
     const OGRSpatialReference* own = layer->GetSpatialRef();
-    if (assumed) {
-      if (own && !own->IsSame(assumed.get()) && layer == lineLayers.front()) {
-        layout.Notes.push_back("the layout's own coordinate system " + Quoted(CrsText(*own)) +
-                               " is replaced by --assume-crs " + *options.AssumeCrs);
+    if (assumed_) {
+      if (own && !own->IsSame(assumed_) && layer == firstLines_) {
+        layout_.Notes.push_back("the layout's own coordinate system " + Quoted(CrsText(*own)) +
+                                " is replaced by --assume-crs " + *options_.AssumeCrs);
       }
-      return std::make_unique<OGRSpatialReference>(*assumed);
+      return std::make_unique<OGRSpatialReference>(*assumed_);
     }
     if (!own) {
-      return "layer " + Quoted(layer->GetName()) + " of " + shown +
+      return "layer " + Quoted(layer->GetName()) + " of " + shown_ +
              " has no coordinate system; give it with --assume-crs EPSG:N";
     }
     return TraditionalOrder(*own);
-  };
-  {
-    auto first = layerSystem(lineLayers.front());
-    if (auto* e = std::get_if<std::string>(&first)) return *e;
-    layout.Source = std::move(std::get<0>(first));
   }
 
-  // Every line, in the layout's coordinates.
-  std::vector<SourceLine> lines;
-  std::size_t vertices = 0;
-  std::map<std::string, std::size_t> leftOut;
-  auto readLayer = [&](OGRLayer* layer, std::size_t layerIndex,
-                       bool outlet) -> std::optional<std::string> {
-    auto system = layerSystem(layer);
+  // Reads every feature of layer, the outlet layer's points or a line layer's lines.
+  std::optional<std::string> Read(OGRLayer* layer, std::size_t layerIndex, bool outlet) {
+    auto system = LayerSystem(layer);
     if (auto* e = std::get_if<std::string>(&system)) return *e;
     const auto& srs = std::get<0>(system);
     Transform toSource;
-    if (!srs->IsSame(layout.Source.get())) {
-      toSource = MakeTransform(*srs, *layout.Source);
+    if (!srs->IsSame(layout_.Source.get())) {
+      toSource = MakeTransform(*srs, *layout_.Source);
       if (!toSource)
         return "cannot transform layer " + Quoted(layer->GetName()) +
                " into the layout's coordinate system" + GdalReason();
@@ -182,186 +174,217 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
     const std::string layerName = layer->GetName();
     layer->ResetReading();
     for (auto& feature : *layer) {
-      const OGRGeometry* g = feature->GetGeometryRef();
       const GIntBig fid = feature->GetFID();
       const std::string where = "feature " + std::to_string(fid) + " of layer " + Quoted(layerName);
-      if (outlet) {
-        if (g && !g->IsEmpty() && wkbFlatten(g->getGeometryType()) == wkbPoint) {
-          const OGRPoint* p = g->toPoint();
-          double x = p->getX(), y = p->getY();
-          if (toSource && !toSource->Transform(1, &x, &y))
-            return "cannot transform the outlet point " + where + GdalReason();
-          layout.OutletPoints.push_back({x, y});
-        } else {
-          ++leftOut["feature|s of the outlet layer other than points"];
-        }
-        continue;
-      }
-      std::vector<Drawn> parts;
-      CollectLines(g, g && g->Is3D(), parts);
-      if (parts.empty()) {
-        if (!g || g->IsEmpty()) {
-          ++leftOut["feature|s without geometry"];
-        } else {
-          ++leftOut[std::string(OGRGeometryTypeToName(wkbFlatten(g->getGeometryType()))) +
-                    " feature|s"];
-        }
-        continue;
-      }
-      SourceLine base;
-      base.Layer = layerIndex;
-      base.Fid = fid;
-      {
-        int i = feature->GetFieldIndex(options.Fields.Name.c_str());
-        if (i < 0 && dxf) i = feature->GetFieldIndex("Layer");
-        if (i >= 0 && feature->IsFieldSetAndNotNull(i)) {
-          const std::string name = Trimmed(feature->GetFieldAsString(i));
-          if (!name.empty()) base.NameAttribute = name;
-        }
-      }
-      const std::string label =
-          base.NameAttribute ? Quoted(*base.NameAttribute) + " (" + where + ")" : where;
-      {
-        const int i = feature->GetFieldIndex(options.Fields.Kind.c_str());
-        if (i >= 0 && feature->IsFieldSetAndNotNull(i)) {
-          const std::string kind = Lower(Trimmed(feature->GetFieldAsString(i)));
-          if (!kind.empty()) {
-            if (kind != "lateral" && kind != "submain" && kind != "main")
-              return label + ": " + options.Fields.Kind +
-                     " must be lateral, submain or main, not " + Quoted(kind);
-            base.Attributes.Kind = kind;
-          }
-        }
-      }
-      struct NumberAttribute {
-        const std::string* Field;
-        std::optional<double>* Into;
-        const char* Unit;
-        bool Positive;
-      };
-      const NumberAttribute numbers[] = {
-          {&options.Fields.Spacing, &base.Attributes.SpacingFt, "ft", true},
-          {&options.Fields.Size, &base.Attributes.SizeIn, "in", true},
-          {&options.Fields.Area, &base.Attributes.AreaAcre, "acre", false},
-          {&options.Fields.Inflow, &base.Attributes.InflowCfs, "cfs", false},
-          {&options.Fields.Slope, &base.Attributes.SlopePercent, "%", true},
-      };
-      for (const auto& n : numbers) {
-        auto v = NumberField(*feature, *n.Field, label, n.Unit, n.Positive);
-        if (auto* e = std::get_if<std::string>(&v)) return *e;
-        *n.Into = std::get<0>(v);
-      }
-      if (base.Attributes.SpacingFt && base.Attributes.AreaAcre)
-        return label + ": give " + options.Fields.Spacing + " or " + options.Fields.Area +
-               ", not both";
-      for (std::size_t k = 0; k < parts.size(); ++k) {
-        Drawn& d = parts[k];
-        vertices += d.Vertices.size();
-        if (vertices > kMaxLayoutVertices)
-          return shown + " has more than " + std::to_string(kMaxLayoutVertices) +
-                 " vertices, more than a layout may have";
-        for (const Point& p : d.Vertices) {
-          if (!std::isfinite(p.X) || !std::isfinite(p.Y))
-            return label + " has a vertex that is not a finite number";
-        }
-        for (double z : d.Z) {
-          if (!std::isfinite(z)) return label + " has a height that is not a finite number";
-        }
-        if (toSource && !d.Vertices.empty()) {
-          std::vector<double> xs, ys;
-          for (const Point& p : d.Vertices) {
-            xs.push_back(p.X);
-            ys.push_back(p.Y);
-          }
-          if (!toSource->Transform(xs.size(), xs.data(), ys.data()))
-            return "cannot transform " + label + " into the layout's coordinate system" +
-                   GdalReason();
-          for (std::size_t j = 0; j < xs.size(); ++j) d.Vertices[j] = {xs[j], ys[j]};
-        }
-        SourceLine line = base;
-        line.Line = std::move(d);
-        line.Part = parts.size() == 1 ? 0 : k + 1;
-        lines.push_back(std::move(line));
-      }
+      auto e = outlet ? OutletPoint(feature->GetGeometryRef(), where, toSource)
+                      : LineFeature(*feature, layerIndex, where, toSource);
+      if (e) return e;
     }
     return std::nullopt;
-  };
-  for (std::size_t i = 0; i < lineLayers.size(); ++i) {
-    if (auto e = readLayer(lineLayers[i], i, false)) return *e;
   }
-  if (outletLayer) {
-    if (auto e = readLayer(outletLayer, lineLayers.size(), true)) return *e;
-  }
-  for (const auto& [what, count] : leftOut) {
-    // "feature|s" is "feature" for one, "features" for more.
-    std::string text = what;
-    const auto bar = text.find('|');
-    text = count == 1 ? text.erase(bar, 2) : text.erase(bar, 1);
-    layout.Notes.push_back(std::to_string(count) + " " + text + " left out: only lines are drains");
-  }
-  if (lines.empty()) return shown + " has no line features";
 
-  // The working system: the layout's own when projected, UTM of its centre when geographic.
-  if (layout.Source->IsGeographic()) {
-    double minX = lines[0].Line.Vertices[0].X, maxX = minX;
-    double minY = lines[0].Line.Vertices[0].Y, maxY = minY;
-    for (const auto& l : lines) {
-      for (const Point& p : l.Line.Vertices) {
-        minX = std::min(minX, p.X);
-        maxX = std::max(maxX, p.X);
-        minY = std::min(minY, p.Y);
-        maxY = std::max(maxY, p.Y);
+  // The source lines read so far.
+  std::vector<SourceLine>& Lines() { return lines_; }
+
+  // Notes the features left out, by kind.
+  void NoteLeftOut() const {
+    for (const auto& [what, count] : leftOut_) {
+      // "feature|s" is "feature" for one, "features" for more.
+      std::string text = what;
+      const auto bar = text.find('|');
+      text = count == 1 ? text.erase(bar, 2) : text.erase(bar, 1);
+      layout_.Notes.push_back(std::to_string(count) + " " + text +
+                              " left out: only lines are drains");
+    }
+  }
+
+ private:
+  // Takes a feature of the outlet layer: a point, else left out.
+  std::optional<std::string> OutletPoint(const OGRGeometry* g, const std::string& where,
+                                         const Transform& toSource) {
+    if (g && !g->IsEmpty() && wkbFlatten(g->getGeometryType()) == wkbPoint) {
+      const OGRPoint* p = g->toPoint();
+      double x = p->getX(), y = p->getY();
+      if (toSource && !toSource->Transform(1, &x, &y))
+        return "cannot transform the outlet point " + where + GdalReason();
+      layout_.OutletPoints.push_back({x, y});
+    } else {
+      ++leftOut_["feature|s of the outlet layer other than points"];
+    }
+    return std::nullopt;
+  }
+
+  // Takes a feature of a line layer: its lines with its attributes, or left out without lines.
+  std::optional<std::string> LineFeature(OGRFeature& feature, std::size_t layerIndex,
+                                         const std::string& where, const Transform& toSource) {
+    const OGRGeometry* g = feature.GetGeometryRef();
+    std::vector<Drawn> parts;
+    CollectLines(g, g && g->Is3D(), parts);
+    if (parts.empty()) {
+      if (!g || g->IsEmpty()) {
+        ++leftOut_["feature|s without geometry"];
+      } else {
+        ++leftOut_[std::string(OGRGeometryTypeToName(wkbFlatten(g->getGeometryType()))) +
+                   " feature|s"];
+      }
+      return std::nullopt;
+    }
+    SourceLine base;
+    base.Layer = layerIndex;
+    base.Fid = feature.GetFID();
+    ReadName(feature, base);
+    const std::string label =
+        base.NameAttribute ? Quoted(*base.NameAttribute) + " (" + where + ")" : where;
+    if (auto e = ReadAttributes(feature, label, base)) return e;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      if (auto e = CheckAndTransform(parts[k], label, toSource)) return e;
+      SourceLine line = base;
+      line.Line = std::move(parts[k]);
+      line.Part = parts.size() == 1 ? 0 : k + 1;
+      lines_.push_back(std::move(line));
+    }
+    return std::nullopt;
+  }
+
+  // The feature's name attribute (a DXF entity's layer when it has none), when not blank.
+  void ReadName(OGRFeature& feature, SourceLine& base) const {
+    int i = feature.GetFieldIndex(options_.Fields.Name.c_str());
+    if (i < 0 && dxf_) i = feature.GetFieldIndex("Layer");
+    if (i >= 0 && feature.IsFieldSetAndNotNull(i)) {
+      const std::string name = Trimmed(feature.GetFieldAsString(i));
+      if (!name.empty()) base.NameAttribute = name;
+    }
+  }
+
+  // The feature's kind and number attributes, or the sentence refusing one.
+  std::optional<std::string> ReadAttributes(OGRFeature& feature, const std::string& label,
+                                            SourceLine& base) const {
+    {
+      const int i = feature.GetFieldIndex(options_.Fields.Kind.c_str());
+      if (i >= 0 && feature.IsFieldSetAndNotNull(i)) {
+        const std::string kind = Lower(Trimmed(feature.GetFieldAsString(i)));
+        if (!kind.empty()) {
+          if (kind != "lateral" && kind != "submain" && kind != "main")
+            return label + ": " + options_.Fields.Kind + " must be lateral, submain or main, not " +
+                   Quoted(kind);
+          base.Attributes.Kind = kind;
+        }
       }
     }
-    const double lon = (minX + maxX) / 2;
-    const double lat = (minY + maxY) / 2;
-    if (lon < -180 || lon > 180 || lat < -80 || lat > 84) {
-      return "the layout's centre (" + FormatLength(lon) + ", " + FormatLength(lat) +
-             ") is not a longitude and latitude a UTM zone covers";
+    struct NumberAttribute {
+      const std::string* Field;
+      std::optional<double>* Into;
+      const char* Unit;
+      bool Positive;
+    };
+    const NumberAttribute numbers[] = {
+        {&options_.Fields.Spacing, &base.Attributes.SpacingFt, "ft", true},
+        {&options_.Fields.Size, &base.Attributes.SizeIn, "in", true},
+        {&options_.Fields.Area, &base.Attributes.AreaAcre, "acre", false},
+        {&options_.Fields.Inflow, &base.Attributes.InflowCfs, "cfs", false},
+        {&options_.Fields.Slope, &base.Attributes.SlopePercent, "%", true},
+    };
+    for (const auto& n : numbers) {
+      auto v = NumberField(feature, *n.Field, label, n.Unit, n.Positive);
+      if (auto* e = std::get_if<std::string>(&v)) return *e;
+      *n.Into = std::get<0>(v);
     }
-    const int zone = std::min(60, static_cast<int>(std::floor((lon + 180) / 6)) + 1);
-    const bool north = lat >= 0;
-    const char* datum = layout.Source->GetAuthorityName("GEOGCS");
-    const char* datumCode = layout.Source->GetAuthorityCode("GEOGCS");
-    const bool nad83 = datum && datumCode && std::string(datum) == "EPSG" &&
-                       std::string(datumCode) == "4269" && north && zone <= 23;
-    const int epsg = nad83 ? 26900 + zone : (north ? 32600 : 32700) + zone;
-    layout.Working = SpatialReferenceFrom("EPSG:" + std::to_string(epsg));
-    if (!layout.Working)
-      return "cannot make the UTM coordinate system EPSG:" + std::to_string(epsg) + GdalReason();
-    layout.SourceToWorking = MakeTransform(*layout.Source, *layout.Working);
-    if (!layout.SourceToWorking) return "cannot transform the layout into UTM" + GdalReason();
-    layout.Projected = true;
-    layout.Notes.push_back("the layout's longitudes and latitudes (" + CrsText(*layout.Source) +
-                           ") are taken into UTM zone " + std::to_string(zone) +
-                           (north ? "N" : "S") + " (EPSG:" + std::to_string(epsg) +
-                           "), in metres, for lengths");
-    for (auto& l : lines) {
+    if (base.Attributes.SpacingFt && base.Attributes.AreaAcre)
+      return label + ": give " + options_.Fields.Spacing + " or " + options_.Fields.Area +
+             ", not both";
+    return std::nullopt;
+  }
+
+  // Counts a part's vertices against the cap, refuses one not finite, and takes the part into
+  // the layout's coordinates.
+  std::optional<std::string> CheckAndTransform(Drawn& d, const std::string& label,
+                                               const Transform& toSource) {
+    vertices_ += d.Vertices.size();
+    if (vertices_ > kMaxLayoutVertices)
+      return shown_ + " has more than " + std::to_string(kMaxLayoutVertices) +
+             " vertices, more than a layout may have";
+    for (const Point& p : d.Vertices) {
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+        return label + " has a vertex that is not a finite number";
+    }
+    for (double z : d.Z) {
+      if (!std::isfinite(z)) return label + " has a height that is not a finite number";
+    }
+    if (toSource && !d.Vertices.empty()) {
       std::vector<double> xs, ys;
-      for (const Point& p : l.Line.Vertices) {
+      for (const Point& p : d.Vertices) {
         xs.push_back(p.X);
         ys.push_back(p.Y);
       }
-      if (!layout.SourceToWorking->Transform(xs.size(), xs.data(), ys.data()))
-        return "cannot transform the layout into UTM" + GdalReason();
-      for (std::size_t j = 0; j < xs.size(); ++j) l.Line.Vertices[j] = {xs[j], ys[j]};
+      if (!toSource->Transform(xs.size(), xs.data(), ys.data()))
+        return "cannot transform " + label + " into the layout's coordinate system" + GdalReason();
+      for (std::size_t j = 0; j < xs.size(); ++j) d.Vertices[j] = {xs[j], ys[j]};
     }
-  } else if (layout.Source->IsProjected() || layout.Source->IsLocal()) {
-    layout.Working = std::make_unique<OGRSpatialReference>(*layout.Source);
-  } else {
-    return "the layout's coordinate system " + Quoted(CrsText(*layout.Source)) +
-           " is neither projected nor geographic";
+    return std::nullopt;
   }
-  const auto unit = LinearUnitName(*layout.Working);
-  if (!unit) {
-    const char* name = nullptr;
-    const double perUnit = layout.Working->GetLinearUnits(&name);
-    return "the layout's coordinates are in " + Quoted(name ? name : "?") + " (" +
-           FormatLength(perUnit) + " m); the system takes metres, feet or US survey feet";
-  }
-  layout.Unit = *unit;
 
-  // Names: the attribute, else the feature; a repeated label gets its feature.
+  const ReadOptions& options_;
+  const std::string& shown_;
+  bool dxf_;
+  const OGRSpatialReference* assumed_;
+  OGRLayer* firstLines_;
+  Layout& layout_;
+  std::vector<SourceLine> lines_;
+  std::size_t vertices_ = 0;
+  std::map<std::string, std::size_t> leftOut_;
+};
+
+// Takes geographic lines into the UTM zone of their centre as the working system.
+std::optional<std::string> IntoUtm(Layout& layout, std::vector<SourceLine>& lines) {
+  double minX = lines[0].Line.Vertices[0].X, maxX = minX;
+  double minY = lines[0].Line.Vertices[0].Y, maxY = minY;
+  for (const auto& l : lines) {
+    for (const Point& p : l.Line.Vertices) {
+      minX = std::min(minX, p.X);
+      maxX = std::max(maxX, p.X);
+      minY = std::min(minY, p.Y);
+      maxY = std::max(maxY, p.Y);
+    }
+  }
+  const double lon = (minX + maxX) / 2;
+  const double lat = (minY + maxY) / 2;
+  if (lon < -180 || lon > 180 || lat < -80 || lat > 84) {
+    return "the layout's centre (" + FormatLength(lon) + ", " + FormatLength(lat) +
+           ") is not a longitude and latitude a UTM zone covers";
+  }
+  const int zone = std::min(60, static_cast<int>(std::floor((lon + 180) / 6)) + 1);
+  const bool north = lat >= 0;
+  const char* datum = layout.Source->GetAuthorityName("GEOGCS");
+  const char* datumCode = layout.Source->GetAuthorityCode("GEOGCS");
+  const bool nad83 = datum && datumCode && std::string(datum) == "EPSG" &&
+                     std::string(datumCode) == "4269" && north && zone <= 23;
+  const int epsg = nad83 ? 26900 + zone : (north ? 32600 : 32700) + zone;
+  layout.Working = SpatialReferenceFrom("EPSG:" + std::to_string(epsg));
+  if (!layout.Working)
+    return "cannot make the UTM coordinate system EPSG:" + std::to_string(epsg) + GdalReason();
+  layout.SourceToWorking = MakeTransform(*layout.Source, *layout.Working);
+  if (!layout.SourceToWorking) return "cannot transform the layout into UTM" + GdalReason();
+  layout.Projected = true;
+  layout.Notes.push_back("the layout's longitudes and latitudes (" + CrsText(*layout.Source) +
+                         ") are taken into UTM zone " + std::to_string(zone) + (north ? "N" : "S") +
+                         " (EPSG:" + std::to_string(epsg) + "), in metres, for lengths");
+  for (auto& l : lines) {
+    std::vector<double> xs, ys;
+    for (const Point& p : l.Line.Vertices) {
+      xs.push_back(p.X);
+      ys.push_back(p.Y);
+    }
+    if (!layout.SourceToWorking->Transform(xs.size(), xs.data(), ys.data()))
+      return "cannot transform the layout into UTM" + GdalReason();
+    for (std::size_t j = 0; j < xs.size(); ++j) l.Line.Vertices[j] = {xs[j], ys[j]};
+  }
+  return std::nullopt;
+}
+
+// Names the lines (the attribute, else the feature; a repeated label gets its feature) and
+// moves them into the layout.
+void NameLines(Layout& layout, std::vector<SourceLine>& lines,
+               const std::vector<OGRLayer*>& lineLayers) {
   std::map<std::string, std::size_t> nameCount;
   for (const auto& l : lines) {
     if (l.NameAttribute && l.Part <= 1) ++nameCount[*l.NameAttribute];  // once a feature
@@ -385,6 +408,73 @@ std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
     l.Feature = feature;
     layout.Lines.push_back(std::move(l));
   }
+}
+
+}  // namespace
+
+std::variant<Layout, std::string> ReadLayout(const ReadOptions& options) {
+  InitGdal();
+  ClearGdalError();
+  const std::string shown = TerminalText(options.Path);
+  GDALDatasetUniquePtr ds(
+      GDALDataset::Open(options.Path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  if (!ds) return "cannot open " + shown + " as a vector layout" + GdalReason();
+  const std::string driver = ds->GetDriver() ? ds->GetDriver()->GetDescription() : "";
+  const bool dxf = driver == "DXF";
+
+  Layout layout;
+  std::unique_ptr<OGRSpatialReference> assumed;
+  if (options.AssumeCrs) {
+    assumed = SpatialReferenceFrom(*options.AssumeCrs);
+    if (!assumed)
+      return "--assume-crs " + Quoted(*options.AssumeCrs) +
+             " is not a coordinate system GDAL knows";
+  }
+
+  // Which layers hold the lines.
+  auto chosen = ChooseLayers(*ds, options, shown);
+  if (auto* e = std::get_if<std::string>(&chosen)) return *e;
+  const std::vector<OGRLayer*>& lineLayers = std::get<LayerChoice>(chosen).Lines;
+  OGRLayer* const outletLayer = std::get<LayerChoice>(chosen).Outlet;
+
+  // The layout's coordinate system: the first layer's, or the one assumed.
+  LayerReader reader(options, shown, dxf, assumed.get(), lineLayers.front(), layout);
+  {
+    auto first = reader.LayerSystem(lineLayers.front());
+    if (auto* e = std::get_if<std::string>(&first)) return *e;
+    layout.Source = std::move(std::get<0>(first));
+  }
+
+  // Every line, in the layout's coordinates.
+  for (std::size_t i = 0; i < lineLayers.size(); ++i) {
+    if (auto e = reader.Read(lineLayers[i], i, false)) return *e;
+  }
+  if (outletLayer) {
+    if (auto e = reader.Read(outletLayer, lineLayers.size(), true)) return *e;
+  }
+  reader.NoteLeftOut();
+  std::vector<SourceLine>& lines = reader.Lines();
+  if (lines.empty()) return shown + " has no line features";
+
+  // The working system: the layout's own when projected, UTM of its centre when geographic.
+  if (layout.Source->IsGeographic()) {
+    if (auto e = IntoUtm(layout, lines)) return *e;
+  } else if (layout.Source->IsProjected() || layout.Source->IsLocal()) {
+    layout.Working = std::make_unique<OGRSpatialReference>(*layout.Source);
+  } else {
+    return "the layout's coordinate system " + Quoted(CrsText(*layout.Source)) +
+           " is neither projected nor geographic";
+  }
+  const auto unit = LinearUnitName(*layout.Working);
+  if (!unit) {
+    const char* name = nullptr;
+    const double perUnit = layout.Working->GetLinearUnits(&name);
+    return "the layout's coordinates are in " + Quoted(name ? name : "?") + " (" +
+           FormatLength(perUnit) + " m); the system takes metres, feet or US survey feet";
+  }
+  layout.Unit = *unit;
+
+  NameLines(layout, lines, lineLayers);
   if (layout.SourceToWorking) {
     for (Point& p : layout.OutletPoints) {
       if (!layout.SourceToWorking->Transform(1, &p.X, &p.Y))

@@ -33,8 +33,7 @@ std::optional<std::string> Convert(Json& doc, System to, const std::string& wher
   Json out = Json::object();
   const System from = to == System::Si ? System::Us : System::Si;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
-    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): to be fixed
-    const std::string key = it.key();
+    const std::string& key = it.key();
     Json value = std::move(it.value());
     const KeyUnit u = UnitOfKey(key);
     if (u.What != Quantity::None && u.In == to && to == System::Us) {

@@ -290,92 +290,107 @@ std::string KindsHelp() {
   return h;
 }
 
+// The usage lines and what the program does, up to the list of kinds.
+std::string UsageHelp() {
+  return "Usage: tilewise-cli KIND QTY=VALUE [QTY=VALUE] [options]\n"
+         "       tilewise-cli chart --out FILE [--scale N] [options] [KIND QTY=VALUE ...]\n"
+         "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE "
+         "...]\n"
+         "       tilewise-cli main FILE [--json | --csv] [--report FILE.pdf [--page letter|a4]]\n"
+         "                         [--catalog NAME|FILE] [--units us|si]\n"
+         "       tilewise-cli system FILE [--json | --csv] [--out FILE]\n"
+         "       tilewise-cli batch [FILE|-] [--out FILE] [--format csv|jsonl] [--review] "
+         "[options]\n"
+         "       tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] "
+         "[options]\n"
+         "       tilewise-cli import-layout LAYOUT [options] --out FILE.tilewise-system.json\n"
+         "       tilewise-cli export-gis FILE.tilewise-system.json --out "
+         "FILE.gpkg|.geojson|.kml|.shp|"
+         ".dxf|.csv\n"
+         "       tilewise-cli spacing --k V --drain-depth V ... (tilewise-cli spacing --help)\n"
+         "\n"
+         "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
+         "Computes KIND from the given quantities and prints the result as the result box shows\n"
+         "it; messages go to standard error as 'TITLE: PROMPT'. The chart subcommand draws the\n"
+         "complete design chart (with the calculation's marks when a KIND is given) and a\n"
+         "caption line saying what it was drawn for into FILE; the report subcommand writes a\n"
+         "one-page PDF design report: the settings, the inputs and the result with their units,\n"
+         "the review (against --soil) and the chart. When the calculation faults, neither\n"
+         "writes anything and any old FILE stays as it was. The main subcommand sizes the\n"
+         "sections of a main design file (NAME.tilewise.json) and prints them with the bill of\n"
+         "materials, and with --report also as a PDF of as many pages as they need; it exits 0\n"
+         "when every section is sized, 1 when one is not, 2 for a bad file or bad usage, and 3\n"
+         "when the report or the standard output cannot be written (whatever the sections; the\n"
+         "file and the reason on standard error). --catalog sizes the main from a pipe catalog\n"
+         "(a built-in name or a tilewise-catalog file) instead of the file's own, and --units si\n"
+         "prints it in m, ha, mm, L/s and m/s. import-layout and export-gis read and write\n"
+         "GIS layers through the companion tilewise-gis (tilewise-cli import-layout --help).\n"
+         "\n"
+         "Kinds, and the quantities each one takes (any order):\n";
+}
+
+// The options every calculation takes, with their defaults.
+std::string OptionsHelp() {
+  return "\nOptions (defaults are the window's start settings):\n"
+         "  --material " +
+         MaterialKeyList("|", "|") +
+         "  tile material (default plastic)\n"
+         "  --n TEXT            Manning's n of the other material (default 0.012)\n"
+         "  --dc 3/8|1/2|3/4|1|other|NUMBER  drainage coefficient in in/day (default 3/8);\n"
+         "                      a number is the other coefficient with that text (--dc 0.5)\n"
+         "  --dc-value TEXT     the other drainage coefficient in in/day (default 0.125)\n"
+         "  --sediment TEXT     sediment depth in percent of the inside diameter (default 0)\n"
+         "  --json              print one JSON object: kind, combination, result, marks,\n"
+         "                      messages, state, value, unit, settings and review\n"
+         "  --review            print the design review after the result line (the first\n"
+         "                      line stays the bare result)\n"
+         "  --soil NAME         the soil the review checks velocities against: sand,\n"
+         "                      sandy-loam, silt-loam, silt, silty-clay-loam, clay-loam, clay\n"
+         "                      or gravel (without it the greatest velocity is 3.5 ft/s)\n"
+         "  --strict            refuse a value that is not wholly a number (exit 2); without it\n"
+         "                      a value is read as the window reads it ('12abc' is 12)\n"
+         "  --sediment-inch V   sediment depth in inch against the calculation's tile size, as\n"
+         "                      the window's inch box takes it (at most 90 %, applied as a\n"
+         "                      whole percent)\n"
+         "  --out FILE          chart: the file to write, by its ending BMP (.bmp), PDF (.pdf),\n"
+         "                      PNG (.png) or SVG (.svg); report: the PDF to write\n"
+         "  --scale N           chart: render a raster N times as sharp, 1 to 8 (default 1)\n"
+         "  --page letter|a4    report: the paper (default Letter in the United States, Canada,\n"
+         "                      Mexico, the Philippines and the C locale, A4 elsewhere)\n"
+         "  --help              show this help\n"
+         "  --version           show the program's version\n"
+         "\n";
+}
+
+// How output files are written, the exit status and examples.
+std::string ClosingHelp() {
+  return "\n"
+         "Output files (chart and report --out, batch --out, main --report): a regular file is\n"
+         "replaced only once the whole output is in it, and one you may not write is kept\n"
+         "(Permission denied). A FIFO, /dev/null, a terminal or standard output or error (also\n"
+         "as /dev/stdout, /dev/fd/N) is written as the output is made, so a failure midway\n"
+         "leaves it partial; a reader that goes away is reported as Broken pipe. Any other\n"
+         "kind of file (a folder, a disk, another device, a socket) is refused: not a regular\n"
+         "file.\n"
+         "\n"
+         "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
+         "file could not be written; 2 bad usage.\n"
+         "\n"
+         "Examples: tilewise-cli area tile=12 slope=0.1   prints 54.7\n"
+         "          tilewise-cli tile area=40 slope=0.1 --dc 1/2 --material other --review\n"
+         "                      prints 12, then the review of the 12-inch tile\n"
+         "          tilewise-cli chart --out chart.svg area tile=12 slope=0.1\n"
+         "          tilewise-cli report --out design.pdf --page a4 area tile=12 slope=0.1\n";
+}
+
 }  // namespace
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 std::string HelpText() {
-  std::string h =
-      "Usage: tilewise-cli KIND QTY=VALUE [QTY=VALUE] [options]\n"
-      "       tilewise-cli chart --out FILE [--scale N] [options] [KIND QTY=VALUE ...]\n"
-      "       tilewise-cli report --out FILE.pdf [--page letter|a4] [options] [KIND QTY=VALUE "
-      "...]\n"
-      "       tilewise-cli main FILE [--json | --csv] [--report FILE.pdf [--page letter|a4]]\n"
-      "                         [--catalog NAME|FILE] [--units us|si]\n"
-      "       tilewise-cli system FILE [--json | --csv] [--out FILE]\n"
-      "       tilewise-cli batch [FILE|-] [--out FILE] [--format csv|jsonl] [--review] [options]\n"
-      "       tilewise-cli table [--sizes LIST] [--slopes LIST] [--dc LIST] [--format F] "
-      "[options]\n"
-      "       tilewise-cli import-layout LAYOUT [options] --out FILE.tilewise-system.json\n"
-      "       tilewise-cli export-gis FILE.tilewise-system.json --out FILE.gpkg|.geojson|.kml|.shp|"
-      ".dxf|.csv\n"
-      "       tilewise-cli spacing --k V --drain-depth V ... (tilewise-cli spacing --help)\n"
-      "\n"
-      "Sizes agricultural drain tile with Manning's formula for a tile silted at the bottom.\n"
-      "Computes KIND from the given quantities and prints the result as the result box shows\n"
-      "it; messages go to standard error as 'TITLE: PROMPT'. The chart subcommand draws the\n"
-      "complete design chart (with the calculation's marks when a KIND is given) and a\n"
-      "caption line saying what it was drawn for into FILE; the report subcommand writes a\n"
-      "one-page PDF design report: the settings, the inputs and the result with their units,\n"
-      "the review (against --soil) and the chart. When the calculation faults, neither\n"
-      "writes anything and any old FILE stays as it was. The main subcommand sizes the\n"
-      "sections of a main design file (NAME.tilewise.json) and prints them with the bill of\n"
-      "materials, and with --report also as a PDF of as many pages as they need; it exits 0\n"
-      "when every section is sized, 1 when one is not, 2 for a bad file or bad usage, and 3\n"
-      "when the report or the standard output cannot be written (whatever the sections; the\n"
-      "file and the reason on standard error). --catalog sizes the main from a pipe catalog\n"
-      "(a built-in name or a tilewise-catalog file) instead of the file's own, and --units si\n"
-      "prints it in m, ha, mm, L/s and m/s. import-layout and export-gis read and write\n"
-      "GIS layers through the companion tilewise-gis (tilewise-cli import-layout --help).\n"
-      "\n"
-      "Kinds, and the quantities each one takes (any order):\n";
+  std::string h = UsageHelp();
   h += KindsHelp();
-  h += "\nOptions (defaults are the window's start settings):\n"
-       "  --material " +
-       MaterialKeyList("|", "|") +
-       "  tile material (default plastic)\n"
-       "  --n TEXT            Manning's n of the other material (default 0.012)\n"
-       "  --dc 3/8|1/2|3/4|1|other|NUMBER  drainage coefficient in in/day (default 3/8);\n"
-       "                      a number is the other coefficient with that text (--dc 0.5)\n"
-       "  --dc-value TEXT     the other drainage coefficient in in/day (default 0.125)\n"
-       "  --sediment TEXT     sediment depth in percent of the inside diameter (default 0)\n"
-       "  --json              print one JSON object: kind, combination, result, marks,\n"
-       "                      messages, state, value, unit, settings and review\n"
-       "  --review            print the design review after the result line (the first\n"
-       "                      line stays the bare result)\n"
-       "  --soil NAME         the soil the review checks velocities against: sand,\n"
-       "                      sandy-loam, silt-loam, silt, silty-clay-loam, clay-loam, clay\n"
-       "                      or gravel (without it the greatest velocity is 3.5 ft/s)\n"
-       "  --strict            refuse a value that is not wholly a number (exit 2); without it\n"
-       "                      a value is read as the window reads it ('12abc' is 12)\n"
-       "  --sediment-inch V   sediment depth in inch against the calculation's tile size, as\n"
-       "                      the window's inch box takes it (at most 90 %, applied as a\n"
-       "                      whole percent)\n"
-       "  --out FILE          chart: the file to write, by its ending BMP (.bmp), PDF (.pdf),\n"
-       "                      PNG (.png) or SVG (.svg); report: the PDF to write\n"
-       "  --scale N           chart: render a raster N times as sharp, 1 to 8 (default 1)\n"
-       "  --page letter|a4    report: the paper (default Letter in the United States, Canada,\n"
-       "                      Mexico, the Philippines and the C locale, A4 elsewhere)\n"
-       "  --help              show this help\n"
-       "  --version           show the program's version\n"
-       "\n";
+  h += OptionsHelp();
   h += BatchHelpText();
-  h += "\n"
-       "Output files (chart and report --out, batch --out, main --report): a regular file is\n"
-       "replaced only once the whole output is in it, and one you may not write is kept\n"
-       "(Permission denied). A FIFO, /dev/null, a terminal or standard output or error (also\n"
-       "as /dev/stdout, /dev/fd/N) is written as the output is made, so a failure midway\n"
-       "leaves it partial; a reader that goes away is reported as Broken pipe. Any other\n"
-       "kind of file (a folder, a disk, another device, a socket) is refused: not a regular\n"
-       "file.\n"
-       "\n"
-       "Exit status: 0 result printed; 1 the calculation faulted or gave no result, or the\n"
-       "file could not be written; 2 bad usage.\n"
-       "\n"
-       "Examples: tilewise-cli area tile=12 slope=0.1   prints 54.7\n"
-       "          tilewise-cli tile area=40 slope=0.1 --dc 1/2 --material other --review\n"
-       "                      prints 12, then the review of the 12-inch tile\n"
-       "          tilewise-cli chart --out chart.svg area tile=12 slope=0.1\n"
-       "          tilewise-cli report --out design.pdf --page a4 area tile=12 slope=0.1\n";
+  h += ClosingHelp();
   return h;
 }
 

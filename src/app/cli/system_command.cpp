@@ -285,7 +285,44 @@ std::string SystemText(const System& s, const SystemResults& r) {
   return out;
 }
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
+namespace {
+
+// One segment's results as the JSON report writes them; pipes is the catalog sized from, if any.
+Json SegmentJson(const SegmentResult& x, const catalog::Catalog* pipes) {
+  Json j;
+  j["id"] = x.Id;
+  j["line"] = x.Line;
+  j["kind"] = SegmentKindKey(x.Kind);
+  j["from"] = x.From;
+  j["to"] = x.To;
+  j["length_ft"] = Rounded(x.LengthFt, 6);
+  j["area_acre"] = Rounded(x.AreaAcre, 6);
+  j["cumulative_area_acre"] = Rounded(x.CumulativeAreaAcre, 6);
+  j["flow_cfs"] = Num(x.FlowCfs);
+  j["slope_percent"] = Num(x.SlopePercent);
+  j["required_in"] = Num(x.RequiredIn);
+  j["size_in"] = Num(x.SizeIn);
+  j["size_source"] = SizeSourceName(x.Source);
+  if (pipes) {
+    j["pipe"] = x.Pipe ? Json(catalog::PipeName(*pipes, *x.Pipe)) : Json(nullptr);
+    if (x.ParallelCount) j["parallel_count"] = *x.ParallelCount;
+  }
+  j["capacity_cfs"] = Num(x.CapacityCfs);
+  // As the main line writes it: the double itself.
+  j["capacity_used_percent"] = x.CapacityUsedPercent ? Json(*x.CapacityUsedPercent) : Json(nullptr);
+  j["velocity_ft_per_s"] = Num(x.VelocityFtPerS);
+  j["ground_upper_ft"] = Num(x.GroundUpperFt, 2);
+  j["ground_lower_ft"] = Num(x.GroundLowerFt, 2);
+  j["invert_upper_ft"] = Num(x.InvertUpperFt, 2);
+  j["invert_lower_ft"] = Num(x.InvertLowerFt, 2);
+  j["cover_min_ft"] = Num(x.CoverMinFt, 2);
+  j["depth_max_ft"] = Num(x.DepthMaxFt, 2);
+  j["checks"] = ChecksJson(x.Checks);
+  return j;
+}
+
+}  // namespace
+
 std::string SystemJsonText(const System& s, const SystemResults& r) {
   Json o;
   Json sys;
@@ -305,39 +342,7 @@ std::string SystemJsonText(const System& s, const SystemResults& r) {
   if (pipes) sys["catalog"] = {{"name", pipes->Name}, {"series", pipes->Series}};
   o["system"] = std::move(sys);
   Json segments = Json::array();
-  for (const SegmentResult& x : r.Segments) {
-    Json j;
-    j["id"] = x.Id;
-    j["line"] = x.Line;
-    j["kind"] = SegmentKindKey(x.Kind);
-    j["from"] = x.From;
-    j["to"] = x.To;
-    j["length_ft"] = Rounded(x.LengthFt, 6);
-    j["area_acre"] = Rounded(x.AreaAcre, 6);
-    j["cumulative_area_acre"] = Rounded(x.CumulativeAreaAcre, 6);
-    j["flow_cfs"] = Num(x.FlowCfs);
-    j["slope_percent"] = Num(x.SlopePercent);
-    j["required_in"] = Num(x.RequiredIn);
-    j["size_in"] = Num(x.SizeIn);
-    j["size_source"] = SizeSourceName(x.Source);
-    if (pipes) {
-      j["pipe"] = x.Pipe ? Json(catalog::PipeName(*pipes, *x.Pipe)) : Json(nullptr);
-      if (x.ParallelCount) j["parallel_count"] = *x.ParallelCount;
-    }
-    j["capacity_cfs"] = Num(x.CapacityCfs);
-    // As the main line writes it: the double itself.
-    j["capacity_used_percent"] =
-        x.CapacityUsedPercent ? Json(*x.CapacityUsedPercent) : Json(nullptr);
-    j["velocity_ft_per_s"] = Num(x.VelocityFtPerS);
-    j["ground_upper_ft"] = Num(x.GroundUpperFt, 2);
-    j["ground_lower_ft"] = Num(x.GroundLowerFt, 2);
-    j["invert_upper_ft"] = Num(x.InvertUpperFt, 2);
-    j["invert_lower_ft"] = Num(x.InvertLowerFt, 2);
-    j["cover_min_ft"] = Num(x.CoverMinFt, 2);
-    j["depth_max_ft"] = Num(x.DepthMaxFt, 2);
-    j["checks"] = ChecksJson(x.Checks);
-    segments.push_back(std::move(j));
-  }
+  for (const SegmentResult& x : r.Segments) segments.push_back(SegmentJson(x, pipes));
   o["segments"] = std::move(segments);
   Json nodes = Json::array();
   for (const NodeResult& n : r.Nodes)

@@ -22,9 +22,39 @@ int Usage(const std::string& message) {
   return kExitUsage;
 }
 
+// The table format a --format value names, or nothing for one not known.
+std::optional<TableFormat> TableFormatNamed(const std::string& value) {
+  if (value == "csv") return TableFormat::Csv;
+  if (value == "markdown") return TableFormat::Markdown;
+  if (value == "json") return TableFormat::Json;
+  return std::nullopt;
+}
+
+// Turns the calculator's sizes in inch into their text in mm: 76.2, 101.6, ...
+void MakeMetric(std::vector<std::string>& sizes) {
+  for (std::string& size : sizes)
+    size = PlainText(units::Tidy(units::ToSi(units::Quantity::Diameter, ReadNumber(size))));
+}
+
+// The table written in format.
+std::string TableText(const CapacityTable& table, TableFormat format) {
+  std::string text;
+  switch (format) {
+    case TableFormat::Csv:
+      text = CapacityTableCsv(table);
+      break;
+    case TableFormat::Markdown:
+      text = CapacityTableMarkdown(table);
+      break;
+    case TableFormat::Json:
+      text = CapacityTableJson(table) + "\n";
+      break;
+  }
+  return text;
+}
+
 }  // namespace
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 int RunTableCommand(std::span<const std::string> args) {
   static constexpr std::string_view kValued[] = {"sizes",    "slopes", "dc",      "material", "n",
                                                  "sediment", "format", "catalog", "units"};
@@ -61,15 +91,10 @@ int RunTableCommand(std::span<const std::string> args) {
       continue;
     }
     if (name == "format") {
-      if (*value == "csv") {
-        format = TableFormat::Csv;
-      } else if (*value == "markdown") {
-        format = TableFormat::Markdown;
-      } else if (*value == "json") {
-        format = TableFormat::Json;
-      } else {
+      const auto chosen = TableFormatNamed(*value);
+      if (!chosen)
         return Usage("--format must be csv, markdown or json, not " + QuotedArgument(*value));
-      }
+      format = *chosen;
       continue;
     }
     bool setting = false;
@@ -78,9 +103,7 @@ int RunTableCommand(std::span<const std::string> args) {
   }
 
   if (request.Units == units::System::Si && !sizesGiven) {
-    // The calculator's sizes in mm: 76.2, 101.6, ...
-    for (std::string& size : request.Sizes)
-      size = PlainText(units::Tidy(units::ToSi(units::Quantity::Diameter, ReadNumber(size))));
+    MakeMetric(request.Sizes);
   }
   if (catalogRef) {
     // The catalog is resolved after every option, so --material and --n apply to the
@@ -106,18 +129,7 @@ int RunTableCommand(std::span<const std::string> args) {
     PrintLine(stderr, table.Fault);
     return kExitNoResult;
   }
-  std::string text;
-  switch (format) {
-    case TableFormat::Csv:
-      text = CapacityTableCsv(table);
-      break;
-    case TableFormat::Markdown:
-      text = CapacityTableMarkdown(table);
-      break;
-    case TableFormat::Json:
-      text = CapacityTableJson(table) + "\n";
-      break;
-  }
+  const std::string text = TableText(table, format);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     PrintLine(stderr, "tilewise-cli: cannot write the standard output");
     return kExitNoResult;

@@ -168,9 +168,46 @@ bool AsksHelpOrVersion(int argc, char** argv) {
   return false;
 }
 
+// Parses the program's arguments into parser; false, with the fault on standard error, when
+// they are not arguments the program takes.
+bool ParseArguments(QCommandLineParser& parser) {
+  if (!parser.parse(QCoreApplication::arguments())) {
+    // The parser's sentence quotes the argument as given: shown with its control bytes escaped.
+    std::fprintf(stderr, "tilewise: %s\n",
+                 tilewise::TerminalText(parser.errorText().toStdString()).c_str());
+    return false;
+  }
+  if (parser.positionalArguments().size() > 1) {
+    std::fprintf(
+        stderr, "tilewise: unexpected argument %s\n",
+        tilewise::QuotedArgument(parser.positionalArguments().at(1).toStdString()).c_str());
+    return false;
+  }
+  return true;
+}
+
+// Selects the system window's first lateral, if it has one.
+void SelectFirstLateral(tilewise::SystemWindow& system) {
+  const auto& segments = system.Presenter().Design().Segments;
+  for (std::size_t i = 0; i < segments.size(); ++i)
+    if (segments[i].Kind == tilewise::system::SegmentKind::Lateral) {
+      system.SelectSegment(i);
+      break;
+    }
+}
+
+// Writes a PNG of widget to path; false, with the reason on standard error, when it cannot.
+bool SaveScreenshot(QWidget& widget, const QString& path) {
+  QString error;
+  const auto png = tilewise::EncodeImage(widget.grab().toImage(), "png", &error);
+  const bool saved = png && tilewise::WriteBytes(path, *png, &error);
+  if (!saved)
+    std::fprintf(stderr, "tilewise: %s\n", tilewise::TerminalText(error.toStdString()).c_str());
+  return saved;
+}
+
 }  // namespace
 
-// NOLINTNEXTLINE(readability-function-size): longer than 80 lines; to be split into its steps
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("tilewise"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILEWISE_VERSION));
@@ -196,18 +233,7 @@ int main(int argc, char** argv) {
 
   QCommandLineParser parser;
   Describe(parser, options);
-  if (!parser.parse(QCoreApplication::arguments())) {
-    // The parser's sentence quotes the argument as given: shown with its control bytes escaped.
-    std::fprintf(stderr, "tilewise: %s\n",
-                 tilewise::TerminalText(parser.errorText().toStdString()).c_str());
-    return 2;
-  }
-  if (parser.positionalArguments().size() > 1) {
-    std::fprintf(
-        stderr, "tilewise: unexpected argument %s\n",
-        tilewise::QuotedArgument(parser.positionalArguments().at(1).toStdString()).c_str());
-    return 2;
-  }
+  if (!ParseArguments(parser)) return 2;
   const bool quitAfterPaint = parser.isSet(options.QuitAfterPaint);
   const QString screenshot = parser.value(options.Screenshot);
   // A main design file to open in the Main Line window.
@@ -231,18 +257,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(kAppId)));
     if (!screenshot.isEmpty() && system) {
       // The system window with a lateral selected, so its profile shows.
-      const auto& segments = system->Presenter().Design().Segments;
-      for (std::size_t i = 0; i < segments.size(); ++i)
-        if (segments[i].Kind == tilewise::system::SegmentKind::Lateral) {
-          system->SelectSegment(i);
-          break;
-        }
-      QString error;
-      const auto png = tilewise::EncodeImage(system->grab().toImage(), "png", &error);
-      const bool saved = png && tilewise::WriteBytes(screenshot, *png, &error);
-      if (!saved)
-        std::fprintf(stderr, "tilewise: %s\n", tilewise::TerminalText(error.toStdString()).c_str());
-      QCoreApplication::exit(saved ? 0 : 1);
+      SelectFirstLateral(*system);
+      QCoreApplication::exit(SaveScreenshot(*system, screenshot) ? 0 : 1);
       return;
     }
     if (!screenshot.isEmpty() || exportDialogs) {
@@ -255,15 +271,7 @@ int main(int argc, char** argv) {
       QCoreApplication::exit(exportDialogs->Failed() ? 1 : 0);
       return;
     }
-    if (!screenshot.isEmpty()) {
-      QString error;
-      const auto png = tilewise::EncodeImage(window.grab().toImage(), "png", &error);
-      const bool saved = png && tilewise::WriteBytes(screenshot, *png, &error);
-      if (!saved) {
-        std::fprintf(stderr, "tilewise: %s\n", tilewise::TerminalText(error.toStdString()).c_str());
-      }
-      QCoreApplication::exit(saved ? 0 : 1);
-    }
+    if (!screenshot.isEmpty()) QCoreApplication::exit(SaveScreenshot(window, screenshot) ? 0 : 1);
   });
   window.show();
   if (design.endsWith(QStringLiteral(".tilewise-system.json")))
