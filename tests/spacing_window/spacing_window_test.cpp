@@ -41,6 +41,7 @@ class ScriptedExportDialogs final : public DocumentDialogs {
   }
   UnsavedChoice AskUnsaved(const QString&) override { return UnsavedChoice::Cancel; }
   void ShowWarning(const QString&, const QString& text) override { Warnings.push_back(text); }
+  std::optional<ImportLayoutOptions> AskImportLayout() override { return std::nullopt; }
   bool Print(const std::function<void(QPrinter&)>&) override { return false; }
 };
 

@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QString>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "window/common/document_dialogs.h"
@@ -17,6 +18,8 @@ class ScriptedDocumentDialogs final : public DocumentDialogs {
   std::deque<QString> OpenAnswers;
   std::deque<QString> SaveAnswers;
   std::deque<UnsavedChoice> UnsavedAnswers;
+  // The Import Layout options; an empty script cancels.
+  std::deque<ImportLayoutOptions> ImportAnswers;
   // Where a confirmed print goes (a PDF file); empty cancels the print.
   QString PrintToFile;
 
@@ -37,6 +40,12 @@ class ScriptedDocumentDialogs final : public DocumentDialogs {
     return c;
   }
   void ShowWarning(const QString&, const QString& text) override { Warnings.push_back(text); }
+  std::optional<ImportLayoutOptions> AskImportLayout() override {
+    if (ImportAnswers.empty()) return std::nullopt;
+    ImportLayoutOptions o = ImportAnswers.front();
+    ImportAnswers.pop_front();
+    return o;
+  }
   bool Print(const std::function<void(QPrinter&)>& paint) override {
     if (PrintToFile.isEmpty()) return false;
     QPrinter printer;

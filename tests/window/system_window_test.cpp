@@ -190,7 +190,10 @@ class SystemWindowTest final : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("not a layout");
     f.close();
-    o.Docs.OpenAnswers = {bogus, QString()};
+    ImportLayoutOptions options;
+    options.Layout = bogus;
+    options.AllowMissingGround = true;
+    o.Docs.ImportAnswers = {options};
     o.Docs.SaveAnswers = {dir.filePath("imported.tilewise-system.json")};
     const std::size_t before = w.Presenter().Design().Segments.size();
     w.actImportLayout->trigger();
@@ -200,6 +203,79 @@ class SystemWindowTest final : public QObject {
 #else
     QSKIP("tilewise-gis is not built here");
 #endif
+  }
+
+  void ImportLayoutPassesOnlyTheOptionsGiven() {
+    // A stand-in companion that writes down its arguments, one a line, and refuses.
+    QTemporaryDir dir;
+    const QString record = dir.filePath("args.txt");
+    const QString companion = dir.filePath("fake-gis");
+    {
+      QFile f(companion);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n"
+                             "echo 'the layout has no lines' >&2\nexit 2\n")
+                  .arg(record)
+                  .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(companion, QFile::permissions(companion) | QFile::ExeOwner));
+    Opened o("two-submains");
+    SystemWindow& w = *o.Window;
+    w.SetGisCompanion(companion);
+    const std::size_t before = w.Presenter().Design().Segments.size();
+    const QString out = dir.filePath("field.tilewise-system.json");
+    const auto run = [&](const ImportLayoutOptions& options) {
+      QFile::remove(record);
+      o.Docs.Warnings.clear();
+      o.Docs.ImportAnswers = {options};
+      o.Docs.SaveAnswers = {out};
+      w.actImportLayout->trigger();
+      QFile f(record);
+      if (!f.open(QIODevice::ReadOnly)) return QStringList{QStringLiteral("<not run>")};
+      return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+
+    ImportLayoutOptions every;
+    every.Layout = dir.filePath("field.dxf");
+    every.Dem = dir.filePath("ground.tif");
+    every.Layer = QStringLiteral("tile lines");
+    every.Outlet = QStringLiteral("512.5,-30");
+    every.Snap = QStringLiteral("0.25");
+    every.AssumeCrs = QStringLiteral("EPSG:26915");
+    every.ZUnit = QStringLiteral("us-ft");
+    every.Settings = dir.filePath("north.tilewise-system.json");
+    every.AllowMissingGround = true;
+    QCOMPARE(
+        run(every),
+        (QStringList{QStringLiteral("import-layout"), every.Layout, QStringLiteral("--dem"),
+                     every.Dem, QStringLiteral("--layer"), every.Layer, QStringLiteral("--outlet"),
+                     every.Outlet, QStringLiteral("--snap"), every.Snap,
+                     QStringLiteral("--assume-crs"), every.AssumeCrs, QStringLiteral("--z-unit"),
+                     every.ZUnit, QStringLiteral("--settings"), every.Settings,
+                     QStringLiteral("--allow-missing-ground"), QStringLiteral("--out"), out}));
+    // The companion's refusal is shown as it said it, and the open system stays.
+    QCOMPARE(o.Docs.Warnings.size(), std::size_t{1});
+    QCOMPARE(o.Docs.Warnings.back(), QStringLiteral("the layout has no lines"));
+    QCOMPARE(w.Presenter().Design().Segments.size(), before);
+
+    // Options left empty are not passed at all, so the companion's defaults hold.
+    ImportLayoutOptions some;
+    some.Layout = every.Layout;
+    some.Snap = QStringLiteral("2");
+    some.AssumeCrs = QStringLiteral("EPSG:4326");
+    QCOMPARE(run(some),
+             (QStringList{QStringLiteral("import-layout"), some.Layout, QStringLiteral("--snap"),
+                          some.Snap, QStringLiteral("--assume-crs"), some.AssumeCrs,
+                          QStringLiteral("--out"), out}));
+
+    // Cancelling the options asks for no file and runs nothing.
+    QFile::remove(record);
+    o.Docs.ImportAnswers.clear();
+    o.Docs.SaveAnswers = {out};
+    const std::size_t proposals = o.Docs.SaveProposals.size();
+    w.actImportLayout->trigger();
+    QVERIFY(!QFile::exists(record));
+    QCOMPARE(o.Docs.SaveProposals.size(), proposals);
   }
 
   void AddOpensTheNewSegmentsLengthForTyping() {

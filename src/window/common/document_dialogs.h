@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -13,6 +14,20 @@ class QWidget;
 namespace tilewise {
 
 enum class UnsavedChoice { Save, Discard, Cancel };
+
+// What Import Layout hands the GIS companion. Every text is as typed; an empty one is an option
+// not given, so the companion's own default holds, and the companion judges what is given.
+struct ImportLayoutOptions {
+  QString Layout;     // the layout file (required)
+  QString Dem;        // the elevation model the ground comes from
+  QString Layer;      // the lines of this layer only
+  QString Outlet;     // "X,Y" in the layout's coordinates
+  QString Snap;       // the snap distance in the layout's unit
+  QString AssumeCrs;  // "EPSG:26915", for a layout without a coordinate system
+  QString ZUnit;      // "ft", "m" or "us-ft"; empty reads the unit from the files
+  QString Settings;   // a system file whose settings the imported system takes
+  bool AllowMissingGround = false;
+};
 
 class DocumentDialogs {
  public:
@@ -29,6 +44,8 @@ class DocumentDialogs {
   virtual UnsavedChoice AskUnsaved(const QString& document) = 0;
   // A warning box with one OK button.
   virtual void ShowWarning(const QString& title, const QString& text) = 0;
+  // The Import Layout options; std::nullopt on cancel. The layout file is never empty.
+  virtual std::optional<ImportLayoutOptions> AskImportLayout() = 0;
   // The print preview: paint draws the whole document on the printer it is given, for the
   // preview and again for the print. True when the user printed.
   virtual bool Print(const std::function<void(QPrinter&)>& paint) = 0;
@@ -44,6 +61,7 @@ class QtDocumentDialogs final : public DocumentDialogs {
                        const QString& proposed) override;
   UnsavedChoice AskUnsaved(const QString& document) override;
   void ShowWarning(const QString& title, const QString& text) override;
+  std::optional<ImportLayoutOptions> AskImportLayout() override;
   bool Print(const std::function<void(QPrinter&)>& paint) override;
 
  private:

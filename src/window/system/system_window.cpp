@@ -799,25 +799,27 @@ std::pair<int, QString> SystemWindow::RunGis(const QStringList& args) {
 
 void SystemWindow::ImportLayoutClick() {
   if (gis_.isEmpty() || !MayDiscard()) return;
-  const QString layout = dialogs_.OpenFileName(
-      QStringLiteral("Import Layout"),
-      QStringLiteral("Layouts (*.gpkg *.geojson *.json *.shp *.kml *.dxf);;All files (*)"));
-  if (layout.isEmpty()) return;
-  // The ground from an elevation model; without one, segments without ground need slopes.
-  const QString dem = dialogs_.OpenFileName(
-      QStringLiteral("Elevation Model (cancel for none)"),
-      QStringLiteral("Elevation models (*.tif *.tiff *.asc *.img *.vrt);;All files (*)"));
-  QString out = dialogs_.SaveFileName(
-      QStringLiteral("Save Imported System"), kFilter,
-      QFileInfo(layout).completeBaseName() + QString::fromLatin1(system::kSystemFileExtension));
+  const std::optional<ImportLayoutOptions> options = dialogs_.AskImportLayout();
+  if (!options || options->Layout.isEmpty()) return;
+  QString out = dialogs_.SaveFileName(QStringLiteral("Save Imported System"), kFilter,
+                                      QFileInfo(options->Layout).completeBaseName() +
+                                          QString::fromLatin1(system::kSystemFileExtension));
   if (out.isEmpty()) return;
   if (!out.endsWith(QStringLiteral(".json")))
     out += QString::fromLatin1(system::kSystemFileExtension);
-  QStringList args{QStringLiteral("import-layout"), layout};
-  if (dem.isEmpty())
-    args << QStringLiteral("--allow-missing-ground");
-  else
-    args << QStringLiteral("--dem") << dem;
+  // Only the options given go to the companion; the others keep its defaults.
+  QStringList args{QStringLiteral("import-layout"), options->Layout};
+  const auto give = [&args](const char* name, const QString& value) {
+    if (!value.isEmpty()) args << QString::fromLatin1(name) << value;
+  };
+  give("--dem", options->Dem);
+  give("--layer", options->Layer);
+  give("--outlet", options->Outlet);
+  give("--snap", options->Snap);
+  give("--assume-crs", options->AssumeCrs);
+  give("--z-unit", options->ZUnit);
+  give("--settings", options->Settings);
+  if (options->AllowMissingGround) args << QStringLiteral("--allow-missing-ground");
   args << QStringLiteral("--out") << out;
   const auto [code, err] = RunGis(args);
   if (code != 0 && code != 1) {
