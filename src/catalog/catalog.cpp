@@ -56,7 +56,7 @@ Catalog SingleWall() {
 
 // Dual-wall corrugated polyethylene pipe with a smooth liner (ASTM F2648, AASHTO M294 type S),
 // the usual main: sized by its inside diameter, 4 to 60 inch, and one n for every size, 0.012,
-// the design value the makers' specifications state (ADS N-12 ST IB: "Manning's n value for
+// the design value the makers' data sheets state (ADS N-12 ST IB: "Manning's n value for
 // use in design shall be 0.012").
 Catalog DualWall() {
   return Make("dual-wall", "dual-wall corrugated polyethylene pipe", units::System::Us, false,
