@@ -99,6 +99,27 @@ TEST(SystemPresenter, ANewSegmentJoinsTheSelectedOneAndARemovalKeepsTheTreeWhole
   EXPECT_EQ(removed.Result->Nodes.size(), p.Design().Nodes.size() - 1);
 }
 
+TEST(SystemPresenter, ASpacingSetOnTheSelectedLateralsReplacesItsAreaAndIsCheckedAsTyped) {
+  SystemPresenter p;
+  p.Replace(Example("herringbone"));
+  const std::size_t lateral = IndexOf(p.Design(), "L5 east");
+  // The lateral drains an area first: a spacing set on it takes the area's place.
+  p.Replace(*p.WithInput(lateral, SegmentInput::AreaAcre, "3").Result);
+  EXPECT_TRUE(p.SelectedLaterals().empty());
+  p.Select(IndexOf(p.Design(), "main 3"));
+  EXPECT_TRUE(p.SelectedLaterals().empty());
+  p.Select(lateral);
+  ASSERT_EQ(p.SelectedLaterals(), std::vector<std::size_t>{lateral});
+  const auto set = p.WithSpacing(p.SelectedLaterals(), 80);
+  ASSERT_TRUE(set.Result) << set.Refusal;
+  EXPECT_EQ(set.Result->Segments[lateral].SpacingFt, 80.0);
+  EXPECT_FALSE(set.Result->Segments[lateral].AreaAcre);
+  // Out of range, as typed into the table.
+  const auto refused = p.WithSpacing(p.SelectedLaterals(), -5);
+  EXPECT_FALSE(refused.Result);
+  EXPECT_EQ(refused.Refusal, p.WithInput(lateral, SegmentInput::SpacingFt, "-5").Refusal);
+}
+
 TEST(SystemPresenter, TheChecksListGroupsRunsAndThePathRunsToTheOutlet) {
   SystemPresenter p;
   p.Replace(Example("herringbone"));

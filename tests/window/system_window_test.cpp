@@ -2,7 +2,8 @@
 // The drainage system window, driven through its menus offscreen: opened from Tools on an
 // example, a click in the plan selects the segment in the table and the profile; a spacing
 // typed changes the flows below it and nothing beside it, and undoes; a save reopens byte for
-// byte; the GIS entries run the companion; Add opens the new segment's length for typing.
+// byte; the GIS entries run the companion; Add opens the new segment's length for typing; the
+// spacing window sets the spacing of the lateral selected in the last active system window.
 #include "window/system/system_window.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -22,6 +24,7 @@
 #include "system/system_file.h"
 #include "test_classes.h"
 #include "window/calculator/frm_main.h"
+#include "window/spacing/spacing_window.h"
 #include "window_fixture.h"
 
 namespace tilewise {
@@ -135,6 +138,88 @@ class SystemWindowTest final : public QObject {
     QVERIFY(!w.windowTitle().contains(QLatin1Char('*')));
     w.actRedo->trigger();
     QVERIFY(o.Flow(below.back()) > before.back());
+  }
+
+  void TheSpacingWindowSetsTheSelectedLateralAsOneUndoStep() {
+    Opened o("herringbone");
+    SystemWindow& w = *o.Window;
+    o.Main.Window->findChild<QAction*>(QStringLiteral("actDrainSpacing"))->trigger();
+    // The tool windows have no meta-object of their own: told apart by their type.
+    auto windows = [&o] {
+      std::vector<QMainWindow*> all;
+      for (auto* child : o.Main.Window->findChildren<QMainWindow*>(Qt::FindDirectChildrenOnly))
+        all.push_back(child);
+      return all;
+    };
+    SpacingWindow* spacing = nullptr;
+    for (QMainWindow* child : windows())
+      if (auto* found = dynamic_cast<SpacingWindow*>(child)) spacing = found;
+    QVERIFY(spacing);
+    // K 0.5 in/hr, drains 4 ft, barrier 10 ft, r 0.6 in, water table 1 ft, 1/4 in/day.
+    const std::pair<const char*, const char*> field[] = {
+        {"txtK", "0.5"},      {"txtDrainDepth", "4"}, {"txtBarrierDepth", "10"},
+        {"txtRadius", "0.6"}, {"txtWaterTable", "1"}, {"txtRate", "0.25"}};
+    for (const auto& [name, text] : field) {
+      auto* box = spacing->findChild<QLineEdit*>(QLatin1String(name));
+      QVERIFY2(box, name);
+      box->clear();
+      QTest::keyClicks(box, QLatin1String(text));
+    }
+    QVERIFY(spacing->Result());
+    const double designedFt = spacing->Result()->Spacing;
+    auto* set = spacing->findChild<QPushButton*>(QStringLiteral("cmdSetLaterals"));
+    QVERIFY(set);
+    // Nothing selected, then a main segment: no lateral to set.
+    QVERIFY(!set->isEnabled());
+    w.SelectSegment(IndexOf(w, "main 3"));
+    QVERIFY(!set->isEnabled());
+
+    const std::size_t lateral = IndexOf(w, "L5 east");
+    const std::vector<std::size_t> below = w.Presenter().Downstream(lateral);
+    std::vector<float> before;
+    for (std::size_t s : below) before.push_back(o.Flow(s));
+    const double areaBefore = w.Presenter().Results().Segments[lateral].AreaAcre;
+    const int steps = w.UndoStack().count();
+    // A row of the table selects it.
+    const QModelIndex row = w.sorted->mapFromSource(w.model->index(static_cast<int>(lateral), 0));
+    w.tblSegments->setCurrentIndex(row);
+    QCOMPARE(w.Presenter().Selected(), std::optional<std::size_t>(lateral));
+    QVERIFY(set->isEnabled());
+    QVERIFY(set->toolTip().contains(QStringLiteral("herringbone.tilewise-system.json")));
+    QTest::mouseClick(set, Qt::LeftButton);
+
+    QCOMPARE(w.UndoStack().count(), steps + 1);
+    QCOMPARE(*w.Presenter().Design().Segments[lateral].SpacingFt, designedFt);
+    // 660 ft of lateral now drains a strip of the designed width instead of 60 ft; the flows
+    // below it follow the area.
+    const double areaAfter = w.Presenter().Results().Segments[lateral].AreaAcre;
+    QVERIFY2(std::abs(designedFt - 60) > 1, qPrintable(QString::number(designedFt)));
+    QVERIFY(std::abs(areaAfter - 660 * designedFt / 43560) < 1e-6);
+    QCOMPARE(areaAfter > areaBefore, designedFt > 60);
+    for (std::size_t k = 0; k < below.size(); ++k)
+      QVERIFY2((o.Flow(below[k]) > before[k]) == (designedFt > 60),
+               w.Presenter().Design().Segments[below[k]].Id.c_str());
+    QVERIFY(w.windowTitle().contains(QLatin1Char('*')));
+
+    w.actUndo->trigger();
+    QCOMPARE(w.Presenter().Results().Segments[lateral].AreaAcre, areaBefore);
+    for (std::size_t k = 0; k < below.size(); ++k) QCOMPARE(o.Flow(below[k]), before[k]);
+    QVERIFY(!w.windowTitle().contains(QLatin1Char('*')));
+
+    // A second system window takes over while it is open; once it closes, the first is back.
+    o.Main.Window->findChild<QAction*>(QStringLiteral("actSystem"))->trigger();
+    QVERIFY(!set->isEnabled());
+    SystemWindow* second = nullptr;
+    for (QMainWindow* child : windows())
+      if (auto* found = dynamic_cast<SystemWindow*>(child); found && found != &w) second = found;
+    QVERIFY(second);
+    second->SelectSegment(0);  // the new system's one segment is a main
+    QVERIFY(!set->isEnabled());
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(windows().size(), std::size_t{2});  // the first system and the spacing window
+    QVERIFY(set->isEnabled());
+    spacing->close();
   }
 
   void ASaveReopensByteForByte() {

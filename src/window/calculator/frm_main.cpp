@@ -20,6 +20,8 @@
 #include "window/common/qt_text.h"
 #include "window/common/surface_view.h"
 #include "window/common/twips.h"
+#include "window/spacing/spacing_window.h"
+#include "window/system/system_window.h"
 
 namespace tilewise {
 
@@ -108,7 +110,14 @@ frmMain::frmMain(Dialogs* dialogs, QWidget* parent)
   }
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+  // The tool windows outlive the members that link them: they no longer report here.
+  for (SystemWindow* system : systems_) {
+    system->SetLateralListeners({}, {});
+    disconnect(system, nullptr, this, nullptr);
+  }
+  if (spacing_) spacing_->SetLateralTarget(nullptr);
+}
 
 void frmMain::StartUp() {
   state_.Pi = SinglePi();

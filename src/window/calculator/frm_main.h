@@ -50,6 +50,7 @@ class MaterialsPanel;
 class ResultPanel;
 class SedimentPanel;
 class MainLineWindow;
+class SpacingWindow;
 class SystemWindow;
 class NotesStrip;
 class SedimentSlider;
@@ -285,6 +286,13 @@ class frmMain final : public QMainWindow, public DesignSettings {
   QPointer<MainLineWindow> mainLine_;
   QAction* actCapacityTable = nullptr;
   QPointer<CapacityTableWindow> capacityTable_;
+  // The open system windows, the most recently active last: the spacing window sets the
+  // laterals of the last.
+  std::vector<SystemWindow*> systems_;
+  // The one spacing window while it is open (the tool windows have no meta-object of their own,
+  // so it is kept rather than found by its type).
+  QPointer<SpacingWindow> spacing_;
+  void UpdateLateralTarget();
 };
 
 }  // namespace tilewise

@@ -40,19 +40,25 @@ void frmMain::AddTools() {
   spacing->setStatusTip(
       QStringLiteral("How far apart the laterals go for the soil, the depths and the rate"));
   connect(spacing, &QAction::triggered, this, [this] {
-    // One spacing window, found again by its type while it is open.
-    auto* window = findChild<SpacingWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    // One spacing window while it is open.
+    SpacingWindow* window = spacing_;
     if (!window) {
       window = documentDialogs_
                    ? new SpacingWindow(*documentDialogs_, this)
                    : new SpacingWindow(std::make_unique<QtDocumentDialogs>(nullptr), this);
       window->setWindowFlag(Qt::Window);
       window->setAttribute(Qt::WA_DeleteOnClose);
+      spacing_ = window;
     }
     window->show();
     window->raise();
     window->activateWindow();
+    UpdateLateralTarget();
   });
+}
+
+void frmMain::UpdateLateralTarget() {
+  if (spacing_) spacing_->SetLateralTarget(systems_.empty() ? nullptr : systems_.back());
 }
 
 CapacityTableWindow* frmMain::OpenCapacityTable() {
@@ -110,7 +116,25 @@ SystemWindow* frmMain::OpenSystem(const QString& path) {
     delete window;
     return nullptr;
   }
+  systems_.push_back(window);
+  window->SetLateralListeners(
+      [this, window] {
+        if (spacing_ && !systems_.empty() && systems_.back() == window)
+          spacing_->LateralSelectionChanged();
+      },
+      [this, window] {
+        std::erase(systems_, window);
+        systems_.push_back(window);
+        UpdateLateralTarget();
+      });
+  // Gone once closed: destroyed comes after the window's own part is gone, so only the address
+  // is compared.
+  connect(window, &QObject::destroyed, this, [this, window](QObject*) {
+    std::erase(systems_, window);
+    UpdateLateralTarget();
+  });
   window->show();
+  UpdateLateralTarget();
   return window;
 }
 

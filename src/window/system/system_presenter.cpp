@@ -125,16 +125,38 @@ SystemPresenter::Edit SystemPresenter::WithInput(std::size_t segment, SegmentInp
     if (!v)
       return {std::nullopt,
               system::SegmentLabel(g.Id) + ": " + key + " must be a number, not \"" + text + "\""};
-    if (const auto why = system::CheckValue(FieldOf(input), *v))
-      return {std::nullopt, system::SegmentLabel(g.Id) + ": " + key + " " + *why};
-    *slot = *v;
-    // A segment drains an area or a strip, not both: the one typed wins.
-    if (input == SegmentInput::AreaAcre) g.SpacingFt.reset();
-    if (input == SegmentInput::SpacingFt) g.AreaAcre.reset();
+    if (const auto why = PutInput(g, input, *v)) return {std::nullopt, *why};
   }
   if (const auto why = system::CheckSystem(s)) return {std::nullopt, *why};
   e.Result = std::move(s);
   return e;
+}
+
+std::optional<std::string> SystemPresenter::PutInput(Segment& g, SegmentInput input, double v) {
+  if (const auto why = system::CheckValue(FieldOf(input), v))
+    return system::SegmentLabel(g.Id) + ": " + system::FieldKey(FieldOf(input)) + " " + *why;
+  *InputOf(g, input) = v;
+  // A segment drains an area or a strip, not both: the one typed wins.
+  if (input == SegmentInput::AreaAcre) g.SpacingFt.reset();
+  if (input == SegmentInput::SpacingFt) g.AreaAcre.reset();
+  return std::nullopt;
+}
+
+std::vector<std::size_t> SystemPresenter::SelectedLaterals() const {
+  if (!selected_ || design_.Segments[*selected_].Kind != system::SegmentKind::Lateral) return {};
+  return {*selected_};
+}
+
+SystemPresenter::Edit SystemPresenter::WithSpacing(const std::vector<std::size_t>& segments,
+                                                   double spacingFt) const {
+  System s = design_;
+  for (const std::size_t segment : segments) {
+    if (segment >= s.Segments.size()) return {std::nullopt, "no such segment"};
+    if (const auto why = PutInput(s.Segments[segment], SegmentInput::SpacingFt, spacingFt))
+      return {std::nullopt, *why};
+  }
+  if (const auto why = system::CheckSystem(s)) return {std::nullopt, *why};
+  return {std::move(s), {}};
 }
 
 std::string SystemPresenter::InputText(std::size_t segment, SegmentInput input) const {

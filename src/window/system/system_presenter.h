@@ -58,6 +58,9 @@ class SystemPresenter {
   };
   Edit WithInput(std::size_t segment, SegmentInput input, const std::string& text) const;
   Edit WithSetting(SystemSetting setting, const std::string& text) const;
+  // The system with spacing_ft of each of segments set to spacingFt (and its area cleared), as
+  // one edit; refused as a typed spacing would be.
+  Edit WithSpacing(const std::vector<std::size_t>& segments, double spacingFt) const;
   // The text an input or a setting shows ("60", "" when not given).
   std::string InputText(std::size_t segment, SegmentInput input) const;
   std::string SettingText(SystemSetting setting) const;
@@ -73,6 +76,8 @@ class SystemPresenter {
   // The selection: a segment, or none.
   std::optional<std::size_t> Selected() const { return selected_; }
   void Select(std::optional<std::size_t> segment);
+  // The laterals among the selected segments (the selected one, when it is a lateral).
+  std::vector<std::size_t> SelectedLaterals() const;
 
   // "Herringbone — north.tilewise-system.json*"; "Untitled" for a new file.
   std::string Title(const std::string& fileName) const;
@@ -95,6 +100,8 @@ class SystemPresenter {
   std::vector<std::size_t> Downstream(std::size_t segment) const;
 
  private:
+  // Puts a checked value into one input of g; the sentence when it is out of range.
+  static std::optional<std::string> PutInput(system::Segment& g, SegmentInput input, double v);
   system::System design_;
   system::System saved_;
   system::SystemResults results_;

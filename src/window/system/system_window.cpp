@@ -381,6 +381,8 @@ SystemWindow::SystemWindow(DocumentDialogs* dialogs, QWidget* parent)
 SystemWindow::~SystemWindow() {
   // The stack outlives the members its signals would read as it goes.
   disconnect(&undo_, nullptr, this, nullptr);
+  selectionChanged_ = nullptr;
+  activated_ = nullptr;
 }
 
 QWidget* SystemWindow::BuildSettings() {
@@ -522,6 +524,7 @@ void SystemWindow::ShowAll() {
   plan->viewport()->update();
   profile->update();
   UpdateTitle();
+  if (selectionChanged_) selectionChanged_();
 }
 
 void SystemWindow::ShowSettings() {
@@ -556,8 +559,35 @@ void SystemWindow::ShowTakeoff() {
 }
 
 void SystemWindow::UpdateTitle() {
-  setWindowTitle(Q(presenter_.Title(path_.isEmpty() ? std::string()
-                                                    : QFileInfo(path_).fileName().toStdString())));
+  title_ =
+      presenter_.Title(path_.isEmpty() ? std::string() : QFileInfo(path_).fileName().toStdString());
+  setWindowTitle(Q(title_));
+}
+
+int SystemWindow::SelectedLateralCount() const {
+  return static_cast<int>(presenter_.SelectedLaterals().size());
+}
+
+void SystemWindow::SetSelectedLateralSpacing(double spacingFt) {
+  const auto laterals = presenter_.SelectedLaterals();
+  if (laterals.empty()) return;
+  auto edit = presenter_.WithSpacing(laterals, spacingFt);
+  if (!edit.Result) {
+    Refuse(edit.Refusal);
+    return;
+  }
+  PushSystem(QStringLiteral("Set Lateral Spacing"), std::move(*edit.Result));
+}
+
+void SystemWindow::SetLateralListeners(std::function<void()> selectionChanged,
+                                       std::function<void()> activated) {
+  selectionChanged_ = std::move(selectionChanged);
+  activated_ = std::move(activated);
+}
+
+void SystemWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && activated_) activated_();
 }
 
 std::optional<std::size_t> SystemWindow::TableSegment() const {
@@ -591,6 +621,7 @@ void SystemWindow::SelectSegment(std::optional<std::size_t> segment) {
   showing_ = false;
   plan->viewport()->update();
   profile->update();
+  if (selectionChanged_) selectionChanged_();
 }
 
 void SystemWindow::ReplaceSystem(system::System s, const QString& path) {

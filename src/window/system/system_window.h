@@ -16,10 +16,13 @@
 #include <QMainWindow>
 #include <QUndoStack>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "render/system_drawing.h"
 #include "window/common/document_dialogs.h"
+#include "window/spacing/lateral_target.h"
 #include "window/system/system_presenter.h"
 
 class QAction;
@@ -94,7 +97,7 @@ class ProfileView final : public QWidget {
   SystemWindow& window_;
 };
 
-class SystemWindow final : public QMainWindow {
+class SystemWindow final : public QMainWindow, public LateralSpacingTarget {
  public:
   // A new system; talks through dialogs (the Qt ones when null; a given one must outlive the
   // window).
@@ -141,8 +144,16 @@ class SystemWindow final : public QMainWindow {
   void SetGisCompanion(const QString& path);
   const QString& GisCompanion() const { return gis_; }
 
+  // The laterals selected here, for the spacing window; the spacing set on them is one undo
+  // step. The listeners hear of a change of selection and of this window becoming active.
+  const char* TargetName() const override { return title_.c_str(); }
+  int SelectedLateralCount() const override;
+  void SetSelectedLateralSpacing(double spacingFt) override;
+  void SetLateralListeners(std::function<void()> selectionChanged, std::function<void()> activated);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   friend class SystemTableModel;
@@ -198,6 +209,9 @@ class SystemWindow final : public QMainWindow {
   int session_ = 0;
   bool showing_ = false;
   QString gis_;
+  std::string title_;
+  std::function<void()> selectionChanged_;
+  std::function<void()> activated_;
   // Runs the GIS companion with args; its standard error and exit status.
   std::pair<int, QString> RunGis(const QStringList& args);
 };
