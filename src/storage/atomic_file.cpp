@@ -86,6 +86,26 @@ void IgnoreBrokenPipes() {
   ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+std::atomic<bool> streamsWaitForReader{true};
+
+// Opens a stream by its name for writing. A FIFO waits for a reader unless streams may not
+// wait: then, with no reader, the open fails at once with ENXIO; with one, the descriptor is
+// made blocking again, so that the writes behave as always.
+int OpenStream(const std::string& path, bool fifo) {
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  if (!fifo || StreamsWaitForReader()) return ::open(path.c_str(), kFlags);
+  const int fd = ::open(path.c_str(), kFlags | O_NONBLOCK);
+  if (fd < 0) return -1;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
   if (name.size() != prefix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0) return false;
   return name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
@@ -230,8 +250,10 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
       if (fd_ < 0) Fail(errno != 0 ? errno : EBADF);
       return;
     }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) {
+    fd_ = OpenStream(path, S_ISFIFO(old.st_mode));
+    if (fd_ < 0 && errno == ENXIO && S_ISFIFO(old.st_mode)) {
+      FailWith("no program is reading it");
+    } else if (fd_ < 0) {
       Fail(errno);
     } else if (S_ISCHR(old.st_mode) && major(old.st_rdev) != 1 && !::isatty(fd_)) {
       FailWith("not a regular file");
@@ -309,6 +331,10 @@ std::optional<std::string> AtomicFileWriter::Commit() {
   }
   return std::nullopt;
 }
+
+void SetStreamsWaitForReader(bool wait) { streamsWaitForReader = wait; }
+
+bool StreamsWaitForReader() { return streamsWaitForReader; }
 
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes) {
   AtomicFileWriter writer(path);

@@ -12,6 +12,12 @@
 // from the first stream on). Any other kind of file (a folder, a disk, another device, a
 // socket) is refused: "cannot write PATH: not a regular file".
 //
+// Opening a FIFO waits until some program opens it for reading, as `cat > fifo` does, so that
+// a script may start its reader after its writer. A program that must never wait (a window)
+// turns that off once at start with SetStreamsWaitForReader(false): a FIFO nobody is reading
+// then fails at once, "cannot write PATH: no program is reading it", and one with a reader is
+// written as before. Nothing else about streams or files changes.
+//
 // Each temporary file is locked (flock) by its writer for as long as it exists. A save first
 // removes the temporary files of its target that a killed save left behind: those whose lock
 // it can take at once.
@@ -33,6 +39,11 @@ namespace tilewise {
 // path that names a symbolic link writes the file the link points to. Syncing the folder after
 // the rename is attempted; its failure is not an error.
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Whether opening a FIFO waits for a reader (true, the default) or fails at once when there is
+// none. One setting for the whole process, meant to be set once before anything is written.
+void SetStreamsWaitForReader(bool wait);
+bool StreamsWaitForReader();
 
 // The same write in pieces. Open makes the temporary file; every Append is written at once and
 // checked; Commit syncs, renames and gives the same results as WriteFileAtomically. The first

@@ -58,6 +58,7 @@ class AtomicFileTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
+    SetStreamsWaitForReader(true);  // the default, whatever a test set
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -298,6 +299,55 @@ TEST_F(AtomicFileTest, StreamsAreWrittenDirectly) {
   EXPECT_EQ(WriteFileAtomically(null.string(), std::string(100000, 'x')), std::nullopt);
   EXPECT_EQ(Kind(null), std::make_pair(mode_t{S_IFCHR}, makedev(1, 3)));
   EXPECT_EQ(Entries(dir_), (std::set<std::string>{"null", "rows.csv"}));
+}
+
+// Whether a FIFO's writer waits for its reader. By default it does, so a reader that opens
+// later still gets everything. A program that may not wait gets the failure at once when
+// nobody reads, and the FIFO stays a FIFO; with a reader there, the bytes arrive whole (more
+// than the pipe holds, so the reader drains it as the writes go).
+TEST_F(AtomicFileTest, AFifoWaitsForItsReaderUnlessStreamsMayNotWait) {
+  enum class Reader { None, OpenedFirst, OpensLater };
+  const struct {
+    const char* Name;
+    bool Wait;
+    Reader Reads;
+  } cases[] = {
+      {"waiting, reader opens later", true, Reader::OpensLater},
+      {"not waiting, no reader", false, Reader::None},
+      {"not waiting, reader already there", false, Reader::OpenedFirst},
+  };
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300000; ++i) bytes += "row " + std::to_string(i) + "\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path fifo = dir_ / "rows.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    SetStreamsWaitForReader(c.Wait);
+    EXPECT_EQ(StreamsWaitForReader(), c.Wait);
+    std::future<std::string> reader;
+    if (c.Reads == Reader::OpensLater)
+      reader = fifo_test::ReadFifo(fifo, std::chrono::milliseconds(100));
+    if (c.Reads == Reader::OpenedFirst) reader = fifo_test::ReadFifoOpenedFirst(fifo);
+    {
+      const fifo_test::UnblockAfter unblock(fifo, std::chrono::seconds(10));
+      const auto failure = WriteFileAtomically(fifo.string(), bytes);
+      if (c.Reads == Reader::None) {
+        EXPECT_EQ(failure, "cannot write " + fifo.string() + ": no program is reading it");
+        AtomicFileWriter streamed(fifo.string());
+        EXPECT_EQ(streamed.Failure(), failure);
+      } else {
+        EXPECT_EQ(failure, std::nullopt);
+      }
+    }
+    if (reader.valid()) {
+      ASSERT_EQ(reader.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+          << "nothing came through the FIFO";
+      EXPECT_TRUE(reader.get() == bytes) << "the bytes did not arrive whole";
+    }
+    EXPECT_EQ(Kind(fifo).first, S_IFIFO);
+    EXPECT_EQ(Entries(dir_), std::set<std::string>{"rows.csv"});
+    fs::remove(fifo);
+  }
 }
 
 TEST_F(AtomicFileTest, AReaderThatHasGoneIsABrokenPipe) {

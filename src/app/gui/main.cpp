@@ -31,6 +31,7 @@
 #include <utility>
 
 #include "chart/qt/image_file.h"
+#include "storage/atomic_file.h"
 #include "text/terminal_text.h"
 #include "window/calculator/frm_main.h"
 #include "window/common/dialogs.h"
@@ -221,6 +222,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A window must never wait: a FIFO chosen in a Save As dialog with no program reading it
+  // fails the save with a message instead of blocking the window until a reader comes.
+  tilewise::SetStreamsWaitForReader(false);
   QApplication app(argc, argv);
   // The program does all its work on one thread. Qt's raster painter shares any fill or stroke
   // of more than about a hundred rows among the global thread pool, which otherwise starts a

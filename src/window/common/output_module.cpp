@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include "storage/atomic_file.h"
+
 namespace tilewise {
 
 QStringList OutputModuleCandidates() {
@@ -41,7 +43,7 @@ const OutputModule* LoadOutputModuleFrom(const QStringList& candidates, QString*
       reasons.append(QStringLiteral("%1: not a module of this version of Tilewise").arg(path));
       continue;
     }
-    if (const OutputModule* module = entry()) return module;
+    if (const OutputModule* module = entry(StreamsWaitForReader())) return module;
     reasons.append(QStringLiteral("%1: the module did not start").arg(path));
   }
   if (error) {

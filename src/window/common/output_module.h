@@ -59,8 +59,10 @@ class OutputModule {
 
 // The symbol the module exports: a function returning its one OutputModule. The number changes
 // whenever the interface does, so a module of another build is refused instead of misread.
-inline constexpr const char* kOutputModuleEntry = "tilewise_output_module_1";
-using OutputModuleEntry = const OutputModule* (*)();
+// The module keeps its own copy of the writer in src/storage, so the entry hands it the
+// program's setting of whether streams wait for a reader (StreamsWaitForReader) on every load.
+inline constexpr const char* kOutputModuleEntry = "tilewise_output_module_2";
+using OutputModuleEntry = const OutputModule* (*)(bool streamsWaitForReader);
 
 // The module's file name, and the files the program tries in turn: the libexec folder of the
 // installation (../libexec/tilewise from the program's folder), the program's own folder, and,

@@ -13,6 +13,7 @@
 #include "render/chart_render.h"
 #include "render/main_line_report.h"
 #include "render/report.h"
+#include "storage/atomic_file.h"
 #include "window/common/output_module.h"
 
 namespace tilewise {
@@ -93,7 +94,10 @@ class QtOutputModule final : public OutputModule {
 
 }  // namespace tilewise
 
-extern "C" Q_DECL_EXPORT const tilewise::OutputModule* tilewise_output_module_1() {
+extern "C" Q_DECL_EXPORT const tilewise::OutputModule* tilewise_output_module_2(
+    bool streamsWaitForReader) {
+  // The module's writer is its own copy: it waits for a FIFO's reader as the program's does.
+  tilewise::SetStreamsWaitForReader(streamsWaitForReader);
   static const tilewise::QtOutputModule module;
   return &module;
 }
