@@ -3,13 +3,17 @@
 // and the message when no candidate holds a module.
 #include "window/common/output_module.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../fifo_reader.h"
 #include "chart/picture.h"
+#include "storage/atomic_file.h"
 
 namespace tilewise {
 
@@ -33,6 +37,33 @@ class OutputModuleTest : public QObject {
     QVERIFY(
         !output->ExportChart(dir.filePath(QStringLiteral("chart.txt")), ChartPicture{}, 1, &error));
     QVERIFY(error.startsWith(QStringLiteral("unsupported file type .txt")));
+  }
+
+  // The module writes through its own copy of the writer; loaded, it takes the program's
+  // setting, so an export to a FIFO nobody reads fails at once when streams may not wait.
+  void FollowsTheProgramsStreamSetting() {
+    struct StreamsDoNotWait {
+      StreamsDoNotWait() { SetStreamsWaitForReader(false); }
+      ~StreamsDoNotWait() {
+        SetStreamsWaitForReader(true);
+        LoadOutputModuleFrom(OutputModuleCandidates(), nullptr);  // the module's copy too
+      }
+    } doNotWait;
+    QString error;
+    const OutputModule* output = LoadOutputModuleFrom(OutputModuleCandidates(), &error);
+    QVERIFY2(output, qPrintable(error));
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("chart.png"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+      const fifo_test::UnblockAfter unblock(QFile::encodeName(fifo).toStdString(),
+                                            std::chrono::seconds(10));
+      QVERIFY(!output->ExportChart(fifo, ChartPicture{}, 1, &error));
+    }
+    QCOMPARE(error, QStringLiteral("cannot write %1: no program is reading it").arg(fifo));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
   }
 
   // Every candidate that failed is named with its reason: a missing file, a file that is no

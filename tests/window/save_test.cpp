@@ -15,6 +15,7 @@
 #include <future>
 
 #include "../fifo_reader.h"
+#include "storage/atomic_file.h"
 #include "test_classes.h"
 #include "window/common/controls.h"
 #include "window_fixture.h"
@@ -162,6 +163,35 @@ class SaveTest : public QObject {
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                  .size(),
              2);
+  }
+
+  // The program's window does not wait for a reader: a FIFO nobody reads is reported at once
+  // and the window goes on; the FIFO stays a FIFO.
+  void aFifoNobodyReadsIsReportedAtOnce() {
+    struct StreamsDoNotWait {
+      StreamsDoNotWait() { SetStreamsWaitForReader(false); }
+      ~StreamsDoNotWait() { SetStreamsWaitForReader(true); }
+    } doNotWait;
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("chart.bmp"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WindowUnderTest t;
+    {
+      const fifo_test::UnblockAfter unblock(QFile::encodeName(fifo).toStdString(),
+                                            std::chrono::seconds(10));
+      Save(t, fifo);
+    }
+    QCOMPARE(t.Dialogs.Messages.size(), std::size_t{1});
+    const QString prompt = QString::fromStdString(t.Dialogs.Messages[0].Prompt);
+    QVERIFY2(prompt.endsWith(QStringLiteral("cannot write %1: no program is reading it").arg(fifo)),
+             qPrintable(prompt));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("chart.bmp")});
+    QVERIFY(t.Window->isVisible());
   }
 
   void stripDrawnAtItsBoxSizeIsTheFullStripCut() {
