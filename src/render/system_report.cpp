@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -69,6 +70,9 @@ constexpr flow::ColumnHeading kHeadings[SystemColumnCount] = {
     {"Lower invert ft", "Invert elevation at its lower end, ft"},
     {"Cover ft", "The least ground-to-crown cover along it, ft"},
     {"Depth ft", "The greatest ground-to-invert depth along it, ft"},
+    {"Intensity in/day",
+     "The drainage intensity its soil gives at its spacing, in/day; a lateral with a spacing "
+     "design"},
 };
 
 constexpr double kBodySize = 9, kTableSize = 5.6, kCellPad = 1.6;
@@ -120,6 +124,8 @@ units::Quantity ColumnQuantity(int column) {
       return Quantity::Diameter;
     case ScVelocity:
       return Quantity::Velocity;
+    case ScIntensity:
+      return Quantity::Coefficient;
     default:
       return Quantity::None;
   }
@@ -131,9 +137,9 @@ const catalog::Catalog* PipesOf(const System& s) {
 
 // The US unit words of the headings and tips, and their SI ones.
 QString InSi(QString text) {
-  static const std::pair<const char*, const char*> kWords[] = {{" ft/s", " m/s"}, {" ft", " m"},
-                                                               {" acre", " ha"},  {" cfs", " L/s"},
-                                                               {" inch", " mm"},  {" in", " mm"}};
+  static const std::pair<const char*, const char*> kWords[] = {
+      {" ft/s", " m/s"}, {" ft", " m"},          {" acre", " ha"}, {" cfs", " L/s"},
+      {" inch", " mm"},  {" in/day", " mm/day"}, {" in", " mm"}};
   for (const auto& [us, si] : kWords) {
     const QString from = QString::fromLatin1(us);
     // Whole words only: "ft" ends the text or comes before a space, a comma or a semicolon.
@@ -228,9 +234,19 @@ QString SystemCell(const System& s, const SystemResults& r, std::size_t segment,
     if (const catalog::Catalog* pipes = PipesOf(s))
       return Q(catalog::NominalText(*pipes, *r.Segments[segment].Pipe));
   }
+  const system::Segment& seg = s.Segments[segment];
+  // A lateral's spacing from its design, and the intensity its design gives, as the command
+  // line's table writes them.
+  if ((column == ScSpacing && !seg.SpacingFt) || column == ScIntensity) {
+    if (r.Refused || segment >= r.Segments.size()) return QString();
+    const SegmentResult& x = r.Segments[segment];
+    const std::optional<double>& v = column == ScSpacing ? x.SpacingFt : x.IntensityInPerDay;
+    return v ? Q(units::Shown(s.Units).Number(ColumnQuantity(column), *v,
+                                              column == ScSpacing ? 1 : 3))
+             : QString();
+  }
   if (s.Units == units::System::Si && ColumnQuantity(column) != units::Quantity::None)
     return SiCell(s, r, segment, column);
-  const system::Segment& seg = s.Segments[segment];
   switch (column) {
     case ScId:
       return Q(seg.Id);
@@ -269,6 +285,12 @@ QString SystemCell(const System& s, const SystemResults& r, std::size_t segment,
   }
   const std::optional<flow::Figure> figure = flow::FigureOf(kFigures, column);
   return figure ? flow::FigureCell(x, *figure, QStringLiteral("-")) : QString();
+}
+
+bool UsesSpacingDesigns(const SystemResults& r) {
+  if (r.Refused) return false;
+  return std::any_of(r.Segments.begin(), r.Segments.end(),
+                     [](const SegmentResult& x) { return x.IntensityInPerDay.has_value(); });
 }
 
 std::vector<std::size_t> ProfiledSegments(const System& s, const SystemResults& r, bool laterals) {
@@ -438,26 +460,30 @@ void AppendPlanAndProfiles(flow::Flow& rb, const std::shared_ptr<const SystemRep
 }
 
 // Adds the segment table, from the outlet up, its heading repeated on every page it runs onto.
+// Where laterals take their soil from spacing designs, each segment's spacing and intensity
+// stand after its length.
 void AppendSegmentTable(flow::Flow& rb, const System& s, const SystemResults& r) {
   const double row = kTableSize * 1.75;
   rb.Subheading(QStringLiteral("Segments from the outlet up"), true);
-  const int columns[] = {ScId,        ScLine,     ScKind,        ScFrom,        ScTo,    ScLength,
-                         ScTotalArea, ScFlow,     ScSlope,       ScRequired,    ScSize,  ScCapacity,
-                         ScUsed,      ScVelocity, ScInvertUpper, ScInvertLower, ScCover, ScDepth};
-  constexpr std::size_t kCount = std::size(columns);
+  std::vector<int> columns = {ScId,          ScLine,      ScKind, ScFrom,     ScTo,
+                              ScLength,      ScTotalArea, ScFlow, ScSlope,    ScRequired,
+                              ScSize,        ScCapacity,  ScUsed, ScVelocity, ScInvertUpper,
+                              ScInvertLower, ScCover,     ScDepth};
+  if (UsesSpacingDesigns(r)) columns.insert(columns.begin() + 6, {ScSpacing, ScIntensity});
+  const std::size_t count = columns.size();
   const QFontMetricsF bold(Face(kTableSize, true)), plain(Face(kTableSize));
-  auto widths = std::make_shared<std::vector<double>>(kCount, 0.0);
+  auto widths = std::make_shared<std::vector<double>>(count, 0.0);
   std::vector<QStringList> rows;
   for (std::size_t g : r.OutletUp) {
     QStringList cells;
-    for (std::size_t c = 0; c < kCount; ++c) {
+    for (std::size_t c = 0; c < count; ++c) {
       cells << SystemCell(s, r, g, columns[c]);
       (*widths)[c] = std::max((*widths)[c], plain.horizontalAdvance(cells.back()));
     }
     rows.push_back(cells);
   }
   QStringList heads;
-  for (std::size_t c = 0; c < kCount; ++c) {
+  for (std::size_t c = 0; c < count; ++c) {
     heads << SystemHeading(s, columns[c]);
     for (const QString& part : flow::HeadingLines(heads.back()))
       (*widths)[c] = std::max((*widths)[c], bold.horizontalAdvance(part));

@@ -44,6 +44,8 @@ enum SystemColumn {
   ScInvertLower,
   ScCover,
   ScDepth,
+  // A lateral with a spacing design: the drainage intensity its soil gives at its spacing.
+  ScIntensity,
   SystemColumnCount
 };
 inline constexpr int kFirstComputedSystemColumn = ScTotalArea;
@@ -59,8 +61,13 @@ QString SystemHeadingTip(const system::System& s, int column);
 // In SI a typed value is converted exactly and kept to 12 digits (660 ft is "201.168"), a
 // computed one at about the US resolution (0.01 ha, 0.01 L/s, 0.1 mm, 0.001 m); from a catalog
 // other than the calculator's the size laid is the pipe's nominal size as ordered ("12 in").
+// A lateral that gives no spacing shows the one its spacing design gives, to 0.1 ft (0.01 m).
 QString SystemCell(const system::System& s, const system::SystemResults& r, std::size_t segment,
                    int column);
+
+// Whether some lateral takes its soil from a spacing design: the segment table then shows the
+// spacing and intensity columns (the window hides the intensity otherwise, the report both).
+bool UsesSpacingDesigns(const system::SystemResults& r);
 
 // "12 segments in 3 lines, 4200 ft of tile, 40.0 acre drained" and the outlet flow ("1.418 cfs";
 // "-" when unknown), in the system's units ("1280 m", "16.19 ha", "40.15 L/s").

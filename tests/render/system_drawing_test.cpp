@@ -242,6 +242,8 @@ TEST(SystemReportFile, HoldsTheProjectEverySegmentTheProfilesAndTheTakeoffAsVect
       // The main's profile, not the lateral's: laterals only on request.
       EXPECT_NE(text.find("Profile of main Main, from M2"), std::string::npos) << text;
       EXPECT_EQ(text.find("Profile of lateral"), std::string::npos);
+      // No lateral has a spacing design: no spacing or intensity columns.
+      EXPECT_EQ(text.find("Intensity"), std::string::npos);
     } else {
       // 120 segments run the table onto a second page, which repeats its heading.
       std::size_t headings = 0;
@@ -278,6 +280,61 @@ TEST(SystemReportFile, InSiAndFromACatalogTheReportSpeaksInTheSystemsUnitsAndPip
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   EXPECT_EQ(text.find("cfs"), std::string::npos) << text;
   EXPECT_EQ(text.find(" ft on the printed page"), std::string::npos) << text;
+}
+
+// A lateral that takes its spacing from a spacing design shows it, and every lateral with a
+// design its intensity, in the table's cells and in the report, in the system's units.
+TEST(SystemReportFile, LateralsFromSpacingDesignsShowTheirSpacingAndIntensity) {
+  System s = systemtest::SpacedHerringbone();
+  const SystemResults r = ComputeSystem(s);
+  ASSERT_FALSE(r.Refused) << *r.Refused;
+  ASSERT_TRUE(UsesSpacingDesigns(r));
+  const std::size_t given = IndexOf(s, "L1e"), designed = IndexOf(s, "L2w");
+  const std::size_t main = IndexOf(s, "main 1");
+  ASSERT_TRUE(r.Segments[designed].SpacingFt && r.Segments[given].IntensityInPerDay);
+  const double spacingFt = *r.Segments[designed].SpacingFt;
+  const double intensity = *r.Segments[given].IntensityInPerDay;
+  // The designed spacing: tens of feet for this clay loam at 3/8 in/day.
+  EXPECT_GT(spacingFt, 20);
+  EXPECT_LT(spacingFt, 200);
+  struct Case {
+    units::System In;
+    double Foot, Inch;  // a foot and an inch in the shown units
+    int SpacingDecimals, IntensityDecimals;
+  };
+  for (const Case& c :
+       {Case{units::System::Us, 1, 1, 1, 3}, Case{units::System::Si, 0.3048, 25.4, 2, 2}}) {
+    s.Units = c.In;
+    const QString spacing = SystemCell(s, r, designed, ScSpacing);
+    EXPECT_NEAR(spacing.toDouble(), spacingFt * c.Foot, 0.51 * std::pow(10, -c.SpacingDecimals));
+    EXPECT_EQ(spacing.size() - spacing.indexOf(QLatin1Char('.')) - 1, c.SpacingDecimals);
+    const QString rate = SystemCell(s, r, given, ScIntensity);
+    EXPECT_NEAR(rate.toDouble(), intensity * c.Inch, 0.51 * std::pow(10, -c.IntensityDecimals));
+    // A spacing typed stays as typed; a main has neither.
+    EXPECT_EQ(SystemCell(s, r, given, ScSpacing),
+              c.In == units::System::Us ? QStringLiteral("60") : QStringLiteral("18.288"));
+    EXPECT_TRUE(SystemCell(s, r, main, ScSpacing).isEmpty());
+    EXPECT_TRUE(SystemCell(s, r, main, ScIntensity).isEmpty());
+  }
+  EXPECT_EQ(SystemHeading(s, ScIntensity), QStringLiteral("Intensity mm/day"));
+  s.Units = units::System::Us;
+  EXPECT_EQ(SystemHeading(s, ScIntensity), QStringLiteral("Intensity in/day"));
+
+  SKIP_WITHOUT_POPPLER();
+  SystemReport report;
+  report.Date = "2026-12-25";
+  report.Design = s;
+  report.Results = r;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("spaced.pdf");
+  QString error;
+  ASSERT_TRUE(SaveSystemReport(path, report, PaperSize::A4, &error)) << error.toStdString();
+  const std::string text = Flat(rendertest::PdfText(path));
+  for (const QString& part :
+       {QStringLiteral("Spacing"), QStringLiteral("Intensity"),
+        SystemCell(s, r, designed, ScSpacing), SystemCell(s, r, given, ScIntensity)})
+    EXPECT_NE(text.find(part.toStdString()), std::string::npos) << part.toStdString() << "\n"
+                                                                << text;
 }
 
 TEST(SystemReportFile, LateralsGetProfilesOnRequest) {

@@ -92,4 +92,28 @@ inline system::System Herringbone(int joints) {
   return s;
 }
 
+// Herringbone(2) whose laterals take their soil from the spacing design "clay loam" (K 0.5
+// in/hr, drains 4 ft deep, a barrier at 10 ft, radius 0.6 in, the water table held 1 ft down):
+// "L1e" keeps its 60 ft and names the design for its checks; the other three take their
+// spacing from it.
+inline system::System SpacedHerringbone() {
+  using namespace system;
+  System s = Herringbone(2);
+  s.Name = "Spaced herringbone";
+  SpacingDesign design;
+  design.Name = "clay loam";
+  design.Soil.KAbove = 0.5;
+  design.Soil.DrainDepth = 4;
+  design.Soil.BarrierDepth = 10;
+  design.Soil.Radius = 0.6;
+  design.Soil.WaterTable = 1;
+  s.SpacingDesigns.push_back(design);
+  for (Segment& g : s.Segments) {
+    if (g.Kind != SegmentKind::Lateral) continue;
+    g.SpacingDesign = "clay loam";
+    if (g.Id != "L1e") g.SpacingFt.reset();
+  }
+  return s;
+}
+
 }  // namespace tilewise::systemtest

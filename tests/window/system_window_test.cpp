@@ -21,6 +21,7 @@
 #include <QTest>
 #include <memory>
 
+#include "../render/system_fixture.h"
 #include "render/system_report.h"
 #include "scripted_document_dialogs.h"
 #include "system/system_file.h"
@@ -170,6 +171,43 @@ class SystemWindowTest final : public QObject {
     QVERIFY(!w.windowTitle().contains(QLatin1Char('*')));
     w.actRedo->trigger();
     QVERIFY(o.Flow(below.back()) > before.back());
+  }
+
+  // A lateral that takes its spacing from a spacing design shows the spacing it gives; the
+  // intensity column shows only where some lateral has a design; a spacing typed over a
+  // designed one is kept as typed, and the intensity follows it.
+  void ADesignedSpacingShowsAndTheIntensityOnlyWithDesigns() {
+    Opened o("herringbone");
+    SystemWindow& w = *o.Window;
+    QVERIFY(w.tblSegments->isColumnHidden(ScIntensity));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("spaced.tilewise-system.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(system::SystemFileText(systemtest::SpacedHerringbone())));
+    file.close();
+    o.Docs.OpenAnswers = {path};
+    w.actOpen->trigger();
+    QApplication::processEvents();
+    QCOMPARE(w.Presenter().Design().Name, std::string("Spaced herringbone"));
+    QVERIFY(!w.tblSegments->isColumnHidden(ScIntensity));
+
+    const std::size_t designed = IndexOf(w, "L2w");
+    const int row = static_cast<int>(designed);
+    const auto& before = w.Presenter().Results().Segments[designed];
+    QVERIFY(before.SpacingFt && before.IntensityInPerDay);
+    const double intensity = *before.IntensityInPerDay;
+    QCOMPARE(o.Cell("L2w", ScSpacing), QString::number(*before.SpacingFt, 'f', 1));
+    QCOMPARE(o.Cell("L2w", ScIntensity), QString::number(intensity, 'f', 3));
+    QVERIFY(o.Cell("main 1", ScIntensity).isEmpty());
+    // The editor starts from what is typed: nothing.
+    QVERIFY(w.model->index(row, ScSpacing).data(Qt::EditRole).toString().isEmpty());
+    QVERIFY(w.model->setData(w.model->index(row, ScSpacing), QStringLiteral("200"), Qt::EditRole));
+    QCOMPARE(o.Cell("L2w", ScSpacing), QStringLiteral("200"));
+    // Drains further apart remove less water from this soil.
+    QVERIFY(o.Cell("L2w", ScIntensity).toDouble() < intensity);
+    w.actUndo->trigger();
+    QCOMPARE(o.Cell("L2w", ScIntensity), QString::number(intensity, 'f', 3));
   }
 
   void TheSpacingWindowSetsTheSelectedLateralAsOneUndoStep() {

@@ -567,6 +567,8 @@ void SystemWindow::ShowAll() {
                                       .arg(Q(SystemSummaryLine(s, r)), Q(SystemOutletFlow(s, r)))
                                       .arg(r.Warnings)
                                       .arg(r.Notes));
+  // The intensity is shown where some lateral has a spacing design (the CSV always has it).
+  tblSegments->setColumnHidden(ScIntensity, !UsesSpacingDesigns(r));
   plan->viewport()->update();
   profile->update();
   UpdateTitle();
