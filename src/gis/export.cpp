@@ -205,6 +205,10 @@ class Staging {
       const fs::path to = Final(p, prefix);
       if (fs::is_directory(to, ec))
         return "cannot write " + TerminalText(to.string()) + ": Is a directory";
+      // A FIFO, a device or a socket is never renamed over (a link to a file is replaced).
+      const fs::file_status there = fs::status(to, ec);
+      if (fs::exists(there) && !fs::is_regular_file(there))
+        return "cannot write " + TerminalText(to.string()) + ": not a regular file";
       // Each file reaches the disk before it is named.
       const int fd = ::open(p.c_str(), O_RDONLY);
       if (fd >= 0) {

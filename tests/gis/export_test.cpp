@@ -5,6 +5,7 @@
 #include "gis/export.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -233,17 +234,33 @@ TEST(ExportGis, FailedShapefileLeavesTheOldFilesWhole) {
   std::map<std::string, std::string> before;
   for (const auto& e : fs::directory_iterator(folder))
     before[e.path().filename()] = ReadFile(e.path());
-  fs::remove(folder / "sized-nodes.shp");
-  fs::create_directory(folder / "sized-nodes.shp");
-  const CliRun r = f.Export(out);
-  EXPECT_EQ(r.Code, 3);
-  EXPECT_NE(r.Err.find("sized-nodes.shp: Is a directory"), std::string::npos) << r.Err;
-  for (const auto& [name, bytes] : before) {
-    if (name == "sized-nodes.shp") continue;
-    EXPECT_EQ(ReadFile(folder / name), bytes) << name;
+  // A folder, or a FIFO (written by nobody, never replaced), where one of the files goes.
+  const struct {
+    const char* Name;
+    const char* Says;
+  } blocked[] = {{"sized-nodes.shp", "sized-nodes.shp: Is a directory"},
+                 {"sized.dbf", "sized.dbf: not a regular file"}};
+  for (const auto& b : blocked) {
+    SCOPED_TRACE(b.Name);
+    const fs::path at = folder / b.Name;
+    fs::remove(at);
+    if (std::string(b.Name) == "sized-nodes.shp") {
+      fs::create_directory(at);
+    } else {
+      ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    }
+    const CliRun r = f.Export(out);
+    EXPECT_EQ(r.Code, 3);
+    EXPECT_NE(r.Err.find(b.Says), std::string::npos) << r.Err;
+    for (const auto& [name, bytes] : before) {
+      if (name == "sized-nodes.shp" || name == "sized.dbf") continue;
+      EXPECT_EQ(ReadFile(folder / name), bytes) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "sized-nodes.shp"));
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
   }
-  for (const auto& e : fs::directory_iterator(folder))
-    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+  EXPECT_TRUE(fs::is_fifo(folder / "sized.dbf"));
 }
 
 // The other formats: GeoJSON and CSV with their node files, KML in longitudes and latitudes,

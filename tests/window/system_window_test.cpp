@@ -6,6 +6,8 @@
 // spacing window sets the spacing of the lateral selected in the last active system window.
 #include "window/system/system_window.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -431,6 +433,20 @@ class SystemWindowTest final : public QObject {
     w.actImportLayout->trigger();
     QVERIFY(!QFile::exists(record));
     QCOMPARE(o.Docs.SaveProposals.size(), proposals);
+
+    // A FIFO chosen for the imported system: the companion would wait there for a reader and
+    // the window could not open it after, so nothing runs and the window says why.
+    const QString fifo = dir.filePath("pipe.tilewise-system.json");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    o.Docs.Warnings.clear();
+    o.Docs.ImportAnswers = {some};
+    o.Docs.SaveAnswers = {fifo};
+    w.actImportLayout->trigger();
+    QVERIFY(!QFile::exists(record));
+    QCOMPARE(o.Docs.Warnings.size(), std::size_t{1});
+    QCOMPARE(o.Docs.Warnings.back(),
+             QStringLiteral("cannot write %1: not a regular file").arg(fifo));
+    QCOMPARE(w.Presenter().Design().Segments.size(), before);
   }
 
   void AddOpensTheNewSegmentsLengthForTyping() {

@@ -272,7 +272,7 @@ std::string ExportHelpText() {
          "characters; DXF holds the segments on one layer a size with the size as a text. A "
          "system\n"
          "without coordinates is refused. Files are made under temporary names and renamed into\n"
-         "place once whole.\n"
+         "place once whole; what is not a regular file (a FIFO, a device) is never replaced.\n"
          "\n"
          "Exit status: 0 written, 2 a refused file or bad usage, 3 an output that cannot be "
          "written.\n";

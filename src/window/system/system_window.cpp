@@ -31,6 +31,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <filesystem>
 
 #include "hydraulics/numbers.h"
 #include "mainline/main_system.h"
@@ -925,6 +926,15 @@ void SystemWindow::ImportLayoutClick() {
   if (out.isEmpty()) return;
   if (!out.endsWith(QStringLiteral(".json")))
     out += QString::fromLatin1(system::kSystemFileExtension);
+  // The companion writes the system there and the window opens it after: a FIFO or a device
+  // can be neither (and on a FIFO the companion would wait for a reader).
+  std::error_code ec;
+  const auto there = std::filesystem::status(QFile::encodeName(out).toStdString(), ec);
+  if (std::filesystem::exists(there) && !std::filesystem::is_regular_file(there)) {
+    dialogs_.ShowWarning(QStringLiteral("Import Layout"),
+                         QStringLiteral("cannot write %1: not a regular file").arg(out));
+    return;
+  }
   // Only the options given go to the companion; the others keep its defaults.
   QStringList args{QStringLiteral("import-layout"), options->Layout};
   const auto give = [&args](const char* name, const QString& value) {
