@@ -20,11 +20,7 @@ namespace tilewise {
 namespace {
 
 constexpr double kSquareFeetPerAcre = 43560;
-constexpr double kGpmPerCfs = 448.8311688311688;      // 1728 / 231 US gallons a cubic foot, × 60 s
-constexpr double kLitresPerCubicFoot = 28.316846592;  // 0.3048³ m³
-constexpr double kHectaresPerAcre = 0.40468564224;
-constexpr double kMetresPerFoot = 0.3048;
-constexpr double kMmPerInch = 25.4;
+constexpr double kGpmPerCfs = 448.8311688311688;  // 1728 / 231 US gallons a cubic foot, × 60 s
 
 // What a soil stands around the tile.
 struct SoilEntry {
@@ -179,7 +175,7 @@ void SetFlow(double cfs, std::optional<double>& c, std::optional<double>& g,
              std::optional<double>& l) {
   c = cfs;
   g = cfs * kGpmPerCfs;
-  l = cfs * kLitresPerCubicFoot;
+  l = cfs * units::kLitresPerSecondPerCfs;
 }
 
 }  // namespace
@@ -228,7 +224,7 @@ FullFlow FullFlowAt(double tileInch, double slopePercent, const DesignSettings& 
 }
 
 double CfsToGpm(double cfs) { return cfs * kGpmPerCfs; }
-double CfsToLitresPerSecond(double cfs) { return cfs * kLitresPerCubicFoot; }
+double CfsToLitresPerSecond(double cfs) { return cfs * units::kLitresPerSecondPerCfs; }
 
 double SlopeForVelocity(double fps, double tileInch, const DesignSettings& settings) {
   const float d = ToSingle(Div(tileInch, 12));
@@ -283,11 +279,11 @@ void ReviewFullFlow(Review& r, const CalculationOutcome& o, double tile, double 
   if (full) {
     SetFlow(ShortestDouble(full->Cfs), r.CapacityCfs, r.CapacityGpm, r.CapacityLPerS);
     r.VelocityFullFps = ShortestDouble(full->Fps);
-    r.VelocityFullMPerS = *r.VelocityFullFps * kMetresPerFoot;
+    r.VelocityFullMPerS = *r.VelocityFullFps * units::kMetresPerFoot;
     if (o.CoefficientInPerDay) {
       derive.Try("area drained", [&] {
         r.AreaDrainedAcre = Div(QToArea(full->Cfs, *o.CoefficientInPerDay), kSquareFeetPerAcre);
-        r.AreaDrainedHa = *r.AreaDrainedAcre * kHectaresPerAcre;
+        r.AreaDrainedHa = *r.AreaDrainedAcre * units::kHectaresPerAcre;
       });
     }
     derive.Try("capacity lost to sediment", [&] {
@@ -318,9 +314,9 @@ void ReviewGrades(Review& r, double tile, Soil soil, const DesignSettings& setti
 void ReviewTile(Review& r, double tile, From source, double sediment,
                 const DesignSettings& settings, Deriver& derive) {
   r.Tile.Inch = tile;
-  r.Tile.Mm = tile * kMmPerInch;
+  r.Tile.Mm = tile * units::kMillimetresPerInch;
   r.SedimentInch = sediment * tile / 100;
-  r.SedimentMm = *r.SedimentInch * kMmPerInch;
+  r.SedimentMm = *r.SedimentInch * units::kMillimetresPerInch;
   derive.Try("n", [&] { r.N = ShortestDouble(Roughness(ToSingle(tile), settings)); });
   if (source == From::Result) {
     // Above the 42-inch line the result is a whole inch, not a size that can be ordered.
@@ -379,7 +375,7 @@ Review ReviewOutcome(const CalculationOutcome& o, const DesignSettings& settings
   r.SedimentPercent = sediment;
   if (o.CoefficientInPerDay) {
     r.CoefficientInPerDay = ShortestDouble(*o.CoefficientInPerDay);
-    r.CoefficientMmPerDay = *r.CoefficientInPerDay * kMmPerInch;
+    r.CoefficientMmPerDay = *r.CoefficientInPerDay * units::kMillimetresPerInch;
   }
   const DesignRow* row = RowOf(o.Combination);
   if (o.Faulted() || !o.CombinationRan || !row) {

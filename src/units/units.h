@@ -21,7 +21,9 @@ namespace tilewise::units {
 inline constexpr double kMetresPerFoot = 0.3048;
 inline constexpr double kMillimetresPerInch = 25.4;
 inline constexpr double kSquareMetresPerAcre = 4046.8564224;
-inline constexpr double kHectaresPerAcre = kSquareMetresPerAcre / 10000;
+// An acre is 4046.8564224 m² exactly, so 0.40468564224 ha: written out, it is the double nearest
+// that (the quotient by 10000 rounds to the double one above it).
+inline constexpr double kHectaresPerAcre = 0.40468564224;
 inline constexpr double kLitresPerSecondPerCfs = 28.316846592;
 
 enum class System { Us, Si };

@@ -53,6 +53,8 @@ TEST(Units, ExactFactorsByDefinition) {
   EXPECT_EQ(ToSi(Quantity::Length, 1), 0.3048);
   EXPECT_DOUBLE_EQ(ToSi(Quantity::Diameter, 12), 304.8);
   EXPECT_DOUBLE_EQ(ToSi(Quantity::Area, 1) * 10000, 43560 * 0.3048 * 0.3048);
+  // 4046.8564224 m² is 0.40468564224 ha exactly: the double nearest it, to the bit.
+  EXPECT_EQ(ToSi(Quantity::Area, 1), 0.40468564224);
   EXPECT_DOUBLE_EQ(ToSi(Quantity::Flow, 1), 0.3048 * 0.3048 * 0.3048 * 1000);
   EXPECT_DOUBLE_EQ(ToSi(Quantity::Velocity, 1), 0.3048);
   EXPECT_DOUBLE_EQ(ToSi(Quantity::Coefficient, 0.375), 9.525);
