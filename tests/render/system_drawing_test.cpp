@@ -330,11 +330,21 @@ TEST(SystemReportFile, LateralsFromSpacingDesignsShowTheirSpacingAndIntensity) {
   QString error;
   ASSERT_TRUE(SaveSystemReport(path, report, PaperSize::A4, &error)) << error.toStdString();
   const std::string text = Flat(rendertest::PdfText(path));
-  for (const QString& part :
-       {QStringLiteral("Spacing"), QStringLiteral("Intensity"),
-        SystemCell(s, r, designed, ScSpacing), SystemCell(s, r, given, ScIntensity)})
-    EXPECT_NE(text.find(part.toStdString()), std::string::npos) << part.toStdString() << "\n"
-                                                                << text;
+  // The checks quote the same spacing and intensity: look in the segment table's own rows,
+  // each spacing and intensity right after the length.
+  const std::size_t table = text.find("Segments from the outlet up");
+  ASSERT_NE(table, std::string::npos) << text;
+  EXPECT_NE(text.find("Length Spacing Intensity Total", table), std::string::npos) << text;
+  for (const std::size_t g : {given, designed}) {
+    QStringList cells;
+    for (const int c :
+         {ScId, ScLine, ScKind, ScFrom, ScTo, ScLength, ScSpacing, ScIntensity, ScTotalArea}) {
+      const QString cell = SystemCell(s, r, g, c);
+      if (!cell.isEmpty()) cells << cell;
+    }
+    const std::string row = cells.join(QLatin1Char(' ')).toStdString();
+    EXPECT_NE(text.find(row, table), std::string::npos) << row << "\n" << text.substr(table);
+  }
 }
 
 TEST(SystemReportFile, LateralsGetProfilesOnRequest) {
