@@ -143,6 +143,26 @@ class SystemWindowTest final : public QObject {
     QCOMPARE(w.Presenter().Selected(), std::optional<std::size_t>(IndexOf(w, "main 1")));
   }
 
+  // The rows open in the file's order; a heading sorts a column of numbers as numbers (the
+  // herringbone's areas run from under 1 acre to over 10, where text order would put "10.0"
+  // before "9.1"), an unsized or unknown cell first.
+  void TheTableOpensInFileOrderAndSortsNumbersAsNumbers() {
+    Opened o("herringbone");
+    SystemWindow& w = *o.Window;
+    QCOMPARE(w.sorted->rowCount(), 30);
+    for (int r = 0; r < w.sorted->rowCount(); ++r)
+      QCOMPARE(w.sorted->mapToSource(w.sorted->index(r, 0)).row(), r);
+    w.tblSegments->sortByColumn(ScTotalArea, Qt::AscendingOrder);
+    QStringList shown;
+    for (int r = 0; r < w.sorted->rowCount(); ++r)
+      shown << w.sorted->index(r, ScTotalArea).data().toString();
+    QVERIFY2(shown.front().toDouble() < 10 && shown.back().toDouble() >= 10,
+             qPrintable(shown.join(QLatin1Char(' '))));
+    for (int r = 1; r < shown.size(); ++r)
+      QVERIFY2(shown[r - 1].toDouble() <= shown[r].toDouble(),
+               qPrintable(shown.join(QLatin1Char(' '))));
+  }
+
   void ASpacingTypedChangesTheFlowsBelowItAndUndoes() {
     Opened o("herringbone");
     SystemWindow& w = *o.Window;

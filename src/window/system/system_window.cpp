@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <filesystem>
+#include <limits>
 
 #include "hydraulics/numbers.h"
 #include "mainline/main_system.h"
@@ -148,6 +149,14 @@ QVariant SystemTableModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::EditRole) {
     if (const auto input = InputOfColumn(index.column())) return Q(p.InputText(row, *input));
     return SystemCell(p.Design(), p.Results(), row, index.column());
+  }
+  if (role == kSortRole) {
+    const QString text = SystemCell(p.Design(), p.Results(), row, index.column());
+    if (index.column() <= ScTo) return text;
+    // "12 in" from a catalog sorts by its number.
+    bool number = false;
+    const double v = text.section(QLatin1Char(' '), 0, 0).toDouble(&number);
+    return number ? v : std::numeric_limits<double>::lowest();
   }
   if (role == Qt::TextAlignmentRole)
     return index.column() <= ScTo ? int(Qt::AlignLeft | Qt::AlignVCenter)
@@ -344,11 +353,15 @@ SystemWindow::SystemWindow(DocumentDialogs* dialogs, QWidget* parent)
   model = new SystemTableModel(*this);
   sorted = new QSortFilterProxyModel(this);
   sorted->setSourceModel(model);
-  // Rows stay where they are while a value is typed; a click on a heading sorts again.
+  // Rows stay where they are while a value is typed; a click on a heading sorts again, numbers
+  // as numbers.
   sorted->setDynamicSortFilter(false);
+  sorted->setSortRole(SystemTableModel::kSortRole);
   tblSegments = new QTableView;
   tblSegments->setObjectName(QStringLiteral("tblSegments"));
   tblSegments->setModel(sorted);
+  // The rows open in the file's order, no column sorted.
+  tblSegments->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   tblSegments->setSortingEnabled(true);
   tblSegments->horizontalHeader()->setSortIndicatorShown(true);
   tblSegments->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -49,6 +49,10 @@ class SystemWindow;
 // The segments as a table: the typed inputs editable, the computed columns beside them.
 class SystemTableModel final : public QAbstractTableModel {
  public:
+  // What the table sorts by: a number for the columns of numbers (an empty, unknown or unsized
+  // cell before every number), the text for the others.
+  static constexpr int kSortRole = Qt::UserRole;
+
   explicit SystemTableModel(SystemWindow& window);
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
