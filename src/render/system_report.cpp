@@ -174,8 +174,8 @@ QString SystemHeadingTip(int column) { return flow::HeadingTip(kHeadings, column
 namespace {
 
 // A cell of a system in SI: a typed value converted exactly and kept to 12 digits, a computed
-// one at about the US resolution (0.01 ha, 0.01 L/s, 0.1 mm, 0.001 m); empty when the column
-// carries no unit.
+// one at about the US resolution (0.01 ha, 0.01 L/s, 0.1 mm, 0.001 m, 0.001 m/s); empty when
+// the column carries no unit.
 QString SiCell(const System& s, const SystemResults& r, std::size_t segment, int column) {
   const units::Quantity q = ColumnQuantity(column);
   const auto typed = [q](const std::optional<double>& v) {
@@ -212,7 +212,7 @@ QString SiCell(const System& s, const SystemResults& r, std::size_t segment, int
     case ScCapacity:
       return computed(x.CapacityCfs, 2);
     case ScVelocity:
-      return computed(x.VelocityFtPerS, 2);
+      return computed(x.VelocityFtPerS, 3);
     case ScInvertUpper:
       return computed(x.InvertUpperFt, 3);
     case ScInvertLower:

@@ -59,8 +59,9 @@ QString SystemHeadingTip(const system::System& s, int column);
 // The text of a cell: a typed value in its shortest form (empty when not given), a computed
 // one with its column's decimals, "-" for an unknown computed value, "none" for an unsized size.
 // In SI a typed value is converted exactly and kept to 12 digits (660 ft is "201.168"), a
-// computed one at about the US resolution (0.01 ha, 0.01 L/s, 0.1 mm, 0.001 m); from a catalog
-// other than the calculator's the size laid is the pipe's nominal size as ordered ("12 in").
+// computed one at about the US resolution (0.01 ha, 0.01 L/s, 0.1 mm, 0.001 m, 0.001 m/s);
+// from a catalog other than the calculator's the size laid is the pipe's nominal size as
+// ordered ("12 in").
 // A lateral that gives no spacing shows the one its spacing design gives, to 0.1 ft (0.01 m).
 QString SystemCell(const system::System& s, const system::SystemResults& r, std::size_t segment,
                    int column);

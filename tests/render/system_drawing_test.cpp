@@ -297,19 +297,29 @@ TEST(SystemReportFile, LateralsFromSpacingDesignsShowTheirSpacingAndIntensity) {
   // The designed spacing: tens of feet for this clay loam at 3/8 in/day.
   EXPECT_GT(spacingFt, 20);
   EXPECT_LT(spacingFt, 200);
+  const auto decimals = [](const QString& text) {
+    return static_cast<int>(text.size() - text.indexOf(QLatin1Char('.')) - 1);
+  };
+  ASSERT_TRUE(r.Segments[main].VelocityFtPerS);
+  const double velocity = *r.Segments[main].VelocityFtPerS;
+  // The decimals keep about the US resolution: 0.1 ft is 0.03 m, 0.01 ft/s is 0.003 m/s.
   struct Case {
     units::System In;
     double Foot, Inch;  // a foot and an inch in the shown units
-    int SpacingDecimals, IntensityDecimals;
+    int SpacingDecimals, IntensityDecimals, VelocityDecimals;
   };
   for (const Case& c :
-       {Case{units::System::Us, 1, 1, 1, 3}, Case{units::System::Si, 0.3048, 25.4, 2, 2}}) {
+       {Case{units::System::Us, 1, 1, 1, 3, 2}, Case{units::System::Si, 0.3048, 25.4, 2, 3, 3}}) {
     s.Units = c.In;
     const QString spacing = SystemCell(s, r, designed, ScSpacing);
     EXPECT_NEAR(spacing.toDouble(), spacingFt * c.Foot, 0.51 * std::pow(10, -c.SpacingDecimals));
-    EXPECT_EQ(spacing.size() - spacing.indexOf(QLatin1Char('.')) - 1, c.SpacingDecimals);
+    EXPECT_EQ(decimals(spacing), c.SpacingDecimals);
     const QString rate = SystemCell(s, r, given, ScIntensity);
     EXPECT_NEAR(rate.toDouble(), intensity * c.Inch, 0.51 * std::pow(10, -c.IntensityDecimals));
+    EXPECT_EQ(decimals(rate), c.IntensityDecimals);
+    const QString speed = SystemCell(s, r, main, ScVelocity);
+    EXPECT_NEAR(speed.toDouble(), velocity * c.Foot, 0.51 * std::pow(10, -c.VelocityDecimals));
+    EXPECT_EQ(decimals(speed), c.VelocityDecimals);
     // A spacing typed stays as typed; a main has neither.
     EXPECT_EQ(SystemCell(s, r, given, ScSpacing),
               c.In == units::System::Us ? QStringLiteral("60") : QStringLiteral("18.288"));
