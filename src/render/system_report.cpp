@@ -287,12 +287,6 @@ QString SystemCell(const System& s, const SystemResults& r, std::size_t segment,
   return figure ? flow::FigureCell(x, *figure, QStringLiteral("-")) : QString();
 }
 
-bool UsesSpacingDesigns(const SystemResults& r) {
-  if (r.Refused) return false;
-  return std::any_of(r.Segments.begin(), r.Segments.end(),
-                     [](const SegmentResult& x) { return x.IntensityInPerDay.has_value(); });
-}
-
 std::vector<std::size_t> ProfiledSegments(const System& s, const SystemResults& r, bool laterals) {
   std::vector<std::size_t> out;
   if (r.Refused) return out;
@@ -469,7 +463,7 @@ void AppendSegmentTable(flow::Flow& rb, const System& s, const SystemResults& r)
                               ScLength,      ScTotalArea, ScFlow, ScSlope,    ScRequired,
                               ScSize,        ScCapacity,  ScUsed, ScVelocity, ScInvertUpper,
                               ScInvertLower, ScCover,     ScDepth};
-  if (UsesSpacingDesigns(r)) columns.insert(columns.begin() + 6, {ScSpacing, ScIntensity});
+  if (r.UsesSpacingDesigns()) columns.insert(columns.begin() + 6, {ScSpacing, ScIntensity});
   const std::size_t count = columns.size();
   const QFontMetricsF bold(Face(kTableSize, true)), plain(Face(kTableSize));
   auto widths = std::make_shared<std::vector<double>>(count, 0.0);

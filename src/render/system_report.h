@@ -66,10 +66,6 @@ QString SystemHeadingTip(const system::System& s, int column);
 QString SystemCell(const system::System& s, const system::SystemResults& r, std::size_t segment,
                    int column);
 
-// Whether some lateral takes its soil from a spacing design: the segment table then shows the
-// spacing and intensity columns (the window hides the intensity otherwise, the report both).
-bool UsesSpacingDesigns(const system::SystemResults& r);
-
 // "12 segments in 3 lines, 4200 ft of tile, 40.0 acre drained" and the outlet flow ("1.418 cfs";
 // "-" when unknown), in the system's units ("1280 m", "16.19 ha", "40.15 L/s").
 std::string SystemSummaryLine(const system::System& s, const system::SystemResults& r);

@@ -334,6 +334,12 @@ bool SystemResults::AllSized() const {
                                  [](const SegmentResult& r) { return r.Sized(); });
 }
 
+bool SystemResults::UsesSpacingDesigns() const {
+  return !Refused && std::any_of(Segments.begin(), Segments.end(), [](const SegmentResult& r) {
+    return r.IntensityInPerDay.has_value();
+  });
+}
+
 std::optional<double> detail::LengthFt(const System& s, const Segment& seg, const Node& from,
                                        const Node& to) {
   if (seg.LengthFt) return seg.LengthFt;

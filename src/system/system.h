@@ -356,6 +356,9 @@ struct SystemResults {
   std::optional<std::string> Refused;  // CheckSystem's sentence; then nothing else is filled
 
   bool AllSized() const;
+  // Whether some lateral takes its soil from a spacing design (and so has an intensity): the
+  // segment tables then show each segment's spacing and intensity.
+  bool UsesSpacingDesigns() const;
 };
 
 // The check codes of the system (hydraulics/names.h).

@@ -288,7 +288,7 @@ TEST(SystemReportFile, LateralsFromSpacingDesignsShowTheirSpacingAndIntensity) {
   System s = systemtest::SpacedHerringbone();
   const SystemResults r = ComputeSystem(s);
   ASSERT_FALSE(r.Refused) << *r.Refused;
-  ASSERT_TRUE(UsesSpacingDesigns(r));
+  ASSERT_TRUE(r.UsesSpacingDesigns());
   const std::size_t given = IndexOf(s, "L1e"), designed = IndexOf(s, "L2w");
   const std::size_t main = IndexOf(s, "main 1");
   ASSERT_TRUE(r.Segments[designed].SpacingFt && r.Segments[given].IntensityInPerDay);

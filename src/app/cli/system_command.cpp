@@ -268,9 +268,7 @@ std::string TextWriter::Segments() const {
   }
   // Where laterals take their soil from spacing designs, each segment's spacing and drainage
   // intensity stand beside its area; other systems keep the table as it was.
-  bool designed = false;
-  for (const SegmentResult& x : r_.Segments) designed = designed || x.IntensityInPerDay;
-  if (designed) {
+  if (r_.UsesSpacingDesigns()) {
     rows[0].insert(rows[0].begin() + 5, {Heading("Spacing", Quantity::Length),
                                          Heading("Intensity", Quantity::Coefficient)});
     for (std::size_t i = 0; i < r_.OutletUp.size(); ++i) {

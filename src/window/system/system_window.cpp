@@ -582,7 +582,7 @@ void SystemWindow::ShowAll() {
                                       .arg(r.Warnings)
                                       .arg(r.Notes));
   // The intensity is shown where some lateral has a spacing design (the CSV always has it).
-  tblSegments->setColumnHidden(ScIntensity, !UsesSpacingDesigns(r));
+  tblSegments->setColumnHidden(ScIntensity, !r.UsesSpacingDesigns());
   plan->viewport()->update();
   profile->update();
   UpdateTitle();
